@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds and runs every test, then again under AddressSanitizer and
+# UndefinedBehaviorSanitizer. GUI tests need a display: the suite runs under
+# xvfb-run when none is set.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+jobs=$(nproc 2>/dev/null || echo 2)
+
+if [ -x /usr/bin/python3 ] && /usr/bin/python3 -c 'import xlwt, openpyxl, PIL' 2>/dev/null \
+    && [ -f tools/make_fixtures.py ]; then
+    /usr/bin/python3 tools/make_fixtures.py --check
+fi
+
+run_ctest() {
+    local dir=$1
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+        xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+    else
+        ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+    fi
+}
+
+scripts/build.sh build
+run_ctest build
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:suppressions=$PWD/scripts/asan.supp
+export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+scripts/build.sh build-sanitize -DHVAC_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+run_ctest build-sanitize

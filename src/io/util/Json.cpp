@@ -1,0 +1,125 @@
+#include "io/util/Json.h"
+
+#include <fmt/format.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "io/util/Error.h"
+#include "io/util/PyNum.h"
+
+namespace hvac {
+
+ojson load_json_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw Error(fmt::format("{}: cannot open the file", path));
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    std::string text = buffer.str();
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+    try {
+        return ojson::parse(text);
+    } catch (const ojson::parse_error& e) {
+        throw Error(fmt::format("{}: invalid JSON: {}", path, e.what()));
+    }
+}
+
+const char* json_kind_name(const ojson& value) {
+    switch (value.type()) {
+        case ojson::value_t::null: return "null";
+        case ojson::value_t::object: return "object";
+        case ojson::value_t::array: return "array";
+        case ojson::value_t::string: return "string";
+        case ojson::value_t::boolean: return "boolean";
+        case ojson::value_t::number_integer:
+        case ojson::value_t::number_unsigned:
+        case ojson::value_t::number_float: return "number";
+        default: return "value";
+    }
+}
+
+std::string JsonRef::kind() const { return json_kind_name(*node_); }
+
+void JsonRef::fail(const std::string& what) const {
+    throw Error(path_.empty() ? what : fmt::format("{}: {}", path_, what));
+}
+
+std::string JsonRef::child_path(std::string_view key) const {
+    return path_.empty() ? std::string(key) : fmt::format("{}.{}", path_, key);
+}
+
+std::string JsonRef::index_path(std::size_t index) const { return fmt::format("{}[{}]", path_, index); }
+
+void JsonRef::expect_object() const {
+    if (!node_->is_object()) fail(fmt::format("expected an object, found {}", kind()));
+}
+
+void JsonRef::expect_array() const {
+    if (!node_->is_array()) fail(fmt::format("expected an array, found {}", kind()));
+}
+
+bool JsonRef::has(std::string_view key) const {
+    return node_->is_object() && node_->find(std::string(key)) != node_->end();
+}
+
+JsonRef JsonRef::operator[](std::string_view key) const {
+    expect_object();
+    auto it = node_->find(std::string(key));
+    if (it == node_->end()) fail(fmt::format("missing key \"{}\"", key));
+    return JsonRef(*it, child_path(key));
+}
+
+JsonRef JsonRef::operator[](std::size_t index) const {
+    expect_array();
+    if (index >= node_->size()) {
+        fail(fmt::format("missing entry [{}] (the list has {})", index, node_->size()));
+    }
+    return JsonRef((*node_)[index], index_path(index));
+}
+
+std::optional<JsonRef> JsonRef::get(std::string_view key) const {
+    if (!has(key)) return std::nullopt;
+    return (*this)[key];
+}
+
+std::size_t JsonRef::size() const {
+    if (!node_->is_array() && !node_->is_object()) {
+        fail(fmt::format("expected a list or an object, found {}", kind()));
+    }
+    return node_->size();
+}
+
+std::string JsonRef::str() const {
+    if (!node_->is_string()) fail(fmt::format("expected a string, found {}", kind()));
+    return node_->get<std::string>();
+}
+
+double JsonRef::number() const {
+    if (!node_->is_number()) fail(fmt::format("expected a number, found {}", kind()));
+    return node_->get<double>();
+}
+
+long long JsonRef::integer() const {
+    if (node_->is_number_integer()) return node_->get<long long>();
+    if (node_->is_number_float()) {
+        double v = node_->get<double>();
+        if (v == static_cast<double>(static_cast<long long>(v))) return static_cast<long long>(v);
+    }
+    fail(fmt::format("expected a whole number, found {}", kind()));
+}
+
+bool JsonRef::boolean() const {
+    if (!node_->is_boolean()) fail(fmt::format("expected true or false, found {}", kind()));
+    return node_->get<bool>();
+}
+
+std::string JsonRef::text() const {
+    if (node_->is_string()) return node_->get<std::string>();
+    if (node_->is_number_float()) return py_repr(node_->get<double>());
+    if (node_->is_number()) return node_->dump();
+    if (node_->is_boolean()) return node_->get<bool>() ? "True" : "False";
+    if (node_->is_null()) return "None";
+    fail(fmt::format("expected a text or a number, found {}", kind()));
+}
+
+}  // namespace hvac

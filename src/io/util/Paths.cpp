@@ -1,0 +1,55 @@
+#include "io/util/Paths.h"
+
+#include <filesystem>
+
+namespace hvac {
+
+namespace {
+constexpr char kSep = static_cast<char>(std::filesystem::path::preferred_separator);
+bool is_sep(char c) { return c == '/' || c == '\\'; }
+}  // namespace
+
+std::string native_path(std::string_view path) {
+    std::string out(path);
+    for (char& c : out) {
+        if (is_sep(c)) c = kSep;
+    }
+    return out;
+}
+
+bool is_absolute_path(std::string_view path) {
+    if (!path.empty() && is_sep(path[0])) return true;
+    // A drive letter ("C:\...") counts as absolute on every platform.
+    return path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]));
+}
+
+std::string parent_folder(std::string_view file_path) {
+    std::string p = native_path(file_path);
+    while (p.size() > 1 && p.back() == kSep) p.pop_back();
+    auto pos = p.find_last_of(kSep);
+    if (pos == std::string::npos) return ".";
+    if (pos == 0) return std::string(1, kSep);
+    return p.substr(0, pos);
+}
+
+std::string join_path(std::string_view folder, std::string_view name) {
+    std::string f = native_path(folder);
+    if (f.empty()) return native_path(name);
+    if (f.back() != kSep) f += kSep;
+    std::string n = native_path(name);
+    while (!n.empty() && n.front() == kSep) n.erase(0, 1);
+    return f + n;
+}
+
+std::string resolve_document_path(std::string_view document_folder, std::string_view path) {
+    if (path.empty() || is_absolute_path(path)) return native_path(path);
+    return join_path(document_folder, path);
+}
+
+std::string file_name_of(std::string_view path) {
+    std::string p = native_path(path);
+    auto pos = p.find_last_of(kSep);
+    return pos == std::string::npos ? p : p.substr(pos + 1);
+}
+
+}  // namespace hvac

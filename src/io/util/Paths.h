@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Paths read from documents may use "/" or "\" and may be relative to the
+// document's folder (the design tool passes absolute ones; samples and tests
+// rely on relative ones). Paths the program builds use the platform separator.
+namespace hvac {
+
+// The path with every "/" and "\" turned into the platform separator.
+std::string native_path(std::string_view path);
+
+// The folder that holds `file_path` (its parent), without a trailing separator.
+std::string parent_folder(std::string_view file_path);
+
+// `folder` joined with `name` by one platform separator.
+std::string join_path(std::string_view folder, std::string_view name);
+
+// A path read from a document: absolute paths stay as they are (separators
+// normalised), relative ones are taken relative to `document_folder`.
+std::string resolve_document_path(std::string_view document_folder, std::string_view path);
+
+bool is_absolute_path(std::string_view path);
+
+// The last component of a path ("a/b/c.json" -> "c.json").
+std::string file_name_of(std::string_view path);
+
+}  // namespace hvac

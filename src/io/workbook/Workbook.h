@@ -1,0 +1,199 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+// The program's own in-memory model of an output .xlsx workbook. Sheets record
+// every written cell, merged ranges, images and layout; nothing reaches the disk
+// until close(), which hands the model to libxlsxwriter and writes atomically.
+namespace hvac::io {
+
+enum class HAlign { None, Left, Center, Right };
+enum class VAlign { None, Top, Center, Bottom, Distributed };
+
+struct Border {
+    int weight = 0;                        // 0 none, 1 thin, 2 medium, 3 thick
+    std::optional<std::uint32_t> color;    // RGB, default colour when absent
+    bool operator==(const Border&) const = default;
+};
+
+struct FormatSpec {
+    std::string font_name;                 // empty: workbook default
+    double font_size = 0;                  // points; 0: workbook default
+    bool bold = false;
+    bool italic = false;
+    int underline = 0;                     // 0 none, 1 single, 2 double
+    HAlign halign = HAlign::None;
+    VAlign valign = VAlign::None;
+    std::optional<std::uint32_t> fill;     // solid fill colour, RGB
+    std::optional<std::uint32_t> font_color;
+    Border top, right, bottom, left;
+    bool shrink = false;
+    bool wrap = false;
+    std::string num_format;                // empty: General
+    bool locked = true;
+    bool operator==(const FormatSpec&) const = default;
+};
+
+// A format created on a workbook; cells refer to it by pointer.
+class Format {
+public:
+    Format(int index, FormatSpec spec) : index_(index), spec_(std::move(spec)) {}
+    int index() const { return index_; }
+    const FormatSpec& spec() const { return spec_; }
+
+private:
+    int index_;
+    FormatSpec spec_;
+};
+
+struct Cell {
+    enum class Type { Blank, Number, String, Formula, Bool };
+    Type type = Type::Blank;
+    double number = 0;
+    std::string text;  // String, or Formula text including the leading "="
+    const Format* format = nullptr;
+};
+
+// A value as the report writers hand it over: a number, or a text that becomes
+// a formula when it starts with "=", a blank when empty, text otherwise.
+using CellInput = std::variant<double, std::string>;
+
+struct ImageOptions {
+    double x_scale = 1, y_scale = 1;
+    int x_offset = 0, y_offset = 0;  // pixels
+};
+
+struct Image {
+    int row = 0, col = 0;
+    std::string path;                  // file, or the name of in-memory bytes
+    std::vector<std::uint8_t> bytes;   // in-memory PNG; empty for a file image
+    ImageOptions options;
+};
+
+struct Margins {
+    double left = 0.7, right = 0.7, top = 0.75, bottom = 0.75;
+};
+
+// The fifteen permission flags of sheet protection, in the order Excel lists
+// them; true allows the action on a protected sheet.
+struct Protection {
+    bool select_locked_cells = true, select_unlocked_cells = true;
+    bool format_cells = false, format_columns = false, format_rows = false;
+    bool insert_columns = false, insert_rows = false, insert_hyperlinks = false;
+    bool delete_columns = false, delete_rows = false;
+    bool sort = false, autofilter = false, pivot_tables = false;
+    bool objects = false, scenarios = false;
+};
+
+struct MergeRange {
+    int first_row, first_col, last_row, last_col;  // inclusive
+    bool operator==(const MergeRange&) const = default;
+};
+
+class Workbook;
+
+class Worksheet {
+public:
+    Worksheet(Workbook& owner, std::string name);
+    const std::string& name() const { return name_; }
+
+    // Typed writes; a later write to a cell replaces the earlier record.
+    void write_number(int row, int col, double value, const Format* format = nullptr);
+    void write_string(int row, int col, const std::string& text, const Format* format = nullptr);
+    void write_formula(int row, int col, const std::string& formula, const Format* format = nullptr);
+    void write_blank(int row, int col, const Format* format = nullptr);
+    void write_bool(int row, int col, bool value, const Format* format = nullptr);
+    // Dispatch by type: number; "=..." formula; "" blank; other text as text
+    // (or as a number when the workbook stores number-like texts as numbers).
+    void write(int row, int col, const CellInput& value, const Format* format = nullptr);
+
+    // Registers the merged range (unless it overlaps one already registered,
+    // which Excel would reject), writes `value` to its first cell and a blank
+    // with the same format to every other cell. Returns whether it was registered.
+    bool merge_range(int first_row, int first_col, int last_row, int last_col, const CellInput& value,
+                     const Format* format = nullptr);
+
+    bool has_cell(int row, int col) const;
+    const Cell* cell(int row, int col) const;  // nullptr when no record
+    void clear_cell(int row, int col);
+    const std::vector<MergeRange>& merged_ranges() const;
+    // Removes the registered range with exactly these bounds; returns whether one was found.
+    bool remove_merged_range(int first_row, int first_col, int last_row, int last_col);
+
+    void insert_image(int row, int col, const std::string& path, const ImageOptions& options = {});
+    void insert_image_buffer(int row, int col, std::vector<std::uint8_t> png_bytes, const std::string& name,
+                             const ImageOptions& options = {});
+    const std::vector<Image>& images() const { return images_; }
+
+    void set_row_height(int row, double points);
+    void set_column_width(int first_col, int last_col, double width, const Format* format = nullptr);
+    void set_paper(int paper_code);
+    void set_margins(const Margins& margins);
+    void set_print_scale(int percent);
+    void set_header_footer_margins(double header, double footer);
+    void center_horizontally();
+    void center_vertically();
+    void hide_gridlines();  // on screen and in print
+    void set_h_pagebreaks(std::vector<int> rows);
+    void set_v_pagebreaks(std::vector<int> cols);
+    void protect(const std::string& password, const Protection& permissions);
+
+    // Read access for writers and tests.
+    int max_row() const;  // one past the last row holding a cell, 0 when empty
+    std::optional<double> row_height(int row) const;
+    std::optional<double> column_width(int col) const;
+
+    struct Impl;  // storage and layout, see Workbook.cpp
+    Impl& impl() { return *impl_; }
+    const Impl& impl() const { return *impl_; }
+    ~Worksheet();
+
+private:
+    Workbook& owner_;
+    std::string name_;
+    std::unique_ptr<Impl> impl_;
+    std::vector<Image> images_;
+};
+
+class Workbook {
+public:
+    explicit Workbook(std::string target_path);
+    ~Workbook();
+    Workbook(const Workbook&) = delete;
+    Workbook& operator=(const Workbook&) = delete;
+
+    const std::string& target_path() const { return target_path_; }
+
+    // Names are unique per workbook; a repeated name throws an Error naming it.
+    Worksheet& add_worksheet(const std::string& name);
+    Worksheet* get_worksheet_by_name(const std::string& name);
+    const std::vector<std::unique_ptr<Worksheet>>& worksheets() const { return sheets_; }
+
+    const Format* add_format(const FormatSpec& spec);
+    const std::vector<std::unique_ptr<Format>>& formats() const { return formats_; }
+
+    // Texts written through Worksheet::write that read as numbers are stored as numbers.
+    void set_strings_to_numbers(bool on) { strings_to_numbers_ = on; }
+    bool strings_to_numbers() const { return strings_to_numbers_; }
+
+    // Writes the package to a temporary file beside the target and renames it
+    // over the target when complete. On failure no new file is left and an
+    // existing target is untouched; throws an Error naming the file.
+    void close();
+    bool closed() const { return closed_; }
+
+private:
+    std::string target_path_;
+    std::vector<std::unique_ptr<Worksheet>> sheets_;
+    std::vector<std::unique_ptr<Format>> formats_;
+    bool strings_to_numbers_ = false;
+    bool closed_ = false;
+};
+
+}  // namespace hvac::io

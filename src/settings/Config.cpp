@@ -1,0 +1,77 @@
+#include "settings/Config.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "io/util/PyNum.h"
+
+namespace hvac {
+
+Settings cfg;
+
+namespace {
+constexpr const char* kDefaultSheetPassword = "quorbexmingtal";
+
+std::string password_from_environment() {
+    const char* env = std::getenv("HVAC_SHEET_PASSWORD");
+    return env ? env : kDefaultSheetPassword;
+}
+
+ImageScale fit_scale(std::pair<double, double> size, double box_w, double box_h) {
+    double s = std::min(box_w / size.first, box_h / size.second);
+    return {s / 1.17, s};
+}
+}  // namespace
+
+std::string price_key_text(const PriceKey& key) {
+    if (const auto* s = std::get_if<std::string>(&key)) return *s;
+    double v = std::get<double>(key);
+    if (v == static_cast<double>(static_cast<long long>(v)) && v > -1e15 && v < 1e15) {
+        return std::to_string(static_cast<long long>(v));
+    }
+    return py_repr(v);
+}
+
+Settings::Settings() : Que(std::make_shared<ProgressQueue>()), sheet_protection_password(password_from_environment()) {}
+
+void Settings::reset() {
+    // Members are moved out of a fresh record so that the styles and the
+    // workbook that owns them go together.
+    Settings fresh;
+    template_path = std::move(fresh.template_path);
+    qnw_image_path = std::move(fresh.qnw_image_path);
+    template_book = std::move(fresh.template_book);
+    output = std::move(fresh.output);
+    xf_list = nullptr;
+    font_list = nullptr;
+    Que = std::move(fresh.Que);
+    curStep = 0;
+    common_data = ojson();
+    DEBUG = false;
+    Cost_rscSheet = nullptr;
+    is_unit_cost = false;
+    exchange_rate = 1;
+    unit_cost_sheets.clear();
+    missing_price_list.clear();
+    missing_sheet_list.clear();
+    currency = "$";
+    sheet_protection_password = std::move(fresh.sheet_protection_password);
+#define HVAC_RESET_STYLE(name) name = nullptr;
+    HVAC_STYLE_NAMES(HVAC_RESET_STYLE)
+#undef HVAC_RESET_STYLE
+}
+
+void Settings::Qstep(double var) {
+    curStep += var;
+    Que->put(curStep);
+}
+
+void Settings::put(double value, std::string text) { Que->put(value, std::move(text)); }
+
+ImageScale VeltoZ_img_scale(std::pair<double, double> img_size) { return fit_scale(img_size, 557, 806); }
+ImageScale Multi_img_scale(std::pair<double, double> img_size) { return fit_scale(img_size, 557, 786); }
+ImageScale ACS_img_scale(std::pair<double, double> img_size) { return fit_scale(img_size, 556, 750); }
+ImageScale DOAS_fan_img_scale(std::pair<double, double>) { return {0.9, 0.9}; }
+ImageScale DOAS_recovery_img_scale(std::pair<double, double>) { return {0.74, 0.86}; }
+
+}  // namespace hvac

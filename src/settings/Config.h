@@ -1,0 +1,93 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "io/util/Json.h"
+#include "io/util/ReadBook.h"
+#include "io/workbook/Workbook.h"
+#include "settings/ProgressQueue.h"
+#include "settings/StyleNames.h"
+
+namespace hvac {
+
+// A lookup key of the price catalogue: a model sheet's column A as read, text
+// or number.
+using PriceKey = std::variant<double, std::string>;
+// (unit price, discounted price), both multiplied by the exchange rate.
+using PricePair = std::pair<double, double>;
+using PriceTable = std::map<PriceKey, PricePair>;
+
+std::string price_key_text(const PriceKey& key);
+
+// The process-wide settings record. One instance, `cfg`; only the worker uses
+// it once the command runs, except `Que`, which the window drains.
+struct Settings {
+    Settings();
+
+    std::string template_path;
+    std::string qnw_image_path;
+    std::unique_ptr<io::ReadBook> template_book;  // the template workbook
+    std::unique_ptr<io::Workbook> output;
+    const std::vector<io::XFRecord>* xf_list = nullptr;
+    const std::vector<io::FontRecord>* font_list = nullptr;
+
+    double img_scale = 0.55;
+    double ERV_img_scale = 0.24;
+    int first_data_row = 7;
+    int first_data_col = 2;
+    int proposal_page_cols = 46;
+    int proposal_page_rows = 44;
+    int veltoz_page_cols = 41;
+    int veltoz_page_rows = 44;
+    int summary_bottom_blank_row = 1;
+
+    std::shared_ptr<ProgressQueue> Que;
+    double curStep = 0;
+    ojson common_data;
+    bool DEBUG = false;
+    const io::ReadSheet* Cost_rscSheet = nullptr;
+    bool is_unit_cost = false;
+    double exchange_rate = 1;
+    std::map<std::string, PriceTable> unit_cost_sheets;
+    std::vector<PriceKey> missing_price_list;
+    std::vector<std::string> missing_sheet_list;
+    std::string currency = "$";
+    // Overridden by the environment variable HVAC_SHEET_PASSWORD; never printed.
+    std::string sheet_protection_password;
+
+#define HVAC_DECLARE_STYLE(name) const io::Format* name = nullptr;
+    HVAC_STYLE_NAMES(HVAC_DECLARE_STYLE)
+#undef HVAC_DECLARE_STYLE
+
+    // Opens "<source_path>ORVO_HVAC.xls" (source_path ends with its separator).
+    void load_template(const std::string& source_path);
+    void load_unit_cost_template(const std::string& path);
+    // Adds `var` to curStep and puts (curStep, "") on Que.
+    void Qstep(double var);
+    // Puts a fixed progress value on Que without moving curStep.
+    void put(double value, std::string text = {});
+    // Creates `output` for `filename` with the whole style catalogue on it.
+    void get_output_workbook(const std::string& filename);
+    void set_workbook_style();
+    const io::Format* style_by_name(const std::string& name) const;
+
+    // Back to the defaults, with a fresh queue; for tests, which run many
+    // commands in one process.
+    void reset();
+};
+
+extern Settings cfg;
+
+using ImageScale = std::pair<double, double>;  // (horizontal, vertical)
+ImageScale VeltoZ_img_scale(std::pair<double, double> img_size);
+ImageScale Multi_img_scale(std::pair<double, double> img_size);
+ImageScale ACS_img_scale(std::pair<double, double> img_size);
+ImageScale DOAS_fan_img_scale(std::pair<double, double> img_size);
+ImageScale DOAS_recovery_img_scale(std::pair<double, double> img_size);
+
+}  // namespace hvac

@@ -1,0 +1,26 @@
+#include "settings/ProgressQueue.h"
+
+namespace hvac {
+
+void ProgressQueue::put(double value, std::string text) {
+    std::lock_guard lock(mutex_);
+    messages_.push_back({value, std::move(text)});
+}
+
+std::optional<ProgressMessage> ProgressQueue::try_get() {
+    std::lock_guard lock(mutex_);
+    if (messages_.empty()) return std::nullopt;
+    ProgressMessage m = std::move(messages_.front());
+    messages_.pop_front();
+    return m;
+}
+
+std::vector<ProgressMessage> ProgressQueue::drain() {
+    std::lock_guard lock(mutex_);
+    std::vector<ProgressMessage> out(std::make_move_iterator(messages_.begin()),
+                                     std::make_move_iterator(messages_.end()));
+    messages_.clear();
+    return out;
+}
+
+}  // namespace hvac

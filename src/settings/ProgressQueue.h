@@ -1,0 +1,32 @@
+#pragma once
+
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hvac {
+
+// One progress message: 0..100 is the percentage shown, exactly 100 ends the
+// run, exactly -1 is a failure whose text is shown.
+struct ProgressMessage {
+    double value = 0;
+    std::string text;
+    bool operator==(const ProgressMessage&) const = default;
+};
+
+// Unbounded first-in-first-out queue, safe between the worker and the window.
+class ProgressQueue {
+public:
+    void put(double value, std::string text = {});
+    std::optional<ProgressMessage> try_get();
+    // Takes every message queued now, in order.
+    std::vector<ProgressMessage> drain();
+
+private:
+    std::mutex mutex_;
+    std::deque<ProgressMessage> messages_;
+};
+
+}  // namespace hvac
