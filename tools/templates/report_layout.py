@@ -1,0 +1,72 @@
+"""Layout of the report template workbook "ORVO_HVAC.xls": every sheet and
+every head block the report reads from it."""
+
+from templates.heads import head, table, source
+
+DEMO = "examples/demo/report.json"
+COST_KEYS = ["ModelName", "Quantity", "UnitPrice", "TotalPrice"]
+PIPE_COST_KEYS = ["Diameter", "Length", "UnitPrice", "TotalPrice"]
+REF_COST_KEYS = ["RefType", "AdditionalRef", "UnitPrice", "TotalPrice"]
+MM_SIZES = ["6.35", "9.52", "12.7", "15.88", "19.05", "22.2", "25.4", "28.58",
+            "31.8", "34.9", "38.1", "41.3", "44.5", "50.8", "53.98"]
+
+
+def _main():
+    return [
+        head("E152:AQ153", [
+            ("Floor", 6, "W7"),
+            ("Room Name", 11, "W7"),
+            ("Cooling Load (W)", 15, [("Total", 8, "W7"), ("Sensible", 7, "W7")], "W7"),
+            ("Heating Load (W)", 7, "W7"),
+        ], [table("room loads", ["FloorName", "RoomName", "CoolTotalLoad", "CoolSensLoad",
+                                 "HeatLoad"],
+                  [source(DEMO, "Proposal/LoadSummary/Strings/CoolHeatLoad")])],
+            note="Load summary: room load table"),
+        head("E266:AF266", [("Abbreviations", 6, "W7"), ("Description", 22, "W7")],
+             [table("abbreviations", ["Abbreviations", "Description"],
+                    [source(DEMO, "Proposal/Abbreviations/Strings")])],
+             note="List of abbreviations"),
+    ]
+
+
+def _cost():
+    return [
+        head("C9:AM9", [("Model Name", 13, "SL"), ("Q'ty", 8, "SC"),
+                        ("Unit Price", 8, "SR"), ("Total Price", 8, "SR")],
+             [table("equipment", COST_KEYS, [source(DEMO, "Common/CostString/Common")]),
+              table("pipe", PIPE_COST_KEYS, [source(DEMO, "Common/CostString/PIPE")]),
+              table("refrigerant", REF_COST_KEYS,
+                    [source(DEMO, "Common/CostString/Refrigerant")])],
+             note="Cost estimate tables"),
+    ]
+
+
+def _pipe_summary():
+    sizes = [(s, 2, "SC") for s in MM_SIZES]
+    keys = ["SystemName", "Type"] + MM_SIZES
+    return [
+        head("B8:AN9", [
+            ("Unit : m", 9, [("System Name", 5, "SL"), ("Type", 4, "SC")], "SL"),
+            ("Pipe Diameter (mm)", 30, sizes, "SC"),
+        ], [table("refrigerant pipes", keys,
+                  [source(DEMO, "PipeSummary/String", take=4, extra=15)]),
+            table("water connections", ["SystemName", "Type", "DN20"] +
+                  [f"{i}-" for i in range(1, 15)])],
+            note="Pipe length per size, four rows per system"),
+    ]
+
+
+def sheets():
+    """Sheet name -> list of heads, in workbook order."""
+    return {
+        "TEMPLATE_MAIN": _main(),
+        "TEMPLATE_VELTOZ": [],
+        "TEMPLATE_MULTI": [],
+        "TEMPLATE_SINGLE": [],
+        "TEMPLATE_ERV": [],
+        "TEMPLATE_VELTOZ_TXV": [],
+        "TEMPLATE_VELTOZ_DOAS": [],
+        "TEMPLATE_ACS": [],
+        "TEMPLATE_COST": _cost(),
+        "TEMPLATE_PIPESUMMARY": _pipe_summary(),
+    }
