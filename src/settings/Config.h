@@ -66,6 +66,8 @@ struct Settings {
 
     // Opens "<source_path>ORVO_HVAC.xls" (source_path ends with its separator).
     void load_template(const std::string& source_path);
+    // Reads the unit price workbook (.xls or .xlsx) into unit_cost_sheets,
+    // currency, exchange_rate and missing_sheet_list; all or nothing.
     void load_unit_cost_template(const std::string& path);
     // Adds `var` to curStep and puts (curStep, "") on Que.
     void Qstep(double var);
@@ -74,6 +76,7 @@ struct Settings {
     // Creates `output` for `filename` with the whole style catalogue on it.
     void get_output_workbook(const std::string& filename);
     void set_workbook_style();
+    // The catalogue format of that name; an unknown name is an Error.
     const io::Format* style_by_name(const std::string& name) const;
 
     // Back to the defaults, with a fresh queue; for tests, which run many
