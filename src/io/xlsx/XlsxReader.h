@@ -1,14 +1,21 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "io/util/ReadBook.h"
 
 namespace hvac::io {
 
 // Reads sheet names and cell values (shared and inline strings, numbers,
-// booleans, cached formula results) and merged ranges of an .xlsx package.
+// booleans, cached formula results), merged ranges, column widths and the
+// cells' formatting records of an .xlsx package. A missing or damaged file
+// throws an Error naming the file and the fault.
 std::unique_ptr<ReadBook> read_xlsx(const std::string& path);
+// The same from bytes already in memory; `name` stands for the file in messages.
+std::unique_ptr<ReadBook> read_xlsx_bytes(const std::vector<std::uint8_t>& bytes,
+                                          const std::string& name);
 
 }  // namespace hvac::io

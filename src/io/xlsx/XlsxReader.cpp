@@ -1,0 +1,458 @@
+#include "io/xlsx/XlsxReader.h"
+
+#include <fmt/format.h>
+#include <zip.h>
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <pugixml.hpp>
+#include <unordered_map>
+
+#include "io/util/Error.h"
+#include "io/xlsx/FileBytes.h"
+
+namespace hvac::io {
+
+namespace {
+
+// Far above any workbook part this program reads; stops a zip bomb before it
+// takes the memory.
+constexpr zip_uint64_t kMaxPartSize = 256ull << 20;
+constexpr int kMaxRows = 1048576;
+constexpr int kMaxCols = 16384;
+
+class ZipPackage {
+  public:
+    ZipPackage(const std::vector<std::uint8_t>& bytes, const std::string& name) : name_(name) {
+        zip_error_t error;
+        zip_error_init(&error);
+        zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+        if (source) {
+            archive_ = zip_open_from_source(source, ZIP_RDONLY, &error);
+            if (!archive_) zip_source_free(source);
+        }
+        if (!archive_) {
+            std::string why = zip_error_strerror(&error);
+            zip_error_fini(&error);
+            throw Error(fmt::format("{}: not a readable .xlsx package ({})", name_, why));
+        }
+        zip_error_fini(&error);
+    }
+    ~ZipPackage() {
+        if (archive_) zip_discard(archive_);
+    }
+    ZipPackage(const ZipPackage&) = delete;
+    ZipPackage& operator=(const ZipPackage&) = delete;
+
+    // The part's bytes, or nothing when the package has no such part.
+    std::optional<std::string> read(const std::string& part) const {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat(archive_, part.c_str(), 0, &st) != 0) return std::nullopt;
+        if (!(st.valid & ZIP_STAT_SIZE) || st.size > kMaxPartSize) {
+            fail(part, "part is too large");
+        }
+        zip_file_t* file = zip_fopen_index(archive_, st.index, 0);
+        if (!file) fail(part, "cannot open the part");
+        std::string data(static_cast<std::size_t>(st.size), '\0');
+        zip_int64_t got = data.empty() ? 0 : zip_fread(file, data.data(), data.size());
+        zip_fclose(file);
+        if (got < 0 || static_cast<zip_uint64_t>(got) != st.size) {
+            fail(part, "damaged compressed data");
+        }
+        return data;
+    }
+
+    [[noreturn]] void fail(const std::string& part, const std::string& what) const {
+        throw Error(fmt::format("{}: {}: {}", name_, part, what));
+    }
+
+  private:
+    std::string name_;
+    zip_t* archive_ = nullptr;
+};
+
+// A parsed XML part that remembers its name for messages.
+struct XmlPart {
+    std::string part;
+    pugi::xml_document doc;
+};
+
+bool load_part(const ZipPackage& zip, const std::string& part, XmlPart& out) {
+    std::optional<std::string> data = zip.read(part);
+    if (!data) return false;
+    out.part = part;
+    auto result = out.doc.load_buffer(data->data(), data->size(),
+                                      pugi::parse_default | pugi::parse_ws_pcdata_single);
+    if (!result) {
+        zip.fail(part,
+                 fmt::format("broken XML ({} at offset {})", result.description(), result.offset));
+    }
+    return true;
+}
+
+// Elements are matched by local name so that prefixed documents read the same.
+std::string_view local_name(const pugi::xml_node& node) {
+    std::string_view n = node.name();
+    auto colon = n.find(':');
+    return colon == std::string_view::npos ? n : n.substr(colon + 1);
+}
+
+pugi::xml_node child(const pugi::xml_node& node, std::string_view name) {
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+        if (local_name(c) == name) return c;
+    }
+    return {};
+}
+
+template <typename F>
+void for_children(const pugi::xml_node& node, std::string_view name, F&& f) {
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+        if (local_name(c) == name) f(c);
+    }
+}
+
+const char* attr(const pugi::xml_node& node, std::string_view name) {
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+        std::string_view n = a.name();
+        auto colon = n.find(':');
+        if ((colon == std::string_view::npos ? n : n.substr(colon + 1)) == name) return a.value();
+    }
+    return nullptr;
+}
+
+// The folder part of a part name ("xl/workbook.xml" -> "xl/").
+std::string folder_of(const std::string& part) {
+    auto slash = part.rfind('/');
+    return slash == std::string::npos ? std::string() : part.substr(0, slash + 1);
+}
+
+// Resolves a relationship target against the folder of its source part.
+std::string resolve_target(const std::string& base_folder, std::string_view target) {
+    std::string path =
+        target.starts_with('/') ? std::string(target.substr(1)) : base_folder + std::string(target);
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        std::string piece = path.substr(start, end - start);
+        if (piece == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!piece.empty() && piece != ".") {
+            parts.push_back(piece);
+        }
+        start = end + 1;
+    }
+    std::string out;
+    for (const auto& p : parts) out += (out.empty() ? "" : "/") + p;
+    return out;
+}
+
+struct Relationship {
+    std::string type, target;
+};
+
+std::unordered_map<std::string, Relationship> read_relationships(const ZipPackage& zip,
+                                                                 const std::string& part) {
+    std::string rels_part =
+        folder_of(part) + "_rels/" + part.substr(folder_of(part).size()) + ".rels";
+    std::unordered_map<std::string, Relationship> rels;
+    XmlPart xml;
+    if (!load_part(zip, rels_part, xml)) return rels;
+    for_children(xml.doc.document_element(), "Relationship", [&](const pugi::xml_node& r) {
+        const char* id = attr(r, "Id");
+        const char* target = attr(r, "Target");
+        const char* type = attr(r, "Type");
+        if (id && target) {
+            rels[id] = {type ? type : "", resolve_target(folder_of(part), target)};
+        }
+    });
+    return rels;
+}
+
+std::optional<std::string> related_part(const std::unordered_map<std::string, Relationship>& rels,
+                                        std::string_view type_suffix) {
+    for (const auto& [id, rel] : rels) {
+        if (rel.type.ends_with(type_suffix)) return rel.target;
+    }
+    return std::nullopt;
+}
+
+// The text of a shared or inline string: its own <t>, or the <t> of each rich
+// text run; phonetic runs are left out.
+std::string string_item_text(const pugi::xml_node& si) {
+    std::string text;
+    for (pugi::xml_node c = si.first_child(); c; c = c.next_sibling()) {
+        std::string_view n = local_name(c);
+        if (n == "t") {
+            text += c.child_value();
+        } else if (n == "r") {
+            text += child(c, "t").child_value();
+        }
+    }
+    return text;
+}
+
+// "B12" -> (11, 1); false for anything else.
+bool parse_cell_ref(std::string_view ref, int& row, int& col) {
+    std::size_t i = 0;
+    long c = 0;
+    while (i < ref.size() && ref[i] >= 'A' && ref[i] <= 'Z') {
+        c = c * 26 + (ref[i] - 'A' + 1);
+        if (c > kMaxCols) return false;
+        ++i;
+    }
+    if (i == 0 || i == ref.size()) return false;
+    long r = 0;
+    auto [end, ec] = std::from_chars(ref.data() + i, ref.data() + ref.size(), r);
+    if (ec != std::errc() || end != ref.data() + ref.size() || r < 1 || r > kMaxRows) return false;
+    row = static_cast<int>(r - 1);
+    col = static_cast<int>(c - 1);
+    return true;
+}
+
+int error_code(std::string_view text) {
+    static const std::pair<std::string_view, int> codes[] = {
+        {"#NULL!", 0x00}, {"#DIV/0!", 0x07}, {"#VALUE!", 0x0F}, {"#REF!", 0x17},
+        {"#NAME?", 0x1D}, {"#NUM!", 0x24},   {"#N/A", 0x2A}};
+    for (const auto& [t, code] : codes) {
+        if (t == text) return code;
+    }
+    return 0x2A;
+}
+
+int horizontal_code(std::string_view h) {
+    static const std::string_view names[] = {
+        "general", "left", "center", "right", "fill", "justify", "centerContinuous", "distributed"};
+    for (int i = 0; i < 8; ++i) {
+        if (names[i] == h) return i;
+    }
+    return 0;
+}
+
+class XlsxParser {
+  public:
+    XlsxParser(const std::vector<std::uint8_t>& bytes, const std::string& name)
+        : zip_(bytes, name), name_(name), book_(std::make_unique<ReadBook>(name)) {}
+
+    std::unique_ptr<ReadBook> parse() {
+        std::string workbook_part = find_workbook_part();
+        XmlPart workbook;
+        if (!load_part(zip_, workbook_part, workbook)) {
+            zip_.fail(workbook_part, "missing workbook part");
+        }
+        auto rels = read_relationships(zip_, workbook_part);
+        if (auto sst = related_part(rels, "/sharedStrings")) read_shared_strings(*sst);
+        if (auto styles = related_part(rels, "/styles")) read_styles(*styles);
+        pugi::xml_node sheets = child(workbook.doc.document_element(), "sheets");
+        for_children(sheets, "sheet",
+                     [&](const pugi::xml_node& s) { read_sheet_entry(s, rels, workbook_part); });
+        return std::move(book_);
+    }
+
+  private:
+    std::string find_workbook_part() {
+        auto root_rels = read_relationships(zip_, "");
+        if (auto part = related_part(root_rels, "/officeDocument")) return *part;
+        return "xl/workbook.xml";
+    }
+
+    void read_shared_strings(const std::string& part) {
+        XmlPart xml;
+        if (!load_part(zip_, part, xml)) return;
+        for_children(xml.doc.document_element(), "si",
+                     [&](const pugi::xml_node& si) { sst_.push_back(string_item_text(si)); });
+    }
+
+    void read_styles(const std::string& part) {
+        XmlPart xml;
+        if (!load_part(zip_, part, xml)) return;
+        pugi::xml_node root = xml.doc.document_element();
+        auto& formats = book_->mutable_formats();
+        for_children(child(root, "numFmts"), "numFmt", [&](const pugi::xml_node& f) {
+            const char* id = attr(f, "numFmtId");
+            const char* code = attr(f, "formatCode");
+            if (id && code) formats[std::atoi(id)] = code;
+        });
+        for_children(child(root, "fonts"), "font", [&](const pugi::xml_node& f) {
+            FontRecord font;
+            if (const char* sz = attr(child(f, "sz"), "val")) {
+                font.height = static_cast<int>(std::lround(std::atof(sz) * 20));
+            }
+            font.bold = static_cast<bool>(child(f, "b"));
+            font.italic = static_cast<bool>(child(f, "i"));
+            if (const char* n = attr(child(f, "name"), "val")) font.name = n;
+            book_->mutable_fonts().push_back(std::move(font));
+        });
+        for_children(child(root, "cellXfs"), "xf", [&](const pugi::xml_node& x) {
+            XFRecord xf;
+            if (const char* v = attr(x, "fontId")) xf.font_index = std::atoi(v);
+            if (const char* v = attr(x, "numFmtId")) xf.format_key = std::atoi(v);
+            pugi::xml_node align = child(x, "alignment");
+            if (const char* h = attr(align, "horizontal")) xf.hor_align = horizontal_code(h);
+            xf.wrap = is_true(attr(align, "wrapText"));
+            xf.shrink_to_fit = is_true(attr(align, "shrinkToFit"));
+            book_->mutable_xfs().push_back(xf);
+        });
+    }
+
+    static bool is_true(const char* v) {
+        return v && (std::string_view(v) == "1" || std::string_view(v) == "true");
+    }
+
+    void read_sheet_entry(const pugi::xml_node& entry,
+                          const std::unordered_map<std::string, Relationship>& rels,
+                          const std::string& workbook_part) {
+        const char* sheet_name = attr(entry, "name");
+        const char* rid = attr(entry, "id");
+        if (!sheet_name || !rid)
+            zip_.fail(workbook_part, "a sheet entry lacks its name or relationship");
+        auto rel = rels.find(rid);
+        if (rel == rels.end()) {
+            zip_.fail(workbook_part,
+                      fmt::format("sheet \"{}\" has no relationship {}", sheet_name, rid));
+        }
+        ReadSheet& sheet = book_->add_sheet(sheet_name);
+        if (!rel->second.type.ends_with("/worksheet")) return;  // chartsheets hold no cells
+        XmlPart xml;
+        if (!load_part(zip_, rel->second.target, xml)) {
+            zip_.fail(rel->second.target, fmt::format("missing part of sheet \"{}\"", sheet_name));
+        }
+        SheetReader{*this, sheet, xml.part}.read(xml.doc.document_element());
+    }
+
+    struct SheetReader {
+        XlsxParser& parser;
+        ReadSheet& sheet;
+        const std::string& part;
+
+        [[noreturn]] void fail(const std::string& what) const {
+            parser.zip_.fail(part, fmt::format("sheet \"{}\": {}", sheet.name(), what));
+        }
+
+        void read(const pugi::xml_node& root) {
+            read_columns(child(root, "cols"));
+            if (const char* w = attr(child(root, "sheetFormatPr"), "defaultColWidth")) {
+                sheet.set_default_column_width(static_cast<int>(std::lround(std::atof(w) * 256)));
+            }
+            int row = -1;
+            for_children(child(root, "sheetData"), "row", [&](const pugi::xml_node& r) {
+                row = row_index(r, row);
+                int col = -1;
+                for_children(r, "c",
+                             [&](const pugi::xml_node& c) { col = read_cell(c, row, col); });
+            });
+            for_children(child(root, "mergeCells"), "mergeCell",
+                         [&](const pugi::xml_node& m) { read_merge(m); });
+        }
+
+        int row_index(const pugi::xml_node& r, int previous) const {
+            const char* ref = attr(r, "r");
+            if (!ref) return previous + 1;
+            long v = 0;
+            std::string_view s(ref);
+            auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+            if (ec != std::errc() || end != s.data() + s.size() || v < 1 || v > kMaxRows) {
+                fail(fmt::format("bad row number \"{}\"", ref));
+            }
+            return static_cast<int>(v - 1);
+        }
+
+        int read_cell(const pugi::xml_node& c, int row, int previous_col) {
+            int r = row, col = previous_col + 1;
+            if (const char* ref = attr(c, "r")) {
+                if (!parse_cell_ref(ref, r, col))
+                    fail(fmt::format("bad cell reference \"{}\"", ref));
+            }
+            if (r < 0 || col >= kMaxCols) fail("cell outside the sheet");
+            int xf = 0;
+            if (const char* s = attr(c, "s")) xf = std::atoi(s);
+            sheet.set_cell(r, col, cell_value(c, r, col), xf);
+            return col;
+        }
+
+        CellValue cell_value(const pugi::xml_node& c, int row, int col) const {
+            std::string_view type = attr(c, "t") ? attr(c, "t") : "n";
+            if (type == "inlineStr") return CellValue::make_text(string_item_text(child(c, "is")));
+            pugi::xml_node v = child(c, "v");
+            if (!v) return CellValue{};
+            std::string_view text = v.child_value();
+            if (type == "s") {
+                std::size_t index = 0;
+                auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), index);
+                if (ec != std::errc() || end != text.data() + text.size() ||
+                    index >= parser.sst_.size()) {
+                    fail(fmt::format("cell {}{}: shared string \"{}\" does not exist",
+                                     column_letters(col), row + 1, text));
+                }
+                return CellValue::make_text(parser.sst_[index]);
+            }
+            if (type == "str" || type == "d") return CellValue::make_text(std::string(text));
+            if (type == "b") return CellValue::make_bool(text == "1" || text == "true");
+            if (type == "e") return CellValue::make_error(error_code(text));
+            return CellValue::make_number(parse_number(text, row, col));
+        }
+
+        double parse_number(std::string_view text, int row, int col) const {
+            double value = 0;
+            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+            if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+                fail(fmt::format("cell {}{}: \"{}\" is not a number", column_letters(col), row + 1,
+                                 text));
+            }
+            return value;
+        }
+
+        static std::string column_letters(int col) {
+            std::string letters;
+            for (int c = col + 1; c > 0; c = (c - 1) / 26) {
+                letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
+            }
+            return letters;
+        }
+
+        void read_columns(const pugi::xml_node& cols) {
+            for_children(cols, "col", [&](const pugi::xml_node& c) {
+                int first = attr(c, "min") ? std::atoi(attr(c, "min")) : 0;
+                int last = attr(c, "max") ? std::atoi(attr(c, "max")) : 0;
+                const char* width = attr(c, "width");
+                if (first < 1 || last < first || !width) return;
+                last = std::min(last, kMaxCols);
+                sheet.set_column_width(first - 1, last - 1,
+                                       static_cast<int>(std::lround(std::atof(width) * 256)));
+            });
+        }
+
+        void read_merge(const pugi::xml_node& m) {
+            std::string_view ref = attr(m, "ref") ? attr(m, "ref") : "";
+            auto colon = ref.find(':');
+            int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+            bool ok = colon == std::string_view::npos
+                          ? parse_cell_ref(ref, r1, c1) && parse_cell_ref(ref, r2, c2)
+                          : parse_cell_ref(ref.substr(0, colon), r1, c1) &&
+                                parse_cell_ref(ref.substr(colon + 1), r2, c2);
+            if (!ok || r2 < r1 || c2 < c1) fail(fmt::format("bad merged range \"{}\"", ref));
+            sheet.add_merged({r1, r2 + 1, c1, c2 + 1});
+        }
+    };
+
+    ZipPackage zip_;
+    std::string name_;
+    std::unique_ptr<ReadBook> book_;
+    std::vector<std::string> sst_;
+};
+
+}  // namespace
+
+std::unique_ptr<ReadBook> read_xlsx_bytes(const std::vector<std::uint8_t>& bytes,
+                                          const std::string& name) {
+    return XlsxParser(bytes, name).parse();
+}
+
+std::unique_ptr<ReadBook> read_xlsx(const std::string& path) {
+    return read_xlsx_bytes(read_file_bytes(path), path);
+}
+
+}  // namespace hvac::io
