@@ -1,0 +1,142 @@
+"""Writes the equipment schedule templates and their sample documents."""
+
+import json
+
+import xlwt
+
+from templates import equipment_layout as L
+from templates.xlsbook import save_xls, style, write_if_changed
+
+CAPACITY = {"RoomLoad", "Capa/Room", "NominalCapa", "CorrectedCapa", "TotalCapa"}
+POWER = {"RatedPI", "CorrectedPI"}
+TEMPS = {"RoomDesignTemp", "OutdoorTemp", "EstDiscTemp", "EnterAirTemp", "LeavAirTemp",
+         "OATemp", "RATemp", "SATemp", "EATemp"}
+TEXT_KEYS = {"Location", "Tag", "Mark", "RoomName", "ModelName", "Model Name", "IDUModelName",
+             "ODUModelName", "Type", "Refrigerant", "PipeConnections", "Dimension",
+             "IDUDimension", "ODUDimension", "SoundPower", "SoundPressure", "Sound Power",
+             "IDUSoundPower", "IDUSoundPressure", "ODUSoundPower", "ODUSoundPressure",
+             "PowerInput", "PowerSupply"}
+
+# Readable default head texts of the template (documents give their own).
+LABELS = {
+    "RoomLoad": "Room Load", "Capa/Room": "Capacity / Room", "ModelName": "Model Name",
+    "NominalCapa": "Nominal Capacity", "CorrectedCapa": "Corrected Capacity",
+    "RoomDesignTemp": "Room Design Temp.", "EstDiscTemp": "Est. Discharge Temp.",
+    "FanAirflow": "Airflow", "PipeConnections": "Pipe Connections",
+    "PowerSupply": "Power Supply", "PowerInput": "Power Input (W)", "ESP": "ESP",
+    "SoundPower": "Sound Power", "SoundPressure": "Sound Pressure", "Quantity": "Q'ty",
+    "TotalCapa": "Total Capacity", "RatedPI": "Rated Power Input",
+    "CorrectedPI": "Corrected Power Input", "OutdoorTemp": "Outdoor Temp.",
+    "SCooling": "Sensible", "TotalCooling": "Cooling", "TotalHeating": "Heating",
+    "CoolDB": "Cool. DB", "CoolWB": "Cool. WB", "HeatDB": "Heat. DB", "HeatWB": "Heat. WB",
+    "LPGas": "LP Gas", "HPGas": "HP Gas", "CoolIEER": "IEER", "HeatCOP": "COP",
+    "WaterFlowRate": "Flow Rate", "InletTemp": "Inlet Temp.", "RoomName": "Room Name",
+    "IDUModelName": "Indoor Model", "ODUModelName": "Outdoor Model",
+    "EnterAirTemp": "Entering Air Temp.", "LeavAirTemp": "Leaving Air Temp.",
+    "SupplyFan": "Supply Fan", "ExhaustFan": "Exhaust Fan", "EnergyRecovery": "Energy Rec.",
+    "OATemp": "Outdoor Air", "RATemp": "Return Air", "SATemp": "Supply Air",
+    "EATemp": "Exhaust Air", "SAAirVolume": "Supply Air Volume",
+    "EAAirVolume": "Exhaust Air Volume", "ExchangeEff": "Exchange Efficiency (%)",
+    "CoolTemp": "Cool. Temp.", "HeatTemp": "Heat. Temp.", "CoolEnthalpy": "Cool. Enth.",
+    "HeatEnthalpy": "Heat. Enth.", "IDUSoundPower": "IDU Sound Power",
+    "IDUSoundPressure": "IDU Sound Pressure", "IDUAirFlow": "IDU Airflow",
+    "IDUWeight": "IDU Weight", "IDUDimension": "IDU Dimension",
+    "ODUSoundPower": "ODU Sound Power", "ODUSoundPressure": "ODU Sound Pressure",
+    "ODUWeight": "ODU Weight", "ODUDimension": "ODU Dimension",
+}
+
+
+def label(key):
+    return LABELS.get(key, key)
+
+
+def number_formats(group, sub):
+    """(format of sample row 5, format of sample row 6) of one data column."""
+    leaf = sub or group
+    if group in TEXT_KEYS and group not in ("PowerSupply", "PowerInput") or leaf in TEXT_KEYS:
+        return "@", "@"
+    if group == "PowerInput" or leaf in ("Range", "(W x H x D)", "W x H x D", "(H / M / L)"):
+        return "@", "@"
+    if group in CAPACITY:
+        return "0.00_ ", "0_ "
+    if group in POWER or group == "Efficiency" or leaf in ("CoolIEER", "HeatCOP"):
+        return "0.00_ ", "0.00_ "
+    if group in TEMPS or leaf in ("InletTemp",):
+        return ("0_ ", "0_ ") if leaf == "RH" else ("0.0_ ", "0.0_ ")
+    if leaf in ("FanAirflow", "IDUAirFlow", "Required", "Actual", "Total", "WaterFlowRate"):
+        return "0.0_ ", "0_ "
+    if leaf.startswith(("RLA", "FLA", "MCA", "MOP")):
+        return "0.0_ ", "0.0_ "
+    return "0_ ", "0_ "
+
+
+def sample_value(fmt, group, sub):
+    leaf = sub or group
+    if fmt == "@":
+        return {"Liquid": "9.52", "Gas": "15.88", "LPGas": "19.05", "HPGas": "15.88",
+                "Type": "4-Way Cassette", "Refrigerant": "R410A"}.get(leaf, "-")
+    return {"0.00_ ": 2.8, "0.0_ ": 27.0, "0_ ": 1}[fmt]
+
+
+def _width(group, sub):
+    leaf = sub or group
+    if leaf in ("Location", "RoomName", "Type") or "Model" in leaf:
+        return 14
+    if leaf in ("(W x H x D)", "W x H x D"):
+        return 16
+    return 8
+
+
+def write_template(path, region):
+    book = xlwt.Workbook(encoding="utf-8")
+    title = style(font=240, bold=True, align=1, fill=22)
+    head = style(font=160, bold=True, align=2, wrap=True, fill=22)
+    sub = style(font=140, align=2, wrap=True, fill=22)
+    for sheet_name, sched in L.TEMPLATES[region]:
+        ws = book.add_sheet(sheet_name)
+        cols = L.columns(sched)
+        ws.col(0).width = 256 * 2
+        ws.write_merge(1, 1, 1, len(cols), label(sched[0]), title)
+        col = 1
+        for h in sched[1]:
+            if isinstance(h, str):
+                ws.write_merge(2, 3, col, col, label(h), head)
+                col += 1
+                continue
+            key, subs = h
+            if len(subs) == 1:
+                ws.write(2, col, label(key), head)
+            else:
+                ws.write_merge(2, 2, col, col + len(subs) - 1, label(key), head)
+            for i, s in enumerate(subs):
+                ws.write(3, col + i, label(s), sub)
+            col += len(subs)
+        for c, (group, leaf) in enumerate(cols, start=1):
+            ws.col(c).width = 256 * _width(group, leaf) + 160
+            for row, fmt in zip((4, 5), number_formats(group, leaf)):
+                ws.write(row, c, sample_value(fmt, group, leaf),
+                         style(font=160, align=2, num_format=None if fmt == "@" else fmt))
+        ws.write(6, 1, "Rows 5 and 6 are samples: row 5 gives the number formats of "
+                       "metric projects, row 6 of projects in BTU/h.",
+                 style(font=160, italic=True, border=False))
+    save_xls(book, path)
+
+
+def layout_entries():
+    """For the exported description: every schedule head of both templates."""
+    out = []
+    for region, file_name in (("NA", "EquipmentSchedule_NA.xls"), ("OTHER", "EquipmentSchedule.xls")):
+        for sheet_name, sched in L.TEMPLATES[region]:
+            out.append({"template": "examples/equipment/" + file_name, "region": region,
+                        "sheet": sheet_name, "range": L.head_range(sched),
+                        "keys": L.keys(sched), "columns": len(L.columns(sched))})
+    return out
+
+
+def write_all(folder):
+    write_template(folder + "/EquipmentSchedule_NA.xls", "NA")
+    write_template(folder + "/EquipmentSchedule.xls", "OTHER")
+    from templates import equipment_docs
+    for name, doc in equipment_docs.documents().items():
+        write_if_changed(f"{folder}/{name}",
+                         (json.dumps(doc, indent=2, ensure_ascii=False) + "\n").encode("utf-8"))
