@@ -1,0 +1,155 @@
+#include "exports/side/XlsxPackage.h"
+
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "io/util/Error.h"
+
+namespace hvac::side {
+
+namespace {
+
+std::string read_whole_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw Error(fmt::format("{}: cannot open the file", path));
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw Error(fmt::format("{}: cannot read the file", path));
+    return bytes;
+}
+
+std::string zip_error_text(int code) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    std::string text = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    return text;
+}
+
+// Creates an empty file with a fresh name beside `target`, with the modes a new
+// file normally gets, and returns its name.
+std::string create_temp_beside(const std::string& target) {
+    static std::atomic<unsigned> counter{0};
+    std::filesystem::path t(target);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        auto name = fmt::format(".{}.{}-{}.tmp", t.filename().string(), ::getpid(), counter++);
+        std::string temp = (t.parent_path() / name).string();
+        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return temp;
+        }
+        if (errno != EEXIST)
+            throw Error(fmt::format("{}: cannot write the file: {}", target, std::strerror(errno)));
+    }
+    throw Error(fmt::format("{}: cannot create a temporary file beside it", target));
+}
+
+void write_file(const std::string& path, const std::string& bytes, const std::string& target) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) throw Error(fmt::format("{}: cannot write the file", target));
+}
+
+// Replaces (or adds) the parts in the archive at `path` and commits it.
+void apply_replacements(const std::string& path, const std::map<std::string, std::string>& replaced,
+                        const std::string& target) {
+    int code = 0;
+    zip_t* archive = zip_open(path.c_str(), 0, &code);
+    if (!archive)
+        throw Error(fmt::format("{}: cannot write the package: {}", target, zip_error_text(code)));
+    auto fail = [&](const std::string& what) {
+        std::string message = fmt::format("{}: {}: {}", target, what, zip_strerror(archive));
+        zip_discard(archive);
+        throw Error(message);
+    };
+    for (const auto& [name, content] : replaced) {
+        zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);
+        if (!source) fail("cannot store part " + name);
+        zip_int64_t index = zip_name_locate(archive, name.c_str(), ZIP_FL_NOCASE);
+        bool ok = index >= 0
+                      ? zip_file_replace(archive, static_cast<zip_uint64_t>(index), source, 0) == 0
+                      : zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8) >= 0;
+        if (!ok) {
+            zip_source_free(source);
+            fail("cannot store part " + name);
+        }
+    }
+    if (zip_close(archive) != 0) fail("cannot write the package");
+}
+
+}  // namespace
+
+XlsxPackage::XlsxPackage(std::string path) : path_(std::move(path)) {
+    bytes_ = read_whole_file(path_);
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(bytes_.data(), bytes_.size(), 0, &error);
+    if (source) {
+        archive_ = zip_open_from_source(source, ZIP_RDONLY, &error);
+        if (!archive_) zip_source_free(source);
+    }
+    if (!archive_) {
+        std::string reason = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        throw Error(fmt::format("{}: not an .xlsx workbook ({})", path_, reason));
+    }
+    zip_error_fini(&error);
+}
+
+XlsxPackage::~XlsxPackage() {
+    if (archive_) zip_discard(archive_);
+}
+
+bool XlsxPackage::has_part(const std::string& name) const {
+    return zip_name_locate(archive_, name.c_str(), ZIP_FL_NOCASE) >= 0;
+}
+
+std::string XlsxPackage::read_part(const std::string& name) const {
+    zip_int64_t index = zip_name_locate(archive_, name.c_str(), ZIP_FL_NOCASE);
+    if (index < 0) throw Error(fmt::format("{}: the package has no part {}", path_, name));
+    zip_stat_t stat;
+    zip_file_t* file = nullptr;
+    if (zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &stat) == 0) {
+        file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
+    }
+    if (!file)
+        throw Error(
+            fmt::format("{}: cannot read part {}: {}", path_, name, zip_strerror(archive_)));
+    std::string content(static_cast<std::size_t>(stat.size), '\0');
+    zip_int64_t got = zip_fread(file, content.data(), content.size());
+    zip_fclose(file);
+    if (got < 0 || static_cast<zip_uint64_t>(got) != stat.size) {
+        throw Error(fmt::format("{}: cannot read part {}", path_, name));
+    }
+    return content;
+}
+
+void XlsxPackage::save_as(const std::string& target,
+                          const std::map<std::string, std::string>& replaced) const {
+    std::string temp = create_temp_beside(target);
+    try {
+        write_file(temp, bytes_, target);
+        apply_replacements(temp, replaced, target);
+        std::filesystem::rename(temp, target);
+    } catch (const std::filesystem::filesystem_error& e) {
+        std::error_code ignored;
+        std::filesystem::remove(temp, ignored);
+        throw Error(fmt::format("{}: cannot write the file: {}", target, e.code().message()));
+    } catch (...) {
+        std::error_code ignored;
+        std::filesystem::remove(temp, ignored);
+        throw;
+    }
+}
+
+}  // namespace hvac::side
