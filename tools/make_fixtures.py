@@ -7,7 +7,7 @@ and test data. Each module in tools/fixtures/ offers generate(repo_root).
       copy of the tree and fail when any file differs from the committed one
 """
 
-import filecmp
+import hashlib
 import importlib.util
 import os
 import shutil
@@ -45,15 +45,23 @@ def tree_files(root):
     return [p for p in out.decode("utf-8").split("\0") if p and os.path.isfile(os.path.join(root, p))]
 
 
+def _digest(path):
+    with open(path, "rb") as f:
+        return hashlib.sha256(f.read()).hexdigest()
+
+
 def check():
+    """Regenerates into a scratch copy of the work tree; a file the generators
+    change or add there is out of date in the tree."""
     files = tree_files(ROOT)
     with tempfile.TemporaryDirectory(prefix="hvac-fixtures-") as tmp:
+        before = {}
         for rel in files:
             dst = os.path.join(tmp, rel)
             os.makedirs(os.path.dirname(dst), exist_ok=True)
-            shutil.copy2(os.path.join(ROOT, rel), dst)
+            shutil.copyfile(os.path.join(ROOT, rel), dst)
+            before[rel] = _digest(dst)
         generate(tmp)
-        known = set(files)
         problems = []
         for dirpath, _, names in os.walk(tmp):
             for n in names:
@@ -61,9 +69,9 @@ def check():
                 rel = os.path.relpath(path, tmp)
                 if "__pycache__" in rel.split(os.sep) or rel.endswith(".pyc"):
                     continue
-                if rel not in known:
+                if rel not in before:
                     problems.append(f"new file not in the tree: {rel}")
-                elif not filecmp.cmp(path, os.path.join(ROOT, rel), shallow=False):
+                elif _digest(path) != before[rel]:
                     problems.append(f"differs from the regenerated file: {rel}")
     if problems:
         print("make_fixtures --check: committed fixtures are out of date "

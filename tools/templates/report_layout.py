@@ -1,7 +1,8 @@
 """Layout of the report template workbook "ORVO_HVAC.xls": every sheet and
 every head block the report reads from it."""
 
-from templates.heads import head, table, source
+from templates import family_layout as families
+from templates.heads import head, parse_range, source, table
 
 DEMO = "examples/demo/report.json"
 COST_KEYS = ["ModelName", "Quantity", "UnitPrice", "TotalPrice"]
@@ -58,15 +59,34 @@ def _pipe_summary():
 
 def sheets():
     """Sheet name -> list of heads, in workbook order."""
-    return {
+    out = {
         "TEMPLATE_MAIN": _main(),
-        "TEMPLATE_VELTOZ": [],
-        "TEMPLATE_MULTI": [],
-        "TEMPLATE_SINGLE": [],
-        "TEMPLATE_ERV": [],
-        "TEMPLATE_VELTOZ_TXV": [],
-        "TEMPLATE_VELTOZ_DOAS": [],
-        "TEMPLATE_ACS": [],
+        "TEMPLATE_VELTOZ": families.veltoz(),
+        "TEMPLATE_MULTI": families.multi(),
+        "TEMPLATE_SINGLE": families.single(),
+        "TEMPLATE_ERV": families.erv(),
+        "TEMPLATE_VELTOZ_TXV": families.txv(),
+        "TEMPLATE_VELTOZ_DOAS": families.doas(),
+        "TEMPLATE_ACS": families.acs(),
         "TEMPLATE_COST": _cost(),
         "TEMPLATE_PIPESUMMARY": _pipe_summary(),
     }
+    for name, heads in out.items():
+        _check_no_overlap(name, heads)
+    return out
+
+
+def _check_no_overlap(sheet, heads):
+    """Head blocks and data rows of one sheet must not share a cell, or a
+    head would pick up another table's ranges."""
+    owner = {}
+    for h in heads:
+        ranges = [c["range"] for c in h["cells"]] + h["data_spans"]
+        for rng in ranges:
+            r1, r2, c1, c2 = parse_range(rng)
+            for r in range(r1, r2 + 1):
+                for c in range(c1, c2 + 1):
+                    if (r, c) in owner:
+                        raise ValueError(f"{sheet}: {rng} of {h['range']} overlaps "
+                                         f"{owner[(r, c)]}")
+                    owner[(r, c)] = h["range"]
