@@ -65,31 +65,21 @@ TEST(XlsRecords, FormulaCachedResults) {
 }
 
 TEST(XlsRecords, SharedStringsSplitAtEveryKindOfBorder) {
+    // clang-format off
     Records globals = {
-        {kSst, Bytes().u32(5).u32(5).u16(5).u8(0).raw("Hello").u16(4).u8(
-                   0)},  // header ends the record; characters follow
-        {kContinue, Bytes()
-                        .u8(1)
-                        .wide(u"한국어!")  // ... restating their width
-                        .u16(6)
-                        .u8(1)
-                        .wide(u"AB")},  // wide characters, then
-        {kContinue, Bytes()
-                        .u8(0)
-                        .raw("CDEF")  // narrow ones go on
-                        .u16(3)
-                        .u8(0x08)
-                        .u16(2)
-                        .raw("abc")  // two rich-text runs
+        {kSst, Bytes().u32(5).u32(5)
+                   .u16(5).u8(0).raw("Hello")
+                   .u16(4).u8(0)},                      // header ends the record ...
+        {kContinue, Bytes().u8(1).wide(u"한국어!")       // ... the continuation restates the width
+                        .u16(6).u8(1).wide(u"AB")},     // wide characters, then
+        {kContinue, Bytes().u8(0).raw("CDEF")           // narrow ones go on
+                        .u16(3).u8(0x08).u16(2).raw("abc")  // two rich-text runs,
                         .u32(0)},
-        {kContinue, Bytes()
-                        .u32(0)  // second run, no width flag
-                        .u16(3)
-                        .u8(0x04)
-                        .u32(5)
-                        .raw("xyz")  // phonetic block
+        {kContinue, Bytes().u32(0)                      // the second one continued without a flag
+                        .u16(3).u8(0x04).u32(5).raw("xyz")  // a phonetic block
                         .raw("12345")},
     };
+    // clang-format on
     Records cells;
     for (unsigned i = 0; i < 5; ++i) cells.push_back({kLabelSst, Bytes().cell(i, 0, 0).u32(4 - i)});
     cells.push_back({kLabel, Bytes().cell(5, 0, 0).u16(2).u8(1).wide(u"냉방")});
