@@ -57,6 +57,12 @@ def network_template(path):
     wb.save(path)
 
 
+def template_without_indoor_sheet(path):
+    wb = openpyxl.Workbook()
+    wb.active.title = ODU_SHEET
+    wb.save(path)
+
+
 def unit_prices(path):
     wb = xlwt.Workbook()
     rows = {
@@ -82,4 +88,5 @@ def unit_prices(path):
 
 if __name__ == "__main__":
     network_template("QnZynNetworkSheet.xlsx")
+    template_without_indoor_sheet("QnZynNetworkSheet_no_indoor.xlsx")
     unit_prices("unit_prices.xls")

@@ -1,0 +1,164 @@
+#include "exports/side/ZynNetworkSheet.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "exports/side/XlsxTemplateEditor.h"
+#include "io/util/Error.h"
+#include "io/util/Json.h"
+#include "io/util/Paths.h"
+#include "settings/Config.h"
+
+namespace hvac::ZynNetworkSheet {
+
+namespace {
+
+using side::TemplateValue;
+
+constexpr const char* kTemplateName = "QnZynNetworkSheet.xlsx";
+constexpr const char* kOutputSuffix = "_ZynNetworkSheet.xlsx";
+constexpr int kFirstDeviceRow = 7;  // counted from 1; rows above belong to the template
+
+struct DeviceList {
+    const char* key;          // list in the document
+    const char* sheet;        // sheet of the template it fills
+    const char* address_key;  // central-control address of one entry
+};
+constexpr DeviceList kOutdoor{"ODU", "Tridium-QnOduDevice.ntpl", "ODUCentralControlAddress"};
+constexpr DeviceList kIndoor{"IDU", "Tridium-QnIduDevice.ntpl", "IDUCentralControlAddress"};
+
+// Columns A, B, G and H of one device row.
+using DeviceRow = std::array<TemplateValue, 4>;
+constexpr std::array<const char*, 4> kRowColumns{"A", "B", "G", "H"};
+
+bool is_separator(char c) {
+    return c == '\\' || c == '/';
+}
+
+std::string collapse_doubled_backslashes(const std::string& path) {
+    std::string out;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        out += path[i];
+        if (path[i] == '\\' && i + 1 < path.size() && path[i + 1] == '\\') ++i;
+    }
+    return out;
+}
+
+// The template lies in the folder above the argument's: the argument up to its
+// last separator. An argument ending in a separator thus names that folder itself.
+std::string template_path_for(const std::string& folder) {
+    auto last = std::find_if(folder.rbegin(), folder.rend(), is_separator);
+    if (last == folder.rend()) return kTemplateName;  // a bare relative name: its parent is here
+    std::string above = folder.substr(0, static_cast<std::size_t>(folder.rend() - last - 1));
+    return above.empty() ? native_path(std::string(1, *last) + kTemplateName)
+                         : join_path(above, kTemplateName);
+}
+
+// Files named "*.json" (case-sensitive), sorted by name: the file system's own
+// order is arbitrary and would make the runs differ from machine to machine.
+std::vector<std::filesystem::path> list_input_files(const std::string& folder) {
+    std::error_code error;
+    std::filesystem::directory_iterator entries(native_path(folder), error);
+    if (error) throw Error(fmt::format("{}: cannot list the folder: {}", folder, error.message()));
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : entries) {
+        std::string name = entry.path().filename().string();
+        bool is_json = name.size() >= 5 && name.compare(name.size() - 5, 5, ".json") == 0;
+        if (is_json && entry.is_regular_file(error)) files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
+        return a.filename().string() < b.filename().string();
+    });
+    return files;
+}
+
+TemplateValue value_as_given(const JsonRef& value) {
+    if (value.is_string()) return value.str();
+    if (value.is_number()) return value.number();
+    if (value.is_bool()) return value.boolean();
+    if (value.is_null()) return std::monostate{};
+    value.fail(fmt::format("expected a text or a number, found {}", json_kind_name(value.raw())));
+}
+
+std::vector<DeviceRow> device_rows(const JsonRef& document, const DeviceList& list) {
+    std::vector<DeviceRow> rows;
+    document[list.key].for_each_element([&](std::size_t, const JsonRef& entry) {
+        rows.push_back({value_as_given(entry["NetworkSlotPath"]),
+                        value_as_given(entry["DeviceName"]), std::string("true"),
+                        value_as_given(entry[list.address_key])});
+    });
+    return rows;
+}
+
+void fill_sheet(side::TemplateSheet& sheet, const std::vector<DeviceRow>& rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        for (std::size_t c = 0; c < kRowColumns.size(); ++c) {
+            std::string address = fmt::format("{}{}", kRowColumns[c], kFirstDeviceRow + i);
+            sheet.set_value(address, rows[i][c]);
+            sheet.set_number_format(address, "@");
+        }
+    }
+}
+
+// What one input document asks for, read before the template is touched.
+struct SheetRequest {
+    std::string output_path;
+    std::optional<std::vector<DeviceRow>> outdoor, indoor;
+};
+
+SheetRequest read_request(const std::filesystem::path& input) {
+    ojson document = load_json_file(input.string());
+    std::string name = input.filename().string();
+    fmt::print("{} loaded.\n", name);
+    try {
+        JsonRef root(document);
+        SheetRequest request;
+        std::string out_folder =
+            resolve_document_path(input.parent_path().string(), root["2_OutFilePath"].str());
+        request.output_path =
+            join_path(out_folder, name.substr(0, name.size() - 5) + kOutputSuffix);
+        if (root.has(kOutdoor.key)) request.outdoor = device_rows(root, kOutdoor);
+        if (root.has(kIndoor.key)) request.indoor = device_rows(root, kIndoor);
+        return request;
+    } catch (const Error& e) {
+        throw Error(fmt::format("{}: {}", name, e.what()));
+    }
+}
+
+void write_workbook(const std::string& template_path, const SheetRequest& request) {
+    side::XlsxTemplateEditor editor(template_path);
+    side::TemplateSheet& outdoor = editor.sheet(kOutdoor.sheet);
+    side::TemplateSheet& indoor = editor.sheet(kIndoor.sheet);
+    if (request.outdoor) fill_sheet(outdoor, *request.outdoor);
+    if (request.indoor) fill_sheet(indoor, *request.indoor);
+    fmt::print("{}\n", request.output_path);
+    editor.save_as(request.output_path);
+}
+
+}  // namespace
+
+void main(const std::string& folder_argument) {
+    try {
+        std::string folder = collapse_doubled_backslashes(folder_argument);
+        std::string template_path = template_path_for(folder);
+        auto inputs = list_input_files(folder);
+        if (inputs.empty())
+            throw Error(fmt::format("{}: the folder holds no input files (*.json)", folder));
+        double step = 95.0 / static_cast<double>(inputs.size());
+        for (const auto& input : inputs) {
+            write_workbook(template_path, read_request(input));
+            cfg.Qstep(step);
+        }
+        fmt::print("saved\n");
+        cfg.put(100);
+    } catch (const std::exception& e) {
+        cfg.put(-1, e.what());
+    }
+}
+
+}  // namespace hvac::ZynNetworkSheet
