@@ -22,4 +22,11 @@ std::vector<std::uint8_t> crop_band_png(const std::string& path, int top, int bo
 
 bool file_exists(const std::string& path);
 
+enum class ImageKind { Unknown, Png, Jpeg, Gif, Bmp, Emf };
+
+// Kind of image by its leading bytes (at least the first 44 for EMF).
+ImageKind image_kind(const std::vector<std::uint8_t>& head);
+// Unknown also when the file cannot be read.
+ImageKind image_kind_of_file(const std::string& path);
+
 }  // namespace hvac::io

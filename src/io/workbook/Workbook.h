@@ -17,37 +17,37 @@ enum class HAlign { None, Left, Center, Right };
 enum class VAlign { None, Top, Center, Bottom, Distributed };
 
 struct Border {
-    int weight = 0;                        // 0 none, 1 thin, 2 medium, 3 thick
-    std::optional<std::uint32_t> color;    // RGB, default colour when absent
+    int weight = 0;                      // 0 none, 1 thin, 2 medium, 3 thick
+    std::optional<std::uint32_t> color;  // RGB, default colour when absent
     bool operator==(const Border&) const = default;
 };
 
 struct FormatSpec {
-    std::string font_name;                 // empty: workbook default
-    double font_size = 0;                  // points; 0: workbook default
+    std::string font_name;  // empty: workbook default
+    double font_size = 0;   // points; 0: workbook default
     bool bold = false;
     bool italic = false;
-    int underline = 0;                     // 0 none, 1 single, 2 double
+    int underline = 0;  // 0 none, 1 single, 2 double
     HAlign halign = HAlign::None;
     VAlign valign = VAlign::None;
-    std::optional<std::uint32_t> fill;     // solid fill colour, RGB
+    std::optional<std::uint32_t> fill;  // solid fill colour, RGB
     std::optional<std::uint32_t> font_color;
     Border top, right, bottom, left;
     bool shrink = false;
     bool wrap = false;
-    std::string num_format;                // empty: General
+    std::string num_format;  // empty: General
     bool locked = true;
     bool operator==(const FormatSpec&) const = default;
 };
 
 // A format created on a workbook; cells refer to it by pointer.
 class Format {
-public:
+  public:
     Format(int index, FormatSpec spec) : index_(index), spec_(std::move(spec)) {}
     int index() const { return index_; }
     const FormatSpec& spec() const { return spec_; }
 
-private:
+  private:
     int index_;
     FormatSpec spec_;
 };
@@ -71,8 +71,8 @@ struct ImageOptions {
 
 struct Image {
     int row = 0, col = 0;
-    std::string path;                  // file, or the name of in-memory bytes
-    std::vector<std::uint8_t> bytes;   // in-memory PNG; empty for a file image
+    std::string path;                 // file, or the name of in-memory bytes
+    std::vector<std::uint8_t> bytes;  // in-memory PNG; empty for a file image
     ImageOptions options;
 };
 
@@ -97,16 +97,18 @@ struct MergeRange {
 };
 
 class Workbook;
+struct Slot;
 
 class Worksheet {
-public:
+  public:
     Worksheet(Workbook& owner, std::string name);
     const std::string& name() const { return name_; }
 
     // Typed writes; a later write to a cell replaces the earlier record.
     void write_number(int row, int col, double value, const Format* format = nullptr);
     void write_string(int row, int col, const std::string& text, const Format* format = nullptr);
-    void write_formula(int row, int col, const std::string& formula, const Format* format = nullptr);
+    void write_formula(int row, int col, const std::string& formula,
+                       const Format* format = nullptr);
     void write_blank(int row, int col, const Format* format = nullptr);
     void write_bool(int row, int col, bool value, const Format* format = nullptr);
     // Dispatch by type: number; "=..." formula; "" blank; other text as text
@@ -116,8 +118,8 @@ public:
     // Registers the merged range (unless it overlaps one already registered,
     // which Excel would reject), writes `value` to its first cell and a blank
     // with the same format to every other cell. Returns whether it was registered.
-    bool merge_range(int first_row, int first_col, int last_row, int last_col, const CellInput& value,
-                     const Format* format = nullptr);
+    bool merge_range(int first_row, int first_col, int last_row, int last_col,
+                     const CellInput& value, const Format* format = nullptr);
 
     bool has_cell(int row, int col) const;
     const Cell* cell(int row, int col) const;  // nullptr when no record
@@ -127,12 +129,17 @@ public:
     bool remove_merged_range(int first_row, int first_col, int last_row, int last_col);
 
     void insert_image(int row, int col, const std::string& path, const ImageOptions& options = {});
-    void insert_image_buffer(int row, int col, std::vector<std::uint8_t> png_bytes, const std::string& name,
-                             const ImageOptions& options = {});
+    void insert_image_buffer(int row, int col, std::vector<std::uint8_t> png_bytes,
+                             const std::string& name, const ImageOptions& options = {});
     const std::vector<Image>& images() const { return images_; }
 
     void set_row_height(int row, double points);
-    void set_column_width(int first_col, int last_col, double width, const Format* format = nullptr);
+    // Sets width and format of the columns; a later call overrides earlier ones
+    // column by column. kKeepWidth leaves each column's width as it is and
+    // only sets the format.
+    static constexpr double kKeepWidth = -1;
+    void set_column_width(int first_col, int last_col, double width,
+                          const Format* format = nullptr);
     void set_paper(int paper_code);
     void set_margins(const Margins& margins);
     void set_print_scale(int percent);
@@ -148,13 +155,22 @@ public:
     int max_row() const;  // one past the last row holding a cell, 0 when empty
     std::optional<double> row_height(int row) const;
     std::optional<double> column_width(int col) const;
+    const Format* column_format(int col) const;
 
     struct Impl;  // storage and layout, see Workbook.cpp
     Impl& impl() { return *impl_; }
     const Impl& impl() const { return *impl_; }
     ~Worksheet();
 
-private:
+  private:
+    std::string where(int row, int col) const;
+    void check_cell(int row, int col) const;
+    std::uint32_t format_ref(const Format* format) const;
+    Slot& record(int row, int col, const Format* format);
+    void store_text(int row, int col, const std::string& text, const Format* format, bool formula);
+    bool overlaps_merge(const MergeRange& range) const;
+    void mark_merge(const MergeRange& range, bool covered);
+
     Workbook& owner_;
     std::string name_;
     std::unique_ptr<Impl> impl_;
@@ -162,7 +178,7 @@ private:
 };
 
 class Workbook {
-public:
+  public:
     explicit Workbook(std::string target_path);
     ~Workbook();
     Workbook(const Workbook&) = delete;
@@ -188,7 +204,7 @@ public:
     void close();
     bool closed() const { return closed_; }
 
-private:
+  private:
     std::string target_path_;
     std::vector<std::unique_ptr<Worksheet>> sheets_;
     std::vector<std::unique_ptr<Format>> formats_;

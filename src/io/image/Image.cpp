@@ -1,0 +1,228 @@
+#include "io/image/Image.h"
+
+#include <png.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "io/image/Bitmap.h"
+#include "io/util/Error.h"
+
+namespace hvac::io {
+
+namespace {
+
+[[noreturn]] void fail(const std::string& path, const std::string& what) {
+    throw Error("image " + path + ": " + what);
+}
+
+// Enough of the file for every header below; a JPEG's frame header may lie
+// behind large metadata segments, so JPEG reads on from the file itself.
+std::vector<std::uint8_t> read_head(const std::string& path, std::size_t limit) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) fail(path, "cannot be opened");
+    std::vector<std::uint8_t> head(limit);
+    in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(limit));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    return head;
+}
+
+std::uint32_t be16(const std::uint8_t* p) {
+    return (p[0] << 8) | p[1];
+}
+std::uint32_t be32(const std::uint8_t* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (p[2] << 8) | p[3];
+}
+std::uint32_t le16(const std::uint8_t* p) {
+    return p[0] | (p[1] << 8);
+}
+std::int32_t le32(const std::uint8_t* p) {
+    return static_cast<std::int32_t>(p[0] | (p[1] << 8) | (p[2] << 16) |
+                                     (std::uint32_t{p[3]} << 24));
+}
+
+PixelSize checked(const std::string& path, long long width, long long height) {
+    if (width <= 0 || height <= 0 || width > 1000000 || height > 1000000) {
+        fail(path, "implausible size " + std::to_string(width) + " x " + std::to_string(height));
+    }
+    return {static_cast<int>(width), static_cast<int>(height)};
+}
+
+PixelSize png_size(const std::string& path, const std::vector<std::uint8_t>& h) {
+    if (h.size() < 24 || std::memcmp(h.data() + 12, "IHDR", 4) != 0)
+        fail(path, "truncated PNG header");
+    return checked(path, be32(h.data() + 16), be32(h.data() + 20));
+}
+
+PixelSize gif_size(const std::string& path, const std::vector<std::uint8_t>& h) {
+    if (h.size() < 10) fail(path, "truncated GIF header");
+    return checked(path, le16(h.data() + 6), le16(h.data() + 8));
+}
+
+PixelSize bmp_size(const std::string& path, const std::vector<std::uint8_t>& h) {
+    if (h.size() < 26) fail(path, "truncated BMP header");
+    if (le32(h.data() + 14) == 12) return checked(path, le16(h.data() + 18), le16(h.data() + 20));
+    // A negative height marks rows stored top-down.
+    return checked(path, le32(h.data() + 18), std::llabs(le32(h.data() + 22)));
+}
+
+PixelSize jpeg_size(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+    std::size_t pos = 2;
+    while (pos + 4 <= data.size()) {
+        if (data[pos] != 0xFF) fail(path, "corrupt JPEG marker");
+        std::uint8_t marker = data[pos + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++pos;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {  // markers without a length
+            pos += 2;
+            continue;
+        }
+        std::uint32_t length = be16(&data[pos + 2]);
+        bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (pos + 9 > data.size()) break;
+            return checked(path, be16(&data[pos + 7]), be16(&data[pos + 5]));
+        }
+        if (length < 2) fail(path, "corrupt JPEG segment");
+        pos += 2 + length;
+    }
+    fail(path, "JPEG without a frame header");
+}
+
+}  // namespace
+
+bool file_exists(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+ImageKind image_kind(const std::vector<std::uint8_t>& head) {
+    auto starts = [&](const char* magic, std::size_t n) {
+        return head.size() >= n && std::memcmp(head.data(), magic, n) == 0;
+    };
+    if (starts("\x89PNG\r\n\x1a\n", 8)) return ImageKind::Png;
+    if (starts("\xFF\xD8", 2)) return ImageKind::Jpeg;
+    if (starts("GIF87a", 6) || starts("GIF89a", 6)) return ImageKind::Gif;
+    if (starts("BM", 2)) return ImageKind::Bmp;
+    if (head.size() >= 44 && le32(head.data()) == 1 &&
+        std::memcmp(head.data() + 40, " EMF", 4) == 0) {
+        return ImageKind::Emf;
+    }
+    return ImageKind::Unknown;
+}
+
+ImageKind image_kind_of_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return ImageKind::Unknown;
+    std::vector<std::uint8_t> head(64);
+    in.read(reinterpret_cast<char*>(head.data()), 64);
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    return image_kind(head);
+}
+
+PixelSize emf_nominal_size(const std::string& path, const std::vector<std::uint8_t>& h) {
+    if (h.size() < 44) fail(path, "truncated EMF header");
+    // rclFrame is the picture's physical extent in 0.01 mm; Excel shows the
+    // picture at that size, which at 96 pixels per inch is the nominal size.
+    double frame_w = le32(h.data() + 32) - static_cast<double>(le32(h.data() + 24));
+    double frame_h = le32(h.data() + 36) - static_cast<double>(le32(h.data() + 28));
+    if (frame_w > 0 && frame_h > 0) {
+        return checked(path, std::llround(frame_w * 96 / 2540), std::llround(frame_h * 96 / 2540));
+    }
+    // Without a frame the bounds give the size in device pixels.
+    return checked(path, static_cast<long long>(le32(h.data() + 16)) - le32(h.data() + 8) + 1,
+                   static_cast<long long>(le32(h.data() + 20)) - le32(h.data() + 12) + 1);
+}
+
+PixelSize image_size(const std::string& path) {
+    auto head = read_head(path, 64);
+    switch (image_kind(head)) {
+        case ImageKind::Png:
+            return png_size(path, head);
+        case ImageKind::Gif:
+            return gif_size(path, head);
+        case ImageKind::Bmp:
+            return bmp_size(path, head);
+        case ImageKind::Jpeg:
+            return jpeg_size(path);
+        case ImageKind::Emf:
+            return emf_nominal_size(path, head);
+        case ImageKind::Unknown:
+            break;
+    }
+    fail(path, "not a BMP, PNG, JPEG, GIF or EMF image");
+}
+
+namespace {
+
+RgbaImage decode_png(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) fail(path, image.message);
+    image.format = PNG_FORMAT_RGBA;
+    RgbaImage out;
+    out.width = static_cast<int>(image.width);
+    out.height = static_cast<int>(image.height);
+    out.pixels.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr)) {
+        std::string message = image.message;
+        png_image_free(&image);
+        fail(path, message);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> encode_png(const RgbaImage& image, int first_row, int row_count) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(image.width);
+    png.height = static_cast<png_uint_32>(row_count);
+    png.format = PNG_FORMAT_RGBA;
+    std::size_t stride = static_cast<std::size_t>(image.width) * 4;
+    const std::uint8_t* start = image.pixels.data() + stride * static_cast<std::size_t>(first_row);
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&png, nullptr, &size, 0, start, 0, nullptr)) {
+        throw Error(std::string("PNG encoding failed: ") + png.message);
+    }
+    std::vector<std::uint8_t> bytes(size);
+    if (!png_image_write_to_memory(&png, bytes.data(), &size, 0, start, 0, nullptr)) {
+        throw Error(std::string("PNG encoding failed: ") + png.message);
+    }
+    bytes.resize(size);
+    return bytes;
+}
+
+std::vector<std::uint8_t> crop_band_png(const std::string& path, int top, int bottom) {
+    RgbaImage image;
+    switch (image_kind_of_file(path)) {
+        case ImageKind::Png:
+            image = decode_png(path);
+            break;
+        case ImageKind::Bmp:
+            image = decode_bmp(path);
+            break;
+        default:
+            if (!file_exists(path)) fail(path, "cannot be opened");
+            fail(path, "only PNG and BMP images can be cut into bands");
+    }
+    top = std::clamp(top, 0, image.height);
+    bottom = std::clamp(bottom, top, image.height);
+    if (bottom == top)
+        fail(path, "the band of rows " + std::to_string(top) + " to " + std::to_string(bottom) +
+                       " is empty");
+    return encode_png(image, top, bottom - top);
+}
+
+}  // namespace hvac::io

@@ -1,0 +1,440 @@
+#include "io/workbook/Workbook.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "io/image/Image.h"
+#include "io/util/Error.h"
+#include "io/util/Paths.h"
+#include "io/util/PyNum.h"
+#include "io/workbook/CellRef.h"
+#include "io/workbook/WorksheetImpl.h"
+#include "io/workbook/XlsxExport.h"
+
+namespace hvac::io {
+
+namespace {
+
+constexpr int kMaxRows = 1048576;
+constexpr int kMaxCols = 16384;
+constexpr std::size_t kMaxTextChars = 32767;  // Excel's limit for one cell
+
+std::uint64_t cell_key(int row, int col) {
+    return (static_cast<std::uint64_t>(row) << 16) | static_cast<std::uint32_t>(col);
+}
+
+std::size_t utf8_length(const std::string& text) {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+bool is_valid_sheet_name(const std::string& name) {
+    if (name.empty() || utf8_length(name) > 31) return false;
+    if (name.front() == '\'' || name.back() == '\'') return false;
+    return name.find_first_of("[]:*?/\\") == std::string::npos;
+}
+
+std::string lower_ascii(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+}  // namespace
+
+std::uint32_t TextPool::intern(std::string_view text) {
+    auto found = ids_.find(text);
+    if (found != ids_.end()) return found->second;
+    auto id = static_cast<std::uint32_t>(texts_.size());
+    texts_.emplace_back(text);
+    ids_.emplace(texts_.back(), id);
+    return id;
+}
+
+const Slot* Worksheet::Impl::find(int row, int col) const {
+    if (row < 0 || col < 0 || static_cast<std::size_t>(row) >= rows.size()) return nullptr;
+    const auto& cells = rows[static_cast<std::size_t>(row)];
+    if (static_cast<std::size_t>(col) >= cells.size()) return nullptr;
+    return &cells[static_cast<std::size_t>(col)];
+}
+
+Slot& Worksheet::Impl::slot(int row, int col) {
+    auto r = static_cast<std::size_t>(row);
+    auto c = static_cast<std::size_t>(col);
+    if (r >= rows.size()) rows.resize(r + 1);
+    auto& cells = rows[r];
+    if (c >= cells.size()) cells.resize(c + 1);
+    return cells[c];
+}
+
+void Worksheet::Impl::forget_lookup(int row, int col) const {
+    if (!looked_up.empty()) looked_up.erase(cell_key(row, col));
+}
+
+Worksheet::Worksheet(Workbook& owner, std::string name)
+    : owner_(owner), name_(std::move(name)), impl_(std::make_unique<Impl>()) {}
+
+Worksheet::~Worksheet() = default;
+
+std::string Worksheet::where(int row, int col) const {
+    return "sheet \"" + name_ + "\", cell " + cell_name(row, col);
+}
+
+void Worksheet::check_cell(int row, int col) const {
+    if (row < 0 || row >= kMaxRows || col < 0 || col >= kMaxCols) {
+        throw Error(file_name_of(owner_.target_path()) + ": sheet \"" + name_ + "\": cell (" +
+                    std::to_string(row) + ", " + std::to_string(col) +
+                    ") lies outside the worksheet");
+    }
+}
+
+std::uint32_t Worksheet::format_ref(const Format* format) const {
+    if (!format) return 0;
+    const auto& formats = owner_.formats();
+    auto index = static_cast<std::size_t>(format->index());
+    if (format->index() < 0 || index >= formats.size() || formats[index].get() != format) {
+        throw Error(file_name_of(owner_.target_path()) + ": sheet \"" + name_ +
+                    "\": format does not belong to this workbook");
+    }
+    return static_cast<std::uint32_t>(index + 1);
+}
+
+Slot& Worksheet::record(int row, int col, const Format* format) {
+    check_cell(row, col);
+    auto format_id = format_ref(format);
+    impl_->forget_lookup(row, col);
+    Slot& s = impl_->slot(row, col);
+    s.format = format_id;
+    return s;
+}
+
+void Worksheet::write_number(int row, int col, double value, const Format* format) {
+    if (!std::isfinite(value)) {
+        check_cell(row, col);
+        throw Error(file_name_of(owner_.target_path()) + ": " + where(row, col) +
+                    ": a workbook cell cannot hold the number " + std::to_string(value));
+    }
+    Slot& s = record(row, col, format);
+    s.kind = Slot::Number;
+    s.number = value;
+}
+
+void Worksheet::store_text(int row, int col, const std::string& text, const Format* format,
+                           bool formula) {
+    if (utf8_length(text) > kMaxTextChars) {
+        check_cell(row, col);
+        throw Error(file_name_of(owner_.target_path()) + ": " + where(row, col) +
+                    ": text longer than 32767 characters");
+    }
+    Slot& s = record(row, col, format);
+    s.kind = formula ? Slot::Formula : Slot::String;
+    s.text_id = impl_->texts.intern(text);
+}
+
+void Worksheet::write_string(int row, int col, const std::string& text, const Format* format) {
+    if (text.empty()) {
+        write_blank(row, col, format);
+        return;
+    }
+    store_text(row, col, text, format, false);
+}
+
+void Worksheet::write_formula(int row, int col, const std::string& formula, const Format* format) {
+    store_text(row, col, formula.starts_with("=") ? formula : "=" + formula, format, true);
+}
+
+void Worksheet::write_blank(int row, int col, const Format* format) {
+    Slot& s = record(row, col, format);
+    s.kind = Slot::Blank;
+    s.number = 0;
+}
+
+void Worksheet::write_bool(int row, int col, bool value, const Format* format) {
+    Slot& s = record(row, col, format);
+    s.kind = Slot::Bool;
+    s.number = value ? 1 : 0;
+}
+
+void Worksheet::write(int row, int col, const CellInput& value, const Format* format) {
+    if (const double* number = std::get_if<double>(&value)) {
+        write_number(row, col, *number, format);
+        return;
+    }
+    const auto& text = std::get<std::string>(value);
+    if (text.empty()) {
+        write_blank(row, col, format);
+    } else if (text.front() == '=') {
+        write_formula(row, col, text, format);
+    } else if (auto number = owner_.strings_to_numbers() ? parse_number(text) : std::nullopt;
+               number && std::isfinite(*number)) {
+        write_number(row, col, *number, format);
+    } else {
+        write_string(row, col, text, format);
+    }
+}
+
+bool Worksheet::overlaps_merge(const MergeRange& r) const {
+    for (int row = r.first_row; row <= r.last_row; ++row) {
+        for (int col = r.first_col; col <= r.last_col; ++col) {
+            const Slot* s = impl_->find(row, col);
+            if (s && s->in_merge) return true;
+        }
+    }
+    return false;
+}
+
+void Worksheet::mark_merge(const MergeRange& r, bool covered) {
+    for (int row = r.first_row; row <= r.last_row; ++row) {
+        for (int col = r.first_col; col <= r.last_col; ++col)
+            impl_->slot(row, col).in_merge = covered;
+    }
+}
+
+bool Worksheet::merge_range(int first_row, int first_col, int last_row, int last_col,
+                            const CellInput& value, const Format* format) {
+    MergeRange r{std::min(first_row, last_row), std::min(first_col, last_col),
+                 std::max(first_row, last_row), std::max(first_col, last_col)};
+    check_cell(r.first_row, r.first_col);
+    check_cell(r.last_row, r.last_col);
+    format_ref(format);
+    // A single cell is no range, and a range overlapping a registered one would
+    // make Excel report the file as corrupt; both only get their value.
+    bool registered =
+        (r.first_row != r.last_row || r.first_col != r.last_col) && !overlaps_merge(r);
+    write(r.first_row, r.first_col, value, format);
+    for (int row = r.first_row; row <= r.last_row; ++row) {
+        for (int col = r.first_col; col <= r.last_col; ++col) {
+            if (row == r.first_row && col == r.first_col) continue;
+            const Slot* s = impl_->find(row, col);
+            if (registered || !s || !s->in_merge) write_blank(row, col, format);
+        }
+    }
+    if (registered) {
+        mark_merge(r, true);
+        impl_->merges.push_back(r);
+    }
+    return registered;
+}
+
+bool Worksheet::has_cell(int row, int col) const {
+    const Slot* s = impl_->find(row, col);
+    return s && s->kind != Slot::Empty;
+}
+
+const Cell* Worksheet::cell(int row, int col) const {
+    const Slot* s = impl_->find(row, col);
+    if (!s || s->kind == Slot::Empty) return nullptr;
+    Cell& c = impl_->looked_up[cell_key(row, col)];
+    c = Cell{};
+    const auto& formats = owner_.formats();
+    c.format = s->format ? formats[s->format - 1].get() : nullptr;
+    switch (s->kind) {
+        case Slot::Blank:
+            c.type = Cell::Type::Blank;
+            break;
+        case Slot::Number:
+            c.type = Cell::Type::Number;
+            c.number = s->number;
+            break;
+        case Slot::Bool:
+            c.type = Cell::Type::Bool;
+            c.number = s->number;
+            break;
+        case Slot::String:
+            c.type = Cell::Type::String;
+            c.text = impl_->texts.text(s->text_id);
+            break;
+        case Slot::Formula:
+            c.type = Cell::Type::Formula;
+            c.text = impl_->texts.text(s->text_id);
+            break;
+        case Slot::Empty:
+            break;
+    }
+    return &c;
+}
+
+void Worksheet::clear_cell(int row, int col) {
+    auto* s = const_cast<Slot*>(impl_->find(row, col));
+    if (!s) return;
+    impl_->forget_lookup(row, col);
+    bool in_merge = s->in_merge;
+    *s = Slot{};
+    s->in_merge = in_merge;
+}
+
+const std::vector<MergeRange>& Worksheet::merged_ranges() const {
+    return impl_->merges;
+}
+
+bool Worksheet::remove_merged_range(int first_row, int first_col, int last_row, int last_col) {
+    MergeRange wanted{first_row, first_col, last_row, last_col};
+    auto& merges = impl_->merges;
+    // Chapters remove ranges they have just merged, so search from the end.
+    auto found = std::find(merges.rbegin(), merges.rend(), wanted);
+    if (found == merges.rend()) return false;
+    mark_merge(*found, false);
+    merges.erase(std::next(found).base());
+    return true;
+}
+
+void Worksheet::insert_image(int row, int col, const std::string& path,
+                             const ImageOptions& options) {
+    check_cell(row, col);
+    if (!file_exists(path)) return;  // a missing drawing leaves its place empty
+    images_.push_back(Image{row, col, path, {}, options});
+}
+
+void Worksheet::insert_image_buffer(int row, int col, std::vector<std::uint8_t> png_bytes,
+                                    const std::string& name, const ImageOptions& options) {
+    check_cell(row, col);
+    images_.push_back(Image{row, col, name, std::move(png_bytes), options});
+}
+
+void Worksheet::set_row_height(int row, double points) {
+    check_cell(row, 0);
+    auto& heights = impl_->row_heights;
+    if (static_cast<std::size_t>(row) >= heights.size())
+        heights.resize(static_cast<std::size_t>(row) + 1, NAN);
+    heights[static_cast<std::size_t>(row)] = points;
+}
+
+void Worksheet::set_column_width(int first_col, int last_col, double width, const Format* format) {
+    if (first_col > last_col) std::swap(first_col, last_col);
+    check_cell(0, first_col);
+    check_cell(0, last_col);
+    auto format_id = format_ref(format);
+    auto& columns = impl_->columns;
+    if (static_cast<std::size_t>(last_col) >= columns.size())
+        columns.resize(static_cast<std::size_t>(last_col) + 1);
+    for (int col = first_col; col <= last_col; ++col) {
+        auto& setting = columns[static_cast<std::size_t>(col)];
+        if (width >= 0) setting.width = width;
+        setting.format = format_id;
+    }
+}
+
+void Worksheet::set_paper(int paper_code) {
+    impl_->setup.paper = paper_code;
+}
+
+void Worksheet::set_margins(const Margins& margins) {
+    impl_->setup.margins = margins;
+}
+
+void Worksheet::set_print_scale(int percent) {
+    if (percent < 10 || percent > 400) {
+        throw Error(file_name_of(owner_.target_path()) + ": sheet \"" + name_ + "\": print scale " +
+                    std::to_string(percent) + " is outside 10 to 400 percent");
+    }
+    impl_->setup.print_scale = percent;
+}
+
+void Worksheet::set_header_footer_margins(double header, double footer) {
+    impl_->setup.header_margin = header;
+    impl_->setup.footer_margin = footer;
+}
+
+void Worksheet::center_horizontally() {
+    impl_->setup.center_h = true;
+}
+void Worksheet::center_vertically() {
+    impl_->setup.center_v = true;
+}
+void Worksheet::hide_gridlines() {
+    impl_->setup.hide_gridlines = true;
+}
+
+void Worksheet::set_h_pagebreaks(std::vector<int> rows) {
+    for (int row : rows) check_cell(row, 0);
+    impl_->setup.h_breaks = std::move(rows);
+}
+
+void Worksheet::set_v_pagebreaks(std::vector<int> cols) {
+    for (int col : cols) check_cell(0, col);
+    impl_->setup.v_breaks = std::move(cols);
+}
+
+void Worksheet::protect(const std::string& password, const Protection& permissions) {
+    impl_->setup.is_protected = true;
+    impl_->setup.password = password;
+    impl_->setup.protection = permissions;
+}
+
+int Worksheet::max_row() const {
+    const auto& rows = impl_->rows;
+    for (std::size_t r = rows.size(); r > 0; --r) {
+        const auto& cells = rows[r - 1];
+        if (std::any_of(cells.begin(), cells.end(),
+                        [](const Slot& s) { return s.kind != Slot::Empty; })) {
+            return static_cast<int>(r);
+        }
+    }
+    return 0;
+}
+
+std::optional<double> Worksheet::row_height(int row) const {
+    const auto& heights = impl_->row_heights;
+    if (row < 0 || static_cast<std::size_t>(row) >= heights.size()) return std::nullopt;
+    double h = heights[static_cast<std::size_t>(row)];
+    if (std::isnan(h)) return std::nullopt;
+    return h;
+}
+
+std::optional<double> Worksheet::column_width(int col) const {
+    const auto& columns = impl_->columns;
+    if (col < 0 || static_cast<std::size_t>(col) >= columns.size()) return std::nullopt;
+    double w = columns[static_cast<std::size_t>(col)].width;
+    if (std::isnan(w)) return std::nullopt;
+    return w;
+}
+
+const Format* Worksheet::column_format(int col) const {
+    const auto& columns = impl_->columns;
+    if (col < 0 || static_cast<std::size_t>(col) >= columns.size()) return nullptr;
+    auto id = columns[static_cast<std::size_t>(col)].format;
+    return id ? owner_.formats()[id - 1].get() : nullptr;
+}
+
+Workbook::Workbook(std::string target_path) : target_path_(std::move(target_path)) {}
+
+Workbook::~Workbook() = default;
+
+Worksheet& Workbook::add_worksheet(const std::string& name) {
+    if (!is_valid_sheet_name(name)) {
+        throw Error(file_name_of(target_path_) + ": \"" + name +
+                    "\" is not a valid sheet name (1 to 31 characters, none of []:*?/\\)");
+    }
+    // Excel compares sheet names without regard to case.
+    auto key = lower_ascii(name);
+    for (const auto& sheet : sheets_) {
+        if (lower_ascii(sheet->name()) == key) {
+            throw Error(file_name_of(target_path_) + ": sheet name \"" + name +
+                        "\" is already used");
+        }
+    }
+    sheets_.push_back(std::make_unique<Worksheet>(*this, name));
+    return *sheets_.back();
+}
+
+Worksheet* Workbook::get_worksheet_by_name(const std::string& name) {
+    for (auto& sheet : sheets_) {
+        if (sheet->name() == name) return sheet.get();
+    }
+    return nullptr;
+}
+
+const Format* Workbook::add_format(const FormatSpec& spec) {
+    formats_.push_back(std::make_unique<Format>(static_cast<int>(formats_.size()), spec));
+    return formats_.back().get();
+}
+
+void Workbook::close() {
+    if (closed_)
+        throw Error(file_name_of(target_path_) + ": the workbook has already been written");
+    write_xlsx_atomically(*this);
+    closed_ = true;
+}
+
+}  // namespace hvac::io
