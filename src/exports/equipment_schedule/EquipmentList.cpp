@@ -1,0 +1,230 @@
+#include "exports/equipment_schedule/EquipmentList.h"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "exports/equipment_schedule/ERVEquipmentList.h"
+#include "exports/equipment_schedule/MultiEquipmentList.h"
+#include "exports/equipment_schedule/ScheduleLayout.h"
+#include "exports/equipment_schedule/SingleEquipmentList.h"
+#include "exports/equipment_schedule/SplitDOASEquipmentList.h"
+#include "exports/equipment_schedule/VeltoZEquipmentList.h"
+#include "io/util/Error.h"
+#include "io/util/Json.h"
+#include "io/util/Paths.h"
+#include "io/xls/XlsReader.h"
+#include "settings/Config.h"
+#include "settings/Desktop.h"
+
+namespace hvac::EquipmentList {
+
+namespace {
+
+using namespace equipment_sheets;
+
+enum class WriterKind { VeltoZ, SplitDOAS, Multi, Single, ERV };
+
+// One output sheet to write: its name, its writer, the family's value and the
+// tables whose rows it writes (they make up the progress budget).
+struct SheetJob {
+    std::string name;
+    WriterKind writer;
+    JsonRef data;
+    std::vector<JsonRef> tables;
+};
+
+// The sheets of a document in the order in which they are added.
+class SchedulePlan {
+  public:
+    explicit SchedulePlan(const JsonRef& root) {
+        add_vrf_family(root, "VeltoZ");
+        if (auto split = root.get("SplitDOAS")) add_split_doas(*split);
+        add_multi_family(root);
+        add_list_family(root, "Single", kSingle, WriterKind::Single);
+        add_list_family(root, "ERV", kERV, WriterKind::ERV);
+        add_vrf_family(root, "STD_AHU");
+    }
+
+    const std::vector<SheetJob>& jobs() const { return jobs_; }
+    bool needs_region() const { return needs_region_; }
+
+    std::size_t row_count() const {
+        std::size_t rows = 0;
+        for (const SheetJob& job : jobs_) {
+            for (const JsonRef& table : job.tables) {
+                if (table.is_null()) continue;
+                if (!table.is_array()) {
+                    table.fail(fmt::format("expected a list of rows, found {}",
+                                           json_kind_name(table.raw())));
+                }
+                rows += table.size();
+            }
+        }
+        return rows;
+    }
+
+  private:
+    static std::optional<JsonRef> family_object(const JsonRef& root, const char* key) {
+        std::optional<JsonRef> family = root.get(key);
+        if (!family || family->is_null()) return std::nullopt;
+        if (!family->is_object()) {
+            family->fail(
+                fmt::format("expected an object, found {}", json_kind_name(family->raw())));
+        }
+        return family;
+    }
+
+    void add_vrf_family(const JsonRef& root, const char* key) {
+        std::optional<JsonRef> family = family_object(root, key);
+        if (!family) return;
+        const std::pair<const char*, const char*> tables[] = {
+            {"IDUTable", kVeltoZIndoor},
+            {"DOASTable", kSplitDOAS},
+            {"ODUAirTable", kVeltoZOutdoorAir},
+            {"ODUWaterTable", kVeltoZOutdoorWater},
+            {"HRUnitTable", kHRBox}};
+        for (const auto& [table_key, sheet] : tables) {
+            std::optional<JsonRef> table = family->get(table_key);
+            if (!table || table->is_null()) continue;
+            if (std::string_view(sheet) == kSplitDOAS) {
+                add_split_doas(*table);
+            } else {
+                jobs_.push_back({sheet, WriterKind::VeltoZ, *family, {*table}});
+            }
+            needs_region_ = true;
+        }
+    }
+
+    // Every split DOAS table goes to the one "Split DOAS" sheet, which stands
+    // where the first of them is met.
+    void add_split_doas(const JsonRef& table) {
+        needs_region_ = true;
+        for (SheetJob& job : jobs_) {
+            if (job.writer == WriterKind::SplitDOAS) {
+                job.tables.push_back(table);
+                return;
+            }
+        }
+        jobs_.push_back({kSplitDOAS, WriterKind::SplitDOAS, table, {table}});
+    }
+
+    void add_multi_family(const JsonRef& root) {
+        std::optional<JsonRef> family = family_object(root, "Multi");
+        if (!family) return;
+        if (auto idu = family->get("IDUTable")) {
+            jobs_.push_back({kMultiIndoor, WriterKind::Multi, *family, {*idu}});
+        }
+        if (auto odu = family->get("ODUTable")) {
+            jobs_.push_back({kMultiOutdoor, WriterKind::Multi, *family, {*odu}});
+        }
+    }
+
+    void add_list_family(const JsonRef& root, const char* key, const char* sheet,
+                         WriterKind writer) {
+        if (auto table = root.get(key)) jobs_.push_back({sheet, writer, *table, {*table}});
+    }
+
+    std::vector<SheetJob> jobs_;
+    bool needs_region_ = false;
+};
+
+std::unique_ptr<EquipmentListSheet> make_writer(const SheetJob& job,
+                                                const io::ReadSheet& template_sheet,
+                                                io::Worksheet& sheet, const JsonRef& strings,
+                                                double step,
+                                                const std::optional<std::string>& region) {
+    switch (job.writer) {
+        case WriterKind::VeltoZ:
+            return std::make_unique<VeltoZEquipmentList>(template_sheet, sheet, job.name, job.data,
+                                                         strings, step, region);
+        case WriterKind::SplitDOAS: {
+            auto writer = std::make_unique<SplitDOASEquipmentList>(template_sheet, sheet, job.name,
+                                                                   job.data, strings, step, region);
+            for (std::size_t i = 1; i < job.tables.size(); ++i) writer->add_table(job.tables[i]);
+            return writer;
+        }
+        case WriterKind::Multi:
+            return std::make_unique<MultiEquipmentList>(template_sheet, sheet, job.name, job.data,
+                                                        strings, step);
+        case WriterKind::Single:
+            return std::make_unique<SingleEquipmentList>(template_sheet, sheet, job.name, job.data,
+                                                         strings, step);
+        case WriterKind::ERV:
+            return std::make_unique<ERVEquipmentList>(template_sheet, sheet, job.name, job.data,
+                                                      strings, step);
+    }
+    throw Error("unknown equipment schedule writer");
+}
+
+void write_sheet(const SheetJob& job, const JsonRef& strings, double step,
+                 const std::optional<std::string>& region) {
+    std::printf("\t%s\n", job.name.c_str());
+    try {
+        const io::ReadSheet& template_sheet = cfg.template_book->sheet_by_name(job.name);
+        io::Worksheet& sheet = cfg.output->add_worksheet(job.name);
+        make_writer(job, template_sheet, sheet, strings, step, region)->write();
+    } catch (const Error& e) {
+        throw Error(fmt::format("sheet \"{}\": {}", job.name, e.what()));
+    }
+}
+
+void load_template(const std::string& template_path) {
+    cfg.template_book = io::read_xls(template_path);
+    cfg.xf_list = &cfg.template_book->xf_list();
+    cfg.font_list = &cfg.template_book->font_list();
+}
+
+// Everything after the document is read; throws on the first fault.
+void write_schedules(const ojson& document, const std::string& document_path) {
+    const JsonRef root(document);
+    if (!root.is_object()) root.fail("the document is not a JSON object");
+    const std::string folder = parent_folder(document_path);
+    const std::string output_path = resolve_document_path(folder, root["FilePath"].str());
+    const std::string template_path = resolve_document_path(folder, root["TemplatePath"].str());
+    std::printf("output path : %s\ntemplate path : %s\n", output_path.c_str(),
+                template_path.c_str());
+
+    const JsonRef strings = root["String"];
+    if (!strings.is_object()) {
+        strings.fail(fmt::format("expected an object, found {}", json_kind_name(strings.raw())));
+    }
+    strings["RoomLoad"].str();  // the unit system of every schedule
+    const SchedulePlan plan(root);
+    std::optional<std::string> region;
+    if (plan.needs_region()) region = root["REGION"].str();
+    const std::size_t rows = plan.row_count();
+    const double step = 100.0 / static_cast<double>(rows == 0 ? 1 : rows);
+
+    load_template(template_path);
+    cfg.get_output_workbook(output_path);
+    cfg.output->set_strings_to_numbers(true);
+    for (const SheetJob& job : plan.jobs()) write_sheet(job, strings, step, region);
+    cfg.output->close();
+}
+
+}  // namespace
+
+void main(const std::string& path) {
+    ojson document;
+    try {
+        document = load_json_file(path);  // its errors name the file
+    } catch (const std::exception& e) {
+        cfg.put(-1, e.what());
+        return;
+    }
+    std::printf("%s loaded.\n", path.c_str());
+    try {
+        write_schedules(document, path);
+    } catch (const std::exception& e) {
+        cfg.put(-1, fmt::format("{}: {}", file_name_of(path), e.what()));
+        return;
+    }
+    cfg.put(100);
+    if (cfg.DEBUG) desktop::open_with_default_app(cfg.output->target_path());
+}
+
+}  // namespace hvac::EquipmentList

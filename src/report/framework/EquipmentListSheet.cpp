@@ -1,0 +1,324 @@
+#include "report/framework/EquipmentListSheet.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cctype>
+#include <sstream>
+#include <unordered_set>
+
+#include "io/util/Error.h"
+#include "settings/Config.h"
+
+namespace hvac {
+
+namespace {
+
+constexpr int kMaxRows = 1048576;
+constexpr int kMaxCols = 16384;
+constexpr int kCopiedColumns = 100;  // A to CV
+constexpr double kRowHeight = 14.25;
+constexpr int kFirstDataRow = 4;  // B5
+constexpr int kSampleRow = 4;
+constexpr int kBtuSampleRow = 5;
+
+bool is_single(const HeadCell& cell) {
+    return cell.r1 == cell.r2 && cell.c1 == cell.c2;
+}
+
+// The last whitespace-separated word of `text`, empty when there is none.
+std::string last_word(const std::string& text) {
+    std::istringstream words(text);
+    std::string word, last;
+    while (words >> word) last = word;
+    return last;
+}
+
+}  // namespace
+
+CellPos parse_a1_cell(const std::string& a1) {
+    std::size_t i = 0;
+    long long col = 0;
+    while (i < a1.size() && std::isalpha(static_cast<unsigned char>(a1[i])) && col <= kMaxCols) {
+        col = col * 26 + (std::toupper(static_cast<unsigned char>(a1[i])) - 'A' + 1);
+        ++i;
+    }
+    std::size_t digits_start = i;
+    long long row = 0;
+    while (i < a1.size() && std::isdigit(static_cast<unsigned char>(a1[i])) && row <= kMaxRows) {
+        row = row * 10 + (a1[i] - '0');
+        ++i;
+    }
+    if (digits_start == 0 || i == digits_start || i != a1.size() || col > kMaxCols || row < 1 ||
+        row > kMaxRows) {
+        throw Error(fmt::format("\"{}\" is not a cell address such as \"B2\"", a1));
+    }
+    return {static_cast<int>(row - 1), static_cast<int>(col - 1)};
+}
+
+CellRange parse_a1_range(const std::string& a1) {
+    auto colon = a1.find(':');
+    if (colon == std::string::npos) {
+        CellPos cell = parse_a1_cell(a1);
+        return {cell, cell};
+    }
+    CellRange range{parse_a1_cell(a1.substr(0, colon)), parse_a1_cell(a1.substr(colon + 1))};
+    if (range.second.row < range.first.row || range.second.col < range.first.col) {
+        throw Error(
+            fmt::format("\"{}\" is not a range from its top-left to its bottom-right cell", a1));
+    }
+    return range;
+}
+
+EquipmentListSheet::EquipmentListSheet(const io::ReadSheet& template_book, io::Worksheet& sheet,
+                                       std::string sheet_name, JsonRef data, JsonRef string,
+                                       double cStep, std::optional<std::string> region)
+    : template_book(template_book),
+      sheet(sheet),
+      sheet_name(std::move(sheet_name)),
+      data(std::move(data)),
+      string(std::move(string)),
+      cStep(cStep),
+      region(std::move(region)) {}
+
+void EquipmentListSheet::write_table(const std::string& head_range, const JsonRef& table,
+                                     const std::vector<std::string>& head_keys,
+                                     const std::optional<std::vector<long long>>& future_rows,
+                                     const std::optional<std::string>& note) {
+    write_table(head_range, std::vector<JsonRef>{table}, head_keys, future_rows, note);
+}
+
+void EquipmentListSheet::write_table(const std::string& head_range,
+                                     const std::vector<JsonRef>& tables,
+                                     const std::vector<std::string>& head_keys,
+                                     const std::optional<std::vector<long long>>& future_rows,
+                                     const std::optional<std::string>& note) {
+    CellRange range = parse_a1_range(head_range);
+    sheet.hide_gridlines();
+    copy_column_widths();
+    write_head(head_range, range, head_keys);
+    if (std::all_of(tables.begin(), tables.end(), [](const JsonRef& t) { return t.is_null(); })) {
+        return;
+    }
+
+    std::vector<TableRow> rows = collect_rows(tables, range.second.col - range.first.col + 1);
+    const int n = static_cast<int>(rows.size());
+    for (int r = 0; r <= n + 4; ++r) sheet.set_row_height(r, kRowHeight);
+
+    if (future_rows) {
+        std::unordered_set<long long> future(future_rows->begin(), future_rows->end());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            rows[i].future = future.count(static_cast<long long>(i)) > 0;
+        }
+        std::stable_partition(rows.begin(), rows.end(),
+                              [](const TableRow& row) { return !row.future; });
+    }
+    write_rows(rows, head_range);
+
+    bool write_note = future_rows ? (!future_rows->empty() && note.has_value())
+                                  : (note.has_value() && !note->empty());
+    if (write_note) sheet.write(n + 5, 1, *note, cfg.equipment_note);
+}
+
+void EquipmentListSheet::copy_column_widths() {
+    for (int col = 0; col < kCopiedColumns; ++col) {
+        // Widths are in 1/256 of a character and carry the cell padding;
+        // integer division truncates toward zero.
+        int width = (template_book.computed_column_width(col) - 160) / 256;
+        sheet.set_column_width(col, col, width);
+    }
+}
+
+void EquipmentListSheet::write_head(const std::string& head_range, const CellRange& range,
+                                    const std::vector<std::string>& head_keys) {
+    std::vector<HeadCell> cells = get_merge_index(range);
+    if (cells.size() != head_keys.size()) {
+        throw Error(fmt::format(
+            "template sheet \"{}\": the head {} has {} cells, but the schedule has {} head texts",
+            template_book.name(), head_range, cells.size(), head_keys.size()));
+    }
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        io::CellInput text = head_text(head_keys[i]);
+        if (is_single(cells[i])) {
+            mywrite(cells[i], text, cfg.equipment_text);
+        } else {
+            mymerge(cells[i], text, cfg.equipment_text);
+        }
+    }
+}
+
+io::CellInput EquipmentListSheet::head_text(const std::string& key) const {
+    std::optional<JsonRef> member = string.get(key);
+    if (!member) return key;
+    if (member->is_null()) return std::string();
+    if (member->is_number()) return member->number();
+    return member->str();
+}
+
+std::vector<EquipmentListSheet::TableRow> EquipmentListSheet::collect_rows(
+    const std::vector<JsonRef>& tables, int head_columns) const {
+    std::vector<TableRow> rows;
+    for (const JsonRef& table : tables) {
+        if (table.is_null()) continue;
+        if (!table.is_array()) {
+            table.fail(
+                fmt::format("expected a list of rows, found {}", json_kind_name(table.raw())));
+        }
+        const ojson& list = table.raw();
+        std::size_t width = 0;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const ojson& row = list[i];
+            JsonRef where(row, table.index_path(i));
+            if (!row.is_array()) {
+                where.fail(fmt::format("expected a list of values, found {}", json_kind_name(row)));
+            }
+            if (i == 0) width = row.size();
+            if (row.size() < width) {
+                where.fail(fmt::format("the row has {} values, fewer than the {} of the first row",
+                                       row.size(), width));
+            }
+            if (row.size() > static_cast<std::size_t>(head_columns)) {
+                where.fail(
+                    fmt::format("the row has {} values, more than the {} columns of the head",
+                                row.size(), head_columns));
+            }
+            rows.push_back({&table, i, width});
+        }
+    }
+    return rows;
+}
+
+void EquipmentListSheet::write_rows(const std::vector<TableRow>& rows,
+                                    const std::string& head_range) {
+    const std::vector<const io::Format*> normal = get_cell_format(head_range, false);
+    const std::vector<const io::Format*> grey = get_cell_format(head_range, true);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const TableRow& row = rows[r];
+        const std::vector<const io::Format*>& formats = row.future ? grey : normal;
+        const ojson& values = row.table->raw()[row.index];
+        const int sheet_row = kFirstDataRow + static_cast<int>(r);
+        for (std::size_t c = 0; c < row.width; ++c) {
+            write_value(sheet_row, static_cast<int>(c) + 1, values[c], formats[c], row);
+        }
+        cfg.Qstep(cStep);
+    }
+}
+
+void EquipmentListSheet::write_value(int row, int col, const ojson& value, const io::Format* format,
+                                     const TableRow& source) {
+    switch (value.type()) {
+        case ojson::value_t::null:
+            sheet.write_blank(row, col, format);
+            return;
+        case ojson::value_t::boolean:
+            sheet.write_bool(row, col, value.get<bool>(), format);
+            return;
+        case ojson::value_t::number_integer:
+        case ojson::value_t::number_unsigned:
+        case ojson::value_t::number_float:
+            sheet.write_number(row, col, value.get<double>(), format);
+            return;
+        case ojson::value_t::string:
+            sheet.write(row, col, value.get_ref<const std::string&>(), format);
+            return;
+        default: {
+            JsonRef where(value,
+                          fmt::format("{}[{}]", source.table->index_path(source.index), col - 1));
+            where.fail(
+                fmt::format("expected a number, a text or null, found {}", json_kind_name(value)));
+        }
+    }
+}
+
+int EquipmentListSheet::sample_row() const {
+    std::string room_load = string["RoomLoad"].str();
+    return last_word(room_load).find("BTU/h") != std::string::npos ? kBtuSampleRow : kSampleRow;
+}
+
+std::vector<const io::Format*> EquipmentListSheet::get_cell_format(const std::string& head_range,
+                                                                   bool future) const {
+    if (!cfg.template_book || !cfg.xf_list) throw Error("no equipment schedule template is loaded");
+    const CellRange range = parse_a1_range(head_range);
+    const int row = sample_row();
+    const auto& xfs = *cfg.xf_list;
+    const auto& number_formats = cfg.template_book->format_map();
+    std::vector<const io::Format*> formats;
+    for (int col = range.first.col; col <= range.second.col; ++col) {
+        int xf = template_book.cell_xf_index(row, col);
+        if (xf < 0 || static_cast<std::size_t>(xf) >= xfs.size()) {
+            throw Error(
+                fmt::format("template sheet \"{}\", row {} column {}: no formatting record {}",
+                            template_book.name(), row + 1, col + 1, xf));
+        }
+        auto it = number_formats.find(xfs[xf].format_key);
+        const std::string text = it == number_formats.end() ? std::string() : it->second;
+        if (text == "0.00_ ") {
+            formats.push_back(future ? cfg.equipment_grey_num2 : cfg.equipment_num2);
+        } else if (text == "0.0_ ") {
+            formats.push_back(future ? cfg.equipment_grey_num1 : cfg.equipment_num1);
+        } else if (text == "0_ ") {
+            formats.push_back(future ? cfg.equipment_grey_num0 : cfg.equipment_num0);
+        } else {
+            formats.push_back(future ? cfg.equipment_grey_text : cfg.equipment_text);
+        }
+    }
+    return formats;
+}
+
+std::vector<HeadCell> EquipmentListSheet::get_merge_index(const std::string& head_range) const {
+    return get_merge_index(parse_a1_range(head_range));
+}
+
+std::vector<HeadCell> EquipmentListSheet::get_merge_index(const CellRange& head_range) const {
+    const auto [first, last] = head_range;
+    const int rows = last.row - first.row + 1;
+    const int cols = last.col - first.col + 1;
+    auto inside = [&](int r, int c) {
+        return r >= first.row && r <= last.row && c >= first.col && c <= last.col;
+    };
+    std::vector<bool> covered(static_cast<std::size_t>(rows) * cols, false);
+    std::vector<HeadCell> cells;
+    for (const io::MergedRange& merged : template_book.merged_cells()) {
+        if (!inside(merged.r1, merged.c1)) continue;
+        cells.push_back(merged);
+        for (int r = merged.r1; r < merged.r2; ++r) {
+            for (int c = merged.c1; c < merged.c2; ++c) {
+                if (inside(r, c)) covered[(r - first.row) * cols + (c - first.col)] = true;
+            }
+        }
+    }
+    for (int r = first.row; r <= last.row; ++r) {
+        for (int c = first.col; c <= last.col; ++c) {
+            if (!covered[(r - first.row) * cols + (c - first.col)]) cells.push_back({r, r, c, c});
+        }
+    }
+    std::sort(cells.begin(), cells.end(), [](const HeadCell& a, const HeadCell& b) {
+        return std::tie(a.r1, a.c1, a.r2, a.c2) < std::tie(b.r1, b.c1, b.r2, b.c2);
+    });
+    return cells;
+}
+
+void EquipmentListSheet::mymerge(const HeadCell& cell, const io::CellInput& value,
+                                 const io::Format* format) {
+    const int last_row = cell.r2 - 1;
+    const int last_col = cell.c2 - 1;
+    // A one-cell range cannot be merged; the value still belongs in that cell.
+    if (last_row <= cell.r1 && last_col <= cell.c1) {
+        sheet.write(cell.r1, cell.c1, value, format);
+        return;
+    }
+    sheet.merge_range(cell.r1, cell.c1, last_row, last_col, value, format);
+}
+
+void EquipmentListSheet::mywrite(const std::string& a1_cell, const io::CellInput& value,
+                                 const io::Format* format) {
+    CellPos pos = parse_a1_cell(a1_cell);
+    sheet.write(pos.row, pos.col, value, format);
+}
+
+void EquipmentListSheet::mywrite(const HeadCell& cell, const io::CellInput& value,
+                                 const io::Format* format) {
+    sheet.write(cell.r1, cell.c1, value, format);
+}
+
+}  // namespace hvac
