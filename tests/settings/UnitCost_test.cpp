@@ -111,6 +111,7 @@ TEST_P(UnitCostTest, FaultyWorkbooksFailNamingFileSheetAndCell) {
         {"bad_price", "sheet \"MULTI\", cell C7: price \"abc\" is not a number"},
         {"nan_price", "sheet \"BRANCH\", cell B2: price \"nan\" is not a number"},
         {"bad_rate", "sheet \"CURRENCY\", cell B3: exchange rate \"x1.5\" is not a number"},
+        {"empty_rate", "sheet \"CURRENCY\", cell B3: exchange rate is empty"},
         {"narrow_model", "sheet \"VELTO_Z\" has 2 columns; it needs at least 3"},
         {"narrow_pipe", "sheet \"PIPE\" has 3 columns; it needs at least 4"},
         {"short_currency", "sheet \"CURRENCY\" needs at least 3 rows and 2 columns"},
