@@ -92,6 +92,8 @@ TEST(XlsFixture, FormattingRecordsOfCells) {
         ASSERT_LT(xf.font_index, static_cast<int>(book.font_list().size()));
         EXPECT_EQ(book.font_list()[xf.font_index].height, c.font_height);
     }
+    // The last fonts sit past the missing font 4 in the file.
+    EXPECT_GE(book.xf_list()[s.cell_xf_index(10, 0)].font_index, 4);
     const XFRecord& bold = book.xf_list()[s.cell_xf_index(8, 0)];
     EXPECT_TRUE(book.font_list()[bold.font_index].bold);
 }
