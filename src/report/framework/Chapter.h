@@ -1,0 +1,110 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "io/util/Json.h"
+#include "io/util/ReadBook.h"
+#include "io/workbook/Workbook.h"
+#include "report/framework/A1Notation.h"
+#include "report/framework/Sheet.h"
+#include "report/framework/Table.h"
+
+namespace hvac::report {
+
+// A half-open range of in-page rows.
+struct RowRange {
+    int begin = 0, end = 0;
+    bool contains(int row) const { return row >= begin && row < end; }
+    int last() const { return end - 1; }
+    bool operator==(const RowRange&) const = default;
+};
+
+// One run of pages of a report worksheet: the page top at the start of every
+// page, table rows kept inside the writable rows, notes at the page bottom and
+// new pages. Table writing lives in ChapterTables.cpp.
+class Chapter {
+  public:
+    Chapter(int page, std::optional<JsonRef> data, std::optional<JsonRef> string_data,
+            const io::ReadSheet* rscSheet, io::Worksheet* dstSheet, std::string tChapter,
+            Sheet& mySheet, double cStep, std::optional<JsonRef> Tree = std::nullopt,
+            std::optional<JsonRef> Schematic = std::nullopt);
+    virtual ~Chapter() = default;
+    Chapter(const Chapter&) = delete;
+    Chapter& operator=(const Chapter&) = delete;
+
+    virtual void Write() = 0;
+
+    // Page frame.
+    void set_writable_row_range(const std::string& table_case = "");
+    int get_currow_in_page() const { return get_currow_in_page(currow); }
+    int get_currow_in_page(int row) const { return row % rows_in_page; }
+    // (this unit's number, count of units) for the DOAS number line.
+    void write_page_top(std::optional<std::pair<int, int>> DOASNo = std::nullopt);
+    void write_page_bottom(const std::string& table_case = "");
+    void add_new_page(bool isTableHead = true);
+    // Moves to the first row of the next page, without page bottom or top.
+    void turn_page();
+    bool is_system_page() const;
+
+    // Table writing.
+    void writeTable(Table table, const std::string& table_case = "",
+                    std::optional<std::vector<int>> nrow_merge = std::nullopt);
+    void write_table_head(const std::string& sPosStr, const TableTitle& table_title,
+                          const std::vector<std::string>& strings);
+    void table_head_copy_with_strings(const CellRange& sPos, CellPos dPos,
+                                      const std::vector<std::string>& strings);
+    std::vector<io::MergedRange> get_merge_index(const CellRange& sPos) const;
+    static CellRange src2dst(const CellRange& sPos, CellPos dPos, int r1, int r2, int c1, int c2);
+    void write_table_data(const TableRow& data, bool total = false,
+                          const std::string& row_case = "", bool FIDU = false);
+    std::vector<const io::Format*> get_style_list(bool total = false, bool FIDU = false) const;
+    static ojson get_empty_data(const std::vector<std::string>& keys);
+    // The title line text "<number>. <title>".
+    std::string numbered_title(const TableTitle& table_title) const;
+
+    int page;
+    std::string tChapter;
+    int rows_in_page;
+    int first_data_row;
+    int bottom_blank_rows;
+    std::optional<std::vector<std::string>> Notes;
+    Sheet& mySheet;
+    RowRange writable_row_range;
+    double cStep;
+    int currow;
+    std::optional<JsonRef> data;
+    std::optional<JsonRef> string_data;
+    const io::ReadSheet* rscSheet;
+    io::Worksheet* dstSheet;
+    std::string title;
+    std::variant<int, std::string> table_number = 0;
+    int num_system = 0;
+    int systemNo = 0;
+    std::vector<ColumnSpan> mgIdx;
+    std::string system_path;
+    std::optional<Table> table;
+    std::string table_case;
+    std::optional<JsonRef> Tree;
+    std::optional<JsonRef> Schematic;
+    std::string pageTotalString;
+    std::vector<int> tableTotalList;
+    std::vector<int> FutureIDUIdx;
+    std::vector<int> data_written_row;
+    std::vector<bool> col_align_left;
+
+  private:
+    void number_table(const TableTitle& table_title);
+    void write_notes(int r, const std::string& table_case);
+    std::string joined_notes(std::size_t from) const;
+    const std::string& note(std::size_t index) const;
+    void require_notes(std::size_t n, const std::string& layout) const;
+    const io::Format* head_style(int template_row, int template_col) const;
+    std::vector<const io::Format*> row_styles(bool total, const std::string& row_case,
+                                              bool FIDU) const;
+};
+
+}  // namespace hvac::report

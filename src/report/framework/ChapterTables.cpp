@@ -1,0 +1,273 @@
+// Table writing of Chapter: title line, head copied from the template, data
+// rows in their looks, continuation on new pages and the total row.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <iostream>
+
+#include "io/util/Error.h"
+#include "report/framework/Chapter.h"
+#include "report/framework/ReportData.h"
+#include "settings/Config.h"
+
+namespace hvac::report {
+
+namespace {
+
+bool is_left_aligned_key(const std::string& key) {
+    return key == "Description" || key == "Currents" || key == "Contents";
+}
+
+std::string number_text(const std::variant<int, std::string>& number) {
+    if (const auto* n = std::get_if<int>(&number)) return std::to_string(*n);
+    return std::get<std::string>(number);
+}
+
+}  // namespace
+
+void Chapter::number_table(const TableTitle& table_title) {
+    const bool plain = !table_title.is_record;
+    if (plain && table_title.text.find("GHP") != std::string::npos) {
+        table_number = std::string("2-1");
+    } else if (plain && table_title.text.find("EHP") != std::string::npos) {
+        table_number = std::string("2-2");
+    } else if (const auto* n = std::get_if<int>(&table_number)) {
+        table_number = *n + 1;
+    } else {
+        table_number = 3;
+    }
+}
+
+std::string Chapter::numbered_title(const TableTitle& table_title) const {
+    return number_text(table_number) + ". " + table_title.text;
+}
+
+void Chapter::writeTable(Table t, const std::string& case_,
+                         std::optional<std::vector<int>> nrow_merge) {
+    table = std::move(t);
+    table_case = case_;
+    if (!table->title.none()) {
+        number_table(table->title);
+        std::cout << "\t\t" << table->title.text << '\n';
+    }
+    if (table->new_page) {
+        turn_page();
+        write_page_top();
+    }
+    const CellRange head = parse_range(table->head_sPosStr);
+    const int in_page = get_currow_in_page();
+    if (!writable_row_range.contains(in_page) ||
+        in_page + head.height() > writable_row_range.last()) {
+        add_new_page(false);
+    }
+    write_table_head(table->head_sPosStr, table->title, table->strings);
+
+    mgIdx = table->get_data_merge_format(*rscSheet);
+    if (mgIdx.size() != table->order.size()) {
+        throw Error(fmt::format(
+            "template sheet \"{}\": the data row below {} has {} merged columns, the table has {}",
+            rscSheet->name(), table->head_sPosStr, mgIdx.size(), table->order.size()));
+    }
+    col_align_left.assign(mgIdx.size(), false);
+    for (std::size_t i = 0; i < mgIdx.size(); ++i)
+        col_align_left[i] = is_left_aligned_key(table->order[i]);
+
+    if (!table->data) table->data.emplace();
+    while (static_cast<int>(table->data->size()) < table->numMinRow) {
+        table->data->push_back(TableRow(static_cast<std::size_t>(table->numCols), std::string()));
+    }
+    table->add_total_row(common_text("TotalString"));
+    data_written_row.clear();
+
+    const auto& rows = *table->data;
+    if (nrow_merge && !rows.empty() && nrow_merge->size() + 1 < rows.size()) {
+        throw Error(fmt::format("{}: the row groups list {} entries for {} rows",
+                                table->head_sPosStr, nrow_merge->size(), rows.size()));
+    }
+    const auto is_future = [&](int i) {
+        return std::find(FutureIDUIdx.begin(), FutureIDUIdx.end(), i) != FutureIDUIdx.end();
+    };
+    for (std::size_t idx = 0; idx + 1 < rows.size(); ++idx) {
+        const int i = static_cast<int>(idx);
+        const int in = get_currow_in_page();
+        if (!writable_row_range.contains(in) ||
+            (nrow_merge && !writable_row_range.contains(in + (*nrow_merge)[idx]))) {
+            add_new_page(true);
+        }
+        if (is_future(i)) {
+            write_table_data(rows[idx], false, table_case, true);
+        } else if (mySheet.tSheet == "Pipe Summary" && i % 4 == 3) {
+            write_table_data(rows[idx], false, "PipeSummary_Subtotal");
+        } else if (table_case == "WaterInfo" && (i == 0 || i == 3)) {
+            write_table_data(rows[idx], false, "WaterInfo");
+        } else {
+            write_table_data(rows[idx]);
+        }
+    }
+    if (!rows.empty()) {
+        if (!writable_row_range.contains(get_currow_in_page())) add_new_page(true);
+        const int last = static_cast<int>(rows.size()) - 1;
+        if (table->total) {
+            write_table_data(rows.back(), true, table_case);
+        } else {
+            write_table_data(rows.back(), false, "", is_future(last));
+        }
+    }
+    currow += 1;
+}
+
+void Chapter::write_table_head(const std::string& sPosStr, const TableTitle& table_title,
+                               const std::vector<std::string>& strings) {
+    const CellRange head = parse_range(sPosStr);
+    if (!table_title.none()) {
+        const bool doas = mySheet.tSheet == "DOAS";
+        mySheet.write(currow, head.first_col, numbered_title(table_title),
+                      doas ? cfg.Style_FS12_AHorL : cfg.Style_FS12_Bold_AHorL);
+        if (!doas && table_title.comment && !table_title.comment->empty()) {
+            mySheet.write(currow, head.last_col, *table_title.comment, cfg.Style_FS7_AHorR);
+        }
+        currow += 1;
+    }
+    table_head_copy_with_strings(head, {currow, head.first_col}, strings);
+    currow += head.height();
+}
+
+std::vector<io::MergedRange> Chapter::get_merge_index(const CellRange& sPos) const {
+    std::vector<io::MergedRange> found;
+    for (const auto& m : rscSheet->merged_cells()) {
+        if (m.r1 >= sPos.first_row && m.r1 <= sPos.last_row && m.c1 >= sPos.first_col &&
+            m.c1 <= sPos.last_col) {
+            found.push_back(m);
+        }
+    }
+    return found;
+}
+
+CellRange Chapter::src2dst(const CellRange& sPos, CellPos dPos, int r1, int r2, int c1, int c2) {
+    const int dr = dPos.row - sPos.first_row;
+    const int dc = dPos.col - sPos.first_col;
+    return {r1 + dr, r2 - 1 + dr, c1 + dc, c2 - 1 + dc};
+}
+
+const io::Format* Chapter::head_style(int template_row, int template_col) const {
+    if (mySheet.tSheet == "Proposal") return cfg.Style_FS7_FGgray_B1234_1_AHorL_AWrap;
+    const int xf_index = rscSheet->cell_xf_index(template_row, template_col);
+    if (!cfg.xf_list || xf_index < 0 || static_cast<std::size_t>(xf_index) >= cfg.xf_list->size()) {
+        throw Error(fmt::format("template sheet \"{}\": cell {} has no formatting record",
+                                rscSheet->name(), cell_ref(template_row, template_col)));
+    }
+    const io::XFRecord& xf = (*cfg.xf_list)[static_cast<std::size_t>(xf_index)];
+    if (xf.shrink_to_fit && !xf.wrap) {
+        if (xf.hor_align == 1) return cfg.Style_FS7_FGgray_B1234_1_AHorL_ASh;
+        if (xf.hor_align == 2) return cfg.Style_FS7_FGgray_B1234_1_ASh;
+        return cfg.Style_FS6_FGgray_B1234_1_AHorR_ASh;
+    }
+    int height = 0;
+    if (cfg.font_list && xf.font_index >= 0 &&
+        static_cast<std::size_t>(xf.font_index) < cfg.font_list->size()) {
+        height = (*cfg.font_list)[static_cast<std::size_t>(xf.font_index)].height;
+    }
+    if (height == 100) return cfg.Style_FS5_FGgray_B1234_1_AHorLWrap;
+    if (height == 120) return cfg.Style_FS6_FGgray_B1234_1_AHorLWrap;
+    if (height == 160) return cfg.Style_FS8_FCgray_B1234_1_AHorLWrap;
+    return cfg.Style_FS7_FGgray_B1234_1_AHorL_AWrap;
+}
+
+void Chapter::table_head_copy_with_strings(const CellRange& sPos, CellPos dPos,
+                                           const std::vector<std::string>& strings) {
+    auto ranges = get_merge_index(sPos);
+    std::sort(ranges.begin(), ranges.end());
+    if (ranges.size() != strings.size()) {
+        throw Error(
+            fmt::format("template sheet \"{}\": the head {}:{} has {} merged ranges but {} head "
+                        "texts were given",
+                        rscSheet->name(), cell_ref(sPos.first_row, sPos.first_col),
+                        cell_ref(sPos.last_row, sPos.last_col), ranges.size(), strings.size()));
+    }
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        if (strings[i].empty()) continue;
+        const auto& m = ranges[i];
+        const CellRange d = src2dst(sPos, dPos, m.r1, m.r2, m.c1, m.c2);
+        mySheet.write_merge(d.first_row, d.last_row, d.first_col, d.last_col, strings[i],
+                            head_style(m.r1, m.c1));
+    }
+}
+
+std::vector<const io::Format*> Chapter::get_style_list(bool total, bool FIDU) const {
+    std::vector<const io::Format*> styles;
+    for (std::size_t i = 0; i < mgIdx.size(); ++i) {
+        const bool left = i < col_align_left.size() && col_align_left[i];
+        if (total) {
+            styles.push_back(i == 0 ? cfg.Style_FS7_Bold_FCdgray_B1234_1_Ash
+                                    : cfg.Style_FS7_FGdgray_B1234_1_Ash);
+        } else if (FIDU) {
+            styles.push_back(left ? cfg.Style_FS7_FCgray_B1234_1_AHorL_ASh
+                                  : cfg.Style_FS7_FCgray_B1234_1_ASh);
+        } else {
+            styles.push_back(left ? cfg.Style_FS7_B1234_1_AHorL_ASh : cfg.Style_FS7_B1234_1_ASh);
+        }
+    }
+    return styles;
+}
+
+std::vector<const io::Format*> Chapter::row_styles(bool total, const std::string& row_case,
+                                                   bool FIDU) const {
+    const std::size_t n = mgIdx.size();
+    const std::string& kind = mySheet.tSheet;
+    if (kind == "Proposal") return std::vector<const io::Format*>(n, cfg.Style_FS7_B1234_1_ASh);
+    if (kind == "Pipe Summary") {
+        if (row_case == "PipeSummary_Subtotal") {
+            return std::vector<const io::Format*>(n, cfg.Style_FS7_FGgray_B1234_1_ASh_num1);
+        }
+        if (total)
+            return std::vector<const io::Format*>(n, cfg.Style_FS7_Bold_FGdgray_B1234_1_Ash_num1);
+        return std::vector<const io::Format*>(n, cfg.Style_FS7_B1234_1_ASh_num1);
+    }
+    if (row_case == "WaterInfo") {
+        auto styles = get_style_list();
+        const io::Format* bold[] = {cfg.Style_FS7_Bold_B1234_1_AHorL_ASh,
+                                    cfg.Style_FS7_Bold_B1234_1_ASh, cfg.Style_FS7_Bold_B1234_1_ASh};
+        for (std::size_t i = 0; i < std::min<std::size_t>(3, n); ++i) styles[i] = bold[i];
+        return styles;
+    }
+    return get_style_list(total, FIDU);
+}
+
+void Chapter::write_table_data(const TableRow& row, bool total, const std::string& row_case,
+                               bool FIDU) {
+    if (row.size() > mgIdx.size()) {
+        throw Error(fmt::format("{}: a row has {} values but the template gives {} columns",
+                                table ? table->head_sPosStr : std::string("table"), row.size(),
+                                mgIdx.size()));
+    }
+    auto styles = row_styles(total, row_case, FIDU);
+    std::vector<io::CellInput> values(row.begin(), row.end());
+    std::vector<ColumnSpan> spans = mgIdx;
+    const bool joined =
+        total && (table_case == "VeltoZ_ModelSummary_ODU" ||
+                  table_case == "VeltoZ_ModelSummary_IDU" || mySheet.tSheet == "Pipe Summary");
+    if (joined && values.size() >= 2) {
+        const auto* second = std::get_if<std::string>(&values[1]);
+        if (!second || !second->empty()) {
+            throw Error("Velto Z Model Summary - ODU: The data in total line is not empty!");
+        }
+        values.erase(values.begin() + 1);
+        styles.erase(styles.begin() + 1);
+        spans[0].second = spans[1].second;
+        spans.erase(spans.begin() + 1);
+    }
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        mySheet.write_merge(currow, currow, spans[i].first, spans[i].second - 1, values[i],
+                            styles[i]);
+    }
+    data_written_row.push_back(currow);
+    currow += 1;
+}
+
+ojson Chapter::get_empty_data(const std::vector<std::string>& keys) {
+    ojson record = ojson::object();
+    for (const auto& key : keys) record[key] = "";
+    return ojson::array({record});
+}
+
+}  // namespace hvac::report

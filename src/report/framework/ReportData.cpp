@@ -1,0 +1,56 @@
+#include "report/framework/ReportData.h"
+
+#include "io/util/Paths.h"
+#include "settings/Config.h"
+
+namespace hvac::report {
+
+namespace {
+std::string& document_folder() {
+    static std::string folder = ".";
+    return folder;
+}
+}  // namespace
+
+void set_document_folder(std::string folder) {
+    document_folder() = std::move(folder);
+}
+
+std::string document_path(std::string_view path) {
+    return resolve_document_path(document_folder(), path);
+}
+
+JsonRef common() {
+    return JsonRef(cfg.common_data, "Common");
+}
+
+std::string common_text(std::string_view key) {
+    return common()[key].text();
+}
+
+std::string version_region() {
+    return common_text("Version_region");
+}
+
+io::CellInput cell_value_of(const JsonRef& value) {
+    if (value.is_null()) return std::string();
+    if (value.is_string()) return value.str();
+    if (value.is_number()) return value.number();
+    value.fail(std::string("expected a number or a text, found ") + json_kind_name(value.raw()));
+}
+
+bool flag_on(const JsonRef& value) {
+    if (value.is_bool()) return value.boolean();
+    if (value.is_number()) return value.number() != 0;
+    value.fail(std::string("expected a flag (true, false or a number), found ") +
+               json_kind_name(value.raw()));
+}
+
+bool equals_one(const JsonRef& value) {
+    if (value.is_bool()) return value.boolean();
+    if (value.is_number()) return value.number() == 1;
+    value.fail(std::string("expected a flag (true, false or a number), found ") +
+               json_kind_name(value.raw()));
+}
+
+}  // namespace hvac::report

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "io/util/Json.h"
+#include "io/workbook/Workbook.h"
+
+// Access to the document's Common section and to cell values read from it.
+namespace hvac::report {
+
+// The Common section of the current document, as kept in cfg.
+JsonRef common();
+std::string common_text(std::string_view key);
+std::string version_region();
+
+// A cell value from the document: a number stays a number, a text stays text,
+// null becomes the empty text; anything else is an error naming the JSON path.
+io::CellInput cell_value_of(const JsonRef& value);
+
+// The folder of the document being written; relative paths in it are taken
+// relative to this folder.
+void set_document_folder(std::string folder);
+std::string document_path(std::string_view path);
+
+// A report item flag: on when true or non-zero.
+bool flag_on(const JsonRef& value);
+// A report item compared with 1, true counting as 1.
+bool equals_one(const JsonRef& value);
+
+}  // namespace hvac::report

@@ -1,0 +1,127 @@
+#include "report/framework/Sheet.h"
+
+#include "io/image/Image.h"
+#include "report/framework/A1Notation.h"
+#include "report/framework/ReportData.h"
+#include "settings/Config.h"
+
+namespace hvac::report {
+
+namespace {
+constexpr double kRowHeight = 17.75;
+constexpr double kProposalColumnWidth = 1.2;
+constexpr double kColumnWidth = 1.25;
+}  // namespace
+
+Sheet::Sheet(const io::ReadSheet* rscSheet_, io::Worksheet& dstSheet_,
+             std::optional<JsonRef> sheet_data, std::string tSheet_, double sStep_)
+    : rscSheet(rscSheet_),
+      dstSheet(&dstSheet_),
+      data(std::move(sheet_data)),
+      tSheet(std::move(tSheet_)),
+      sStep(sStep_),
+      cols_in_sheet(tSheet == "Proposal" ? cfg.proposal_page_cols : cfg.veltoz_page_cols),
+      rows_in_page(tSheet == "Proposal" ? cfg.proposal_page_rows : cfg.veltoz_page_rows) {
+    apply_print_setup();
+}
+
+void Sheet::apply_print_setup() {
+    if (version_region() == "NA") {
+        dstSheet->set_paper(1);
+        dstSheet->set_margins({0.2, 0.2, 0.2, 0.2});
+        dstSheet->set_print_scale(96);
+    } else {
+        dstSheet->set_paper(9);
+        dstSheet->set_margins({0.2, 0.2, 0.25, 0.25});
+        dstSheet->set_print_scale(100);
+    }
+    dstSheet->set_header_footer_margins(0, 0);
+    dstSheet->center_horizontally();
+    dstSheet->center_vertically();
+    dstSheet->hide_gridlines();
+}
+
+void Sheet::write(int row, int col, const io::CellInput& label, const io::Format* style) {
+    dstSheet->write(row, col, label, style);
+}
+
+void Sheet::write_merge(int row1, int row2, int col1, int col2, const io::CellInput& label,
+                        const io::Format* style) {
+    if (dstSheet->has_cell(row1, col1) && !is_last_row_of_page(row1)) return;
+    if (row1 == row2 && col1 == col2) {
+        // A one-cell range is no merge in the file format.
+        dstSheet->write(row1, col1, label, style);
+        return;
+    }
+    dstSheet->merge_range(row1, col1, row2, col2, label, style);
+}
+
+void Sheet::write_merge(std::string_view merge_string, const io::CellInput& label,
+                        const io::Format* style) {
+    CellRange r = parse_range(merge_string);
+    write_merge(r.first_row, r.last_row, r.first_col, r.last_col, label, style);
+}
+
+void Sheet::add_image(const std::string& path, int row, int col, const io::ImageOptions& options) {
+    if (!io::file_exists(path)) return;
+    dstSheet->insert_image(row, col, path, options);
+}
+
+void Sheet::add_image(const std::string& path, int row, int col,
+                      std::vector<std::uint8_t> image_data, const io::ImageOptions& options) {
+    dstSheet->insert_image_buffer(row, col, std::move(image_data), path, options);
+}
+
+void Sheet::draw_page_borders() {
+    const int c = cols_in_sheet - 1;
+    for (int pg = 1; pg < page; ++pg) {
+        const int t = first_row_of_page(pg);
+        const int b = t + rows_in_page - 1;
+        for (int row = t + 1; row < b; ++row) {
+            write(row, c, std::string(), cfg.Style_Bright);
+            write(row, 0, std::string(), cfg.Style_Bleft);
+        }
+        for (int col = 1; col < c; ++col) {
+            write(t, col, std::string(), cfg.Style_Btop);
+            write(b, col, std::string(), cfg.Style_Bbottom);
+        }
+        write(t, 0, std::string(), cfg.lt_border_style);
+        write(t, c, std::string(), cfg.Style_FS8_B12_1_AHorR);
+        write(b, 0, std::string(), cfg.lb_border_style);
+        write(b, c, std::string(), cfg.rb_border_style);
+    }
+}
+
+void Sheet::write_page_number() {
+    const bool proposal = tSheet == "Proposal";
+    const int col1 = proposal ? 22 : 19;
+    const int col2 = proposal ? 23 : 21;
+    for (int i = 0; i + 1 < page; ++i) {
+        const int row = rows_in_page * (i + 1) - 1;
+        write_merge(row, row, col1, col2, static_cast<double>(total_page + i), cfg.Style_FS8_B3_1);
+    }
+}
+
+void Sheet::set_width_height() {
+    for (int row = 0; row < rows_in_page * page; ++row) dstSheet->set_row_height(row, kRowHeight);
+    if (tSheet == "Proposal") {
+        dstSheet->set_column_width(0, 45, kProposalColumnWidth);  // A to AT
+    } else {
+        dstSheet->set_column_width(0, 40, kColumnWidth);  // A to AO
+    }
+}
+
+void Sheet::set_page_breaks() {
+    dstSheet->set_v_pagebreaks({tSheet == "Proposal" ? 46 : 41});
+    std::vector<int> rows;
+    for (int pg = 1; pg < page; ++pg) rows.push_back(rows_in_page * pg);
+    dstSheet->set_h_pagebreaks(std::move(rows));
+}
+
+int Sheet::finish_pages() {
+    draw_page_borders();
+    write_page_number();
+    return total_page + page - 1;
+}
+
+}  // namespace hvac::report

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "io/util/Json.h"
+#include "io/util/ReadBook.h"
+#include "io/workbook/Workbook.h"
+
+namespace hvac::report {
+
+// One worksheet of the report with its grid of 44-row pages: print setup, the
+// two cell writes that chapters use, images, and the finishing steps (borders,
+// page numbers, row heights, column widths, page breaks).
+class Sheet {
+  public:
+    Sheet(const io::ReadSheet* rscSheet, io::Worksheet& dstSheet, std::optional<JsonRef> sheet_data,
+          std::string tSheet, double sStep = 0);
+    virtual ~Sheet() = default;
+    Sheet(const Sheet&) = delete;
+    Sheet& operator=(const Sheet&) = delete;
+
+    // Writes every chapter, then borders and page numbers; returns the report-wide
+    // number of the first page of the next worksheet.
+    virtual int Write_chapters() = 0;
+    // Progress steps that Write_chapters will make for the data held.
+    virtual int GetProgressCount() const = 0;
+
+    // Unguarded write of one cell, stored by its type.
+    void write(int row, int col, const io::CellInput& label, const io::Format* style = nullptr);
+    // Merged write over rows row1..row2 and columns col1..col2 (inclusive). Dropped
+    // when the first cell already holds a record, except on the last row of a page.
+    void write_merge(int row1, int row2, int col1, int col2,
+                     const io::CellInput& label = std::string(), const io::Format* style = nullptr);
+    // The same over an A1 range such as "B4:AS5".
+    void write_merge(std::string_view merge_string, const io::CellInput& label,
+                     const io::Format* style = nullptr);
+
+    // Places an image from a file; a file that does not exist places nothing.
+    void add_image(const std::string& path, int row, int col, const io::ImageOptions& options = {});
+    // Places in-memory PNG bytes; `path` only names the image.
+    void add_image(const std::string& path, int row, int col, std::vector<std::uint8_t> image_data,
+                   const io::ImageOptions& options = {});
+
+    void draw_page_borders();
+    void write_page_number();
+    void set_width_height();
+    void set_page_breaks();
+
+    bool is_last_row_of_page(int row) const { return row % rows_in_page == rows_in_page - 1; }
+    int first_row_of_page(int pg) const { return rows_in_page * (pg - 1); }
+
+    const io::ReadSheet* rscSheet;
+    io::Worksheet* dstSheet;
+    std::optional<JsonRef> data;
+    std::string tSheet;
+    int page = 1;
+    int total_page = 0;
+    double sStep = 0;
+    int cols_in_sheet;
+    int rows_in_page;
+
+  protected:
+    // The common end of Write_chapters: borders, page numbers, next page number.
+    int finish_pages();
+
+  private:
+    void apply_print_setup();
+};
+
+}  // namespace hvac::report

@@ -1,0 +1,162 @@
+#include "report/framework/Sheet.h"
+
+#include "io/workbook/WorksheetImpl.h"
+#include "report/ReportFixture.h"
+
+namespace hvac::report::test {
+namespace {
+
+using SheetTest = ReportModelTest;
+
+enum class Prefill { None, Value, Formula, FormattedBlank, InsideMerge };
+
+struct GuardCase {
+    const char* name;
+    Prefill prefill;
+    int row;
+    bool written;
+};
+
+TEST_F(SheetTest, MergedWriteIsDroppedOnFilledCellsExceptOnLastRowOfPage) {
+    const GuardCase cases[] = {
+        {"empty", Prefill::None, 10, true},
+        {"value", Prefill::Value, 10, false},
+        {"formula", Prefill::Formula, 10, false},
+        {"formatted blank", Prefill::FormattedBlank, 10, false},
+        {"inside earlier merge", Prefill::InsideMerge, 10, false},
+        {"value on last row", Prefill::Value, 43, true},
+        {"value on last row of page 2", Prefill::Value, 87, true},
+        {"value on row 44", Prefill::Value, 44, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        io::Worksheet& ws = worksheet("S" + std::to_string(n++));
+        FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
+        switch (c.prefill) {
+            case Prefill::None:
+                break;
+            case Prefill::Value:
+                sheet.write(c.row, 3, 5.0);
+                break;
+            case Prefill::Formula:
+                sheet.write(c.row, 3, std::string("=A1"));
+                break;
+            case Prefill::FormattedBlank:
+                sheet.write(c.row, 3, std::string(), cfg.Style_FS7_B1234_1_ASh);
+                break;
+            case Prefill::InsideMerge:
+                sheet.write_merge(c.row, c.row, 1, 5, std::string("first"),
+                                  cfg.Style_FS7_B1234_1_ASh);
+                break;
+        }
+        sheet.write_merge(c.row, c.row + 1, 3, 8, std::string("new"), cfg.Style_FS8_AHorL);
+        EXPECT_EQ(text_at(ws, c.row, 3) == "new", c.written);
+    }
+}
+
+TEST_F(SheetTest, MergedWriteFillsTheRangeAndTakesA1Ranges) {
+    io::Worksheet& ws = worksheet();
+    FakeSheet sheet(rsc_, ws, std::nullopt, "Proposal");
+    sheet.write_merge("B4:AS5", std::string("Title"), cfg.Style_FS22_Bold_AWrap);
+    EXPECT_EQ(text_at(ws, 3, 1), "Title");
+    EXPECT_EQ(format_at(ws, 4, 44), cfg.Style_FS22_Bold_AWrap);
+    ASSERT_EQ(ws.merged_ranges().size(), 1u);
+    EXPECT_EQ(ws.merged_ranges()[0], (io::MergeRange{3, 1, 4, 44}));
+    // A text starting with "=" is a formula, a number stays a number.
+    sheet.write(10, 2, std::string("=SUM(A1:A2)"));
+    sheet.write(11, 2, 3.5);
+    EXPECT_EQ(ws.cell(10, 2)->type, io::Cell::Type::Formula);
+    EXPECT_EQ(ws.cell(11, 2)->type, io::Cell::Type::Number);
+}
+
+TEST_F(SheetTest, ThreePagesAreFramedAndNumberedFromTheFirstPageNumber) {
+    io::Worksheet& ws = worksheet();
+    FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
+    sheet.write(50, 0, std::string("chapter text in the border column"));
+    sheet.page = 4;
+    sheet.total_page = 5;
+    EXPECT_EQ(sheet.Write_chapters(), 8);
+    for (int i = 0; i < 3; ++i) {
+        const int last = 44 * (i + 1) - 1;
+        EXPECT_EQ(text_at(ws, last, 19), std::to_string(5 + i));
+        EXPECT_EQ(format_at(ws, last, 21), cfg.Style_FS8_B3_1);
+        EXPECT_EQ(format_at(ws, last - 43, 0), cfg.lt_border_style);
+        EXPECT_EQ(format_at(ws, last - 43, 40), cfg.Style_FS8_B12_1_AHorR);
+        EXPECT_EQ(format_at(ws, last, 0), cfg.lb_border_style);
+        EXPECT_EQ(format_at(ws, last, 40), cfg.rb_border_style);
+        EXPECT_EQ(format_at(ws, last - 43, 20), cfg.Style_Btop);
+        EXPECT_EQ(format_at(ws, last, 5), cfg.Style_Bbottom);
+        EXPECT_EQ(format_at(ws, last - 20, 0), cfg.Style_Bleft);
+        EXPECT_EQ(format_at(ws, last - 20, 40), cfg.Style_Bright);
+    }
+    EXPECT_EQ(text_at(ws, 50, 0), "");
+    EXPECT_FALSE(ws.has_cell(132, 0));
+    sheet.set_page_breaks();
+    EXPECT_EQ(ws.impl().setup.h_breaks, (std::vector<int>{44, 88, 132}));
+    EXPECT_EQ(ws.impl().setup.v_breaks, (std::vector<int>{41}));
+}
+
+TEST_F(SheetTest, ProposalNumbersSitInItsOwnColumnsAndWidths) {
+    io::Worksheet& ws = worksheet();
+    FakeSheet sheet(rsc_, ws, std::nullopt, "Proposal");
+    sheet.page = 2;
+    sheet.total_page = 1;
+    EXPECT_EQ(sheet.Write_chapters(), 2);
+    EXPECT_EQ(text_at(ws, 43, 22), "1");
+    EXPECT_EQ(format_at(ws, 20, 45), cfg.Style_Bright);
+    sheet.set_width_height();
+    sheet.set_page_breaks();
+    EXPECT_EQ(ws.column_width(45), 1.2);
+    EXPECT_EQ(ws.impl().setup.v_breaks, (std::vector<int>{46}));
+    EXPECT_EQ(ws.row_height(87), 17.75);
+    EXPECT_FALSE(ws.row_height(88).has_value());
+}
+
+TEST_F(SheetTest, SheetWithoutPagesGetsNoFrameButOnePageOfRowHeights) {
+    io::Worksheet& ws = worksheet();
+    FakeSheet sheet(rsc_, ws, std::nullopt, "MULTI");
+    sheet.total_page = 7;
+    EXPECT_EQ(sheet.Write_chapters(), 7);
+    sheet.set_width_height();
+    sheet.set_page_breaks();
+    EXPECT_EQ(ws.max_row(), 0);
+    EXPECT_EQ(ws.row_height(43), 17.75);
+    EXPECT_FALSE(ws.row_height(44).has_value());
+    EXPECT_EQ(ws.column_width(40), 1.25);
+    EXPECT_TRUE(ws.impl().setup.h_breaks.empty());
+}
+
+TEST_F(SheetTest, PrintSetupFollowsTheRegion) {
+    struct Case {
+        const char* region;
+        int paper, scale;
+        double top;
+    };
+    const Case cases[] = {{"NA", 1, 96, 0.2}, {"EU", 9, 100, 0.25}, {"", 9, 100, 0.25}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.region);
+        cfg.common_data["Version_region"] = c.region;
+        io::Worksheet& ws = worksheet("P" + std::to_string(n++));
+        FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
+        const auto& setup = ws.impl().setup;
+        EXPECT_EQ(setup.paper, c.paper);
+        EXPECT_EQ(setup.print_scale, c.scale);
+        EXPECT_EQ(setup.margins.top, c.top);
+        EXPECT_EQ(setup.margins.bottom, c.top);
+        EXPECT_EQ(setup.margins.left, 0.2);
+        EXPECT_EQ(setup.header_margin, 0);
+        EXPECT_TRUE(setup.center_h && setup.center_v && setup.hide_gridlines);
+    }
+}
+
+TEST_F(SheetTest, MissingImageFilePlacesNothing) {
+    io::Worksheet& ws = worksheet();
+    FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
+    sheet.add_image("/no/such/logo.bmp", 0, 0);
+    EXPECT_TRUE(ws.images().empty());
+}
+
+}  // namespace
+}  // namespace hvac::report::test
