@@ -22,6 +22,16 @@ int ReadSheet::cell_xf_index(int row, int col) const {
     return it == cells_.end() || it->second.xf < 0 ? 15 : it->second.xf;
 }
 
+const std::string& ReadSheet::cell_formula(int row, int col) const {
+    static const std::string none;
+    auto it = formulas_.find({row, col});
+    return it == formulas_.end() ? none : it->second;
+}
+
+void ReadSheet::set_formula(int row, int col, std::string formula) {
+    formulas_[{row, col}] = std::move(formula);
+}
+
 int ReadSheet::computed_column_width(int col) const {
     auto it = col_widths_.find(col);
     return it == col_widths_.end() ? default_width_ : it->second;
@@ -44,7 +54,8 @@ std::vector<std::string> ReadBook::sheet_names() const {
 }
 
 bool ReadBook::has_sheet(const std::string& name) const {
-    return std::any_of(sheets_.begin(), sheets_.end(), [&](const auto& s) { return s->name() == name; });
+    return std::any_of(sheets_.begin(), sheets_.end(),
+                       [&](const auto& s) { return s->name() == name; });
 }
 
 const ReadSheet& ReadBook::sheet_by_name(const std::string& name) const {

@@ -40,8 +40,8 @@ struct XFRecord {
     int hor_align = 0;  // 0 general, 1 left, 2 centred, 3 right, 4 fill, 5 justified, ...
     bool shrink_to_fit = false;
     bool wrap = false;
-    int font_index = 0;    // index into ReadBook::fonts(), already corrected for the missing font 4
-    int format_key = 0;    // key into ReadBook::number_formats()
+    int font_index = 0;  // index into ReadBook::fonts(), already corrected for the missing font 4
+    int format_key = 0;  // key into ReadBook::number_formats()
 };
 
 struct FontRecord {
@@ -52,7 +52,7 @@ struct FontRecord {
 };
 
 class ReadSheet {
-public:
+  public:
     ReadSheet(std::string name) : name_(std::move(name)) {}
 
     const std::string& name() const { return name_; }
@@ -63,6 +63,9 @@ public:
     const CellValue& cell_value(int row, int col) const;
     // Formatting record of the cell; the default record (15) for a cell never written.
     int cell_xf_index(int row, int col) const;
+    // The formula of the cell without its leading "=", or the empty text. Only
+    // the .xlsx reader keeps formulas (as text); legacy files store them compiled.
+    const std::string& cell_formula(int row, int col) const;
     const std::vector<MergedRange>& merged_cells() const { return merged_; }
     // Width in 1/256 of a character, as the column information and the sheet's
     // default width give it.
@@ -70,17 +73,19 @@ public:
 
     // Filled by the readers.
     void set_cell(int row, int col, CellValue value, int xf_index);
+    void set_formula(int row, int col, std::string formula);
     void add_merged(MergedRange range) { merged_.push_back(range); }
     void set_column_width(int first_col, int last_col, int width);  // inclusive
     void set_default_column_width(int width) { default_width_ = width; }
 
-private:
+  private:
     struct Cell {
         CellValue value;
         int xf = -1;
     };
     std::string name_;
     std::map<std::pair<int, int>, Cell> cells_;
+    std::map<std::pair<int, int>, std::string> formulas_;
     std::vector<MergedRange> merged_;
     std::map<int, int> col_widths_;
     int default_width_ = 8 * 256 + 0;
@@ -88,7 +93,7 @@ private:
 };
 
 class ReadBook {
-public:
+  public:
     explicit ReadBook(std::string path) : path_(std::move(path)) {}
 
     const std::string& path() const { return path_; }
@@ -108,7 +113,7 @@ public:
     std::vector<FontRecord>& mutable_fonts() { return fonts_; }
     std::map<int, std::string>& mutable_formats() { return formats_; }
 
-private:
+  private:
     std::string path_;
     std::vector<std::unique_ptr<ReadSheet>> sheets_;
     std::vector<XFRecord> xfs_;

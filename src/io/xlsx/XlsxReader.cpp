@@ -370,6 +370,9 @@ class XlsxParser {
             int xf = 0;
             if (const char* s = attr(c, "s")) xf = std::atoi(s);
             sheet.set_cell(r, col, cell_value(c, r, col), xf);
+            if (pugi::xml_node f = child(c, "f"); f && *f.child_value()) {
+                sheet.set_formula(r, col, f.child_value());
+            }
             return col;
         }
 

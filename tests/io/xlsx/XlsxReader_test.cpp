@@ -114,6 +114,9 @@ TEST(XlsxReader, CellValuesOfEveryKind) {
     for (const auto& c : cases) {
         EXPECT_EQ(s.cell_value(c.row, c.col), c.value) << "row " << c.row << " col " << c.col;
     }
+    EXPECT_EQ(s.cell_formula(3, 0), "A1&\"x\"");
+    EXPECT_EQ(s.cell_formula(3, 2), "TRUE()");
+    EXPECT_EQ(s.cell_formula(3, 1), "");
     auto merged = s.merged_cells();
     EXPECT_EQ(merged, (std::vector<MergedRange>{{9, 11, 0, 3}, {0, 2, 4, 5}}));
     EXPECT_EQ(s.computed_column_width(1), 3200);
