@@ -12,6 +12,10 @@
 // ranges, computed column widths, formatting records, fonts and number formats.
 namespace hvac::io {
 
+// Cells copy the shared strings they refer to; a hostile file could refer to
+// one long string millions of times, so readers stop past this much copied text.
+constexpr std::size_t kMaxSharedTextBytes = std::size_t{64} << 20;
+
 struct CellValue {
     enum class Type { Empty, Number, Text, Bool, Error };
     Type type = Type::Empty;

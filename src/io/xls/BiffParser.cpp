@@ -361,6 +361,7 @@ class Biff8Parser {
                                     "(the table has {})",
                                     s.name, cell_name(row, col), index, sst_.size()));
                 }
+                take_shared_text(sst_[index].size());
                 s.sheet.set_cell(row, col, CellValue::make_text(sst_[index]), xf);
                 break;
             }
@@ -405,6 +406,13 @@ class Biff8Parser {
                 break;
             default:
                 break;
+        }
+    }
+
+    void take_shared_text(std::size_t bytes) {
+        shared_text_bytes_ += bytes;
+        if (shared_text_bytes_ > kMaxSharedTextBytes) {
+            fail("the cells refer to more shared text than any real workbook holds");
         }
     }
 
@@ -526,6 +534,7 @@ class Biff8Parser {
     std::unique_ptr<ReadBook> book_;
     std::vector<SheetEntry> sheet_entries_;
     std::vector<std::string> sst_;
+    std::size_t shared_text_bytes_ = 0;
 };
 
 }  // namespace

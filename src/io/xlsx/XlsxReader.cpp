@@ -390,6 +390,10 @@ class XlsxParser {
                     fail(fmt::format("cell {}{}: shared string \"{}\" does not exist",
                                      column_letters(col), row + 1, text));
                 }
+                parser.shared_text_bytes_ += parser.sst_[index].size();
+                if (parser.shared_text_bytes_ > kMaxSharedTextBytes) {
+                    fail("the cells refer to more shared text than any real workbook holds");
+                }
                 return CellValue::make_text(parser.sst_[index]);
             }
             if (type == "str" || type == "d") return CellValue::make_text(std::string(text));
@@ -445,6 +449,7 @@ class XlsxParser {
     std::string name_;
     std::unique_ptr<ReadBook> book_;
     std::vector<std::string> sst_;
+    std::size_t shared_text_bytes_ = 0;
 };
 
 }  // namespace

@@ -172,6 +172,17 @@ std::vector<std::uint8_t> cut(std::vector<std::uint8_t> stream, std::size_t drop
     return stream;
 }
 
+// One long shared string that thousands of cells refer to.
+std::vector<std::uint8_t> shared_text_bomb() {
+    Records globals = {
+        {kSst, Bytes().u32(1).u32(1).u16(65535).u8(0).raw(std::string(60000, 'x'))},
+        {kContinue, Bytes().u8(0).raw(std::string(5535, 'x'))},
+    };
+    Records cells;
+    for (unsigned i = 0; i < 1100; ++i) cells.push_back({kLabelSst, Bytes().cell(i, 0, 0).u32(0)});
+    return test::one_sheet_stream(globals, cells);
+}
+
 TEST(XlsRecords, DamagedInputNamesTheFileAndTheFault) {
     const Records number = {{kNumber, Bytes().cell(0, 0, 0).f64(1)}};
     test::StreamBuilder biff5, eof_only;
@@ -204,6 +215,7 @@ TEST(XlsRecords, DamagedInputNamesTheFileAndTheFault) {
         {"MULRK cell count against its columns",
          test::one_sheet_stream({}, {{kMulRk, Bytes().u16(0).u16(0).u16(0).u32(2).u16(5)}}), "MULRK"},
         {"sheets at one offset", two_sheets_at_one_offset(), "overlaps"},
+        {"shared text copied without end", shared_text_bomb(), "more shared text"},
         {"sheet beyond the stream",
          [] {
              auto s = test::one_sheet_stream({}, {});

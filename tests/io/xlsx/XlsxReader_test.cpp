@@ -157,7 +157,15 @@ TEST(XlsxReader, DamagedPackagesNameTheFileAndThePlace) {
     no_workbook.erase("xl/workbook.xml");
     Parts no_sheet = package("<sheetData/>");
     no_sheet.erase("xl/worksheets/a.xml");
+    Parts bomb = package([] {
+        std::string rows = "<sheetData>";
+        for (int i = 1; i <= 1100; ++i) rows += "<row><c t=\"s\"><v>4</v></c></row>";
+        return rows + "</sheetData>";
+    }());
+    bomb["xl/sharedStrings.xml"].insert(bomb["xl/sharedStrings.xml"].rfind("</sst>"),
+                                        "<si><t>" + std::string(70000, 'x') + "</t></si>");
     const Case cases[] = {
+        {"bomb.xlsx", bomb, "more shared text"},
         {"broken.xlsx", package("<sheetData><row>"), "xl/worksheets/z.xml: broken XML"},
         {"bad_sst.xlsx",
          package(R"(<sheetData><row><c r="B2" t="s"><v>9</v></c></row></sheetData>)"),
