@@ -18,7 +18,10 @@ namespace {
 
 // Far above any workbook part this program reads; stops a zip bomb before it
 // takes the memory.
-constexpr zip_uint64_t kMaxPartSize = 256ull << 20;
+constexpr zip_uint64_t kMaxPartSize = 64ull << 20;
+// Deflate cannot expand data by more than about 1032 times, so a part that
+// claims more than this over its compressed size lies about its size.
+constexpr zip_uint64_t kMaxInflation = 1100;
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxCols = 16384;
 
@@ -50,8 +53,9 @@ class ZipPackage {
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat(archive_, part.c_str(), 0, &st) != 0) return std::nullopt;
-        if (!(st.valid & ZIP_STAT_SIZE) || st.size > kMaxPartSize) {
-            fail(part, "part is too large");
+        if (!(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_COMP_SIZE) ||
+            st.size > kMaxPartSize || st.size > st.comp_size * kMaxInflation + 4096) {
+            fail(part, "part is too large or its size is damaged");
         }
         zip_file_t* file = zip_fopen_index(archive_, st.index, 0);
         if (!file) fail(part, "cannot open the part");

@@ -194,6 +194,37 @@ TEST(XlsxReader, DamagedPackagesNameTheFileAndThePlace) {
     }
 }
 
+// Claims a huge uncompressed size for one part in the package's central
+// directory, as a zip bomb or a damaged file would.
+void inflate_claimed_size(const std::string& path, const std::string& part) {
+    std::FILE* f = std::fopen(path.c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    std::string bytes;
+    for (int ch; (ch = std::fgetc(f)) != EOF;) bytes.push_back(static_cast<char>(ch));
+    const std::string central_header("PK\x01\x02", 4);
+    for (auto pos = bytes.find(central_header); pos != std::string::npos;
+         pos = bytes.find(central_header, pos + 1)) {
+        if (bytes.compare(pos + 46, part.size(), part) != 0) continue;
+        const char huge[4] = {0, 0, 0x20, 0};  // 2 MiB, far beyond what deflate yields
+        std::fseek(f, static_cast<long>(pos + 24), SEEK_SET);
+        std::fwrite(huge, 1, 4, f);
+    }
+    std::fclose(f);
+}
+
+TEST(XlsxReader, PartWithAnImpossibleSize) {
+    std::string path = write_package("bomb_size.xlsx", package("<sheetData/>"));
+    inflate_claimed_size(path, "xl/worksheets/z.xml");
+    try {
+        read_xlsx(path);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find(path + ": xl/worksheets/z.xml: part is too large"),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
 TEST(XlsxReader, UnreadableFilesNameTheFile) {
     std::string garbage = temp_path("garbage.xlsx");
     FILE* f = std::fopen(garbage.c_str(), "wb");
