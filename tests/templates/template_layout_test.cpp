@@ -199,6 +199,18 @@ TEST(ReportTemplate, SpansThatTheSheetsRelyOn) {
     }
 }
 
+// The minimum room area variant is chosen by the number of head texts a
+// document gives, so the three heads must differ in their number of cells.
+TEST(ReportTemplate, MinimumRoomAreaVariantsDifferInTheirNumberOfHeadCells) {
+    const ReadSheet& sheet =
+        book(layout()["report_template"].get<std::string>()).sheet_by_name("TEMPLATE_VELTOZ");
+    EXPECT_EQ(head_ranges(sheet, parse_range("C878:AM878")).size(), 3u);
+    EXPECT_EQ(head_ranges(sheet, parse_range("B923:AN924")).size(), 7u);
+    std::size_t other = head_ranges(sheet, parse_range("C901:AM902")).size();
+    EXPECT_NE(other, 3u);
+    EXPECT_NE(other, 7u);
+}
+
 const ojson& document(const std::string& rel) {
     static std::map<std::string, ojson> docs;
     auto it = docs.find(rel);

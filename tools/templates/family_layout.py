@@ -179,6 +179,7 @@ def veltoz():
              [("0", 5), ("-5", 5), ("-10", 5), ("-15", 5), ("-20", 4), ("-25", 4)]),
         ], [_t("antifreeze setting", ["AntiFreeze", "0", "-5", "-10", "-15", "-20", "-25"],
                "WaterSetting/Strings/Table")], look="W7"),
+        # Neither three nor seven head texts: the four-column variant.
         head("C901:AM902", [
             ("Room Name", 11), ("Room", 14, [("Area (m²)", 7), ("Volume (m³)", 7)]),
             ("Indoor Unit", 12),
@@ -186,10 +187,10 @@ def veltoz():
                "System/Strings/MiniRoomArea")], look="W7"),
         simple("C906:AM906", [("Refrigerant", 15), ("Additional Charge (kg)", 22)],
                [_t("refrigerant", ["RefType", "AdditionalRef"], "Summary/Strings/REF")]),
+        # Seven head texts select this variant, so seven cells, no groups.
         head("B923:AN924", [
             ("Room / Area", 7), ("Actual Room / Area", 7), ("Lowest Floor", 5),
-            ("Equipment", 12, [("Model", 7), ("Tag", 5)]),
-            ("Height (m)", 4), ("Result", 4),
+            ("Equipment", 7), ("Tag", 5), ("Height (m)", 4), ("Result", 4),
         ], [_t("minimum room area (seven columns)",
                ["Room/Area", "ActualRoom/Area", "LowestFloor", "Equipment", "Tag", "Height",
                 "Result"], "System/Strings/MiniRoomArea")], look="W7"),
