@@ -1,0 +1,171 @@
+#include "report/framework/Chapter.h"
+
+#include "report/ReportFixture.h"
+
+namespace hvac::report::test {
+namespace {
+
+using ChapterTest = ReportModelTest;
+
+std::vector<std::string> notes(int n) {
+    std::vector<std::string> v;
+    for (int i = 1; i <= n; ++i) v.push_back("note " + std::to_string(i));
+    return v;
+}
+
+TEST_F(ChapterTest, WritableRowsFollowNotesCaseAndSheetKind) {
+    struct Case {
+        const char* kind;
+        int notes;
+        const char* table_case;
+        int blank;
+        RowRange range;
+    };
+    const Case cases[] = {
+        {"VELTO Z", 0, "", 1, {7, 42}},      {"VELTO Z", 3, "", 4, {7, 39}},
+        {"VELTO Z", 9, "IDU", 15, {7, 28}},  {"VELTO Z", 2, "SystemSummary", 7, {7, 36}},
+        {"VELTO Z", 2, "IDU", 3, {7, 40}},   {"ERV", 0, "", 1, {6, 43}},
+        {"ERV", 3, "", 4, {6, 40}},          {"Proposal", 5, "", 6, {4, 43}},
+        {"Pipe Summary", 3, "", 4, {7, 42}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.notes) + " " + c.table_case);
+        io::Worksheet& ws = worksheet("W" + std::to_string(n++));
+        FakeSheet sheet(rsc_, ws, std::nullopt, c.kind);
+        FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, "summary", sheet, 0);
+        if (c.notes > 0) chapter.Notes = notes(c.notes);
+        chapter.set_writable_row_range(c.table_case);
+        EXPECT_EQ(chapter.bottom_blank_rows, c.blank);
+        EXPECT_EQ(chapter.writable_row_range, c.range);
+    }
+}
+
+TEST_F(ChapterTest, NotesAreWrittenAtTheirRowsInEveryLayout) {
+    struct Expect {
+        int row, col;
+        const char* text;
+    };
+    struct Case {
+        const char* table_case;
+        int notes;
+        std::vector<Expect> cells;
+    };
+    const std::vector<Case> cases = {
+        {"", 2, {{41, 1, "note 1"}, {42, 4, "note 2"}}},
+        {"IDU", 2, {{40, 2, "note 1"}, {42, 4, "note 2"}}},
+        {"SystemSummary", 3, {{37, 1, "note 1"}, {39, 4, "note 2\nnote 3"}}},
+        {"",
+         9,
+         {{29, 1, "note 1"},
+          {31, 4, "note 2\nnote 3\nnote 4\nnote 5\nnote 6\nnote 7\nnote 8\nnote 9"}}},
+        {"IDU", 9, {{29, 1, "note 1"}}},
+        {"ACSSystem",
+         4,
+         {{37, 1, "note 1"}, {38, 2, "note 2"}, {40, 2, "note 3"}, {42, 2, "note 4"}}},
+        {"MiniRoomArea", 4, {{33, 2, "note 1\nnote 2\nnote 3\nnote 4"}}},
+        {"ERV-AHRI", 3, {{37, 2, "note 1"}, {38, 4, "note 2"}, {39, 2, "note 3"}}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.table_case) + " " + std::to_string(c.notes));
+        io::Worksheet& ws = worksheet("N" + std::to_string(n++));
+        FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
+        FakeChapter chapter(2, std::nullopt, std::nullopt, rsc_, &ws, "summary", sheet, 0);
+        chapter.Notes = notes(c.notes);
+        chapter.write_page_bottom(c.table_case);
+        for (const auto& e : c.cells) EXPECT_EQ(text_at(ws, 44 + e.row, e.col), e.text) << e.row;
+        EXPECT_FALSE(ws.has_cell(44 + 43, 1));
+    }
+}
+
+TEST_F(ChapterTest, LayoutsNeedingMoreNotesFail) {
+    io::Worksheet& ws = worksheet();
+    FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
+    FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, "summary", sheet, 0);
+    chapter.Notes = notes(3);
+    EXPECT_EQ(error_of([&] { chapter.write_page_bottom("ACSSystem"); }),
+              "VELTO Z sheet: the \"ACSSystem\" notes need at least 4 notes, found 3");
+    chapter.Notes = std::vector<std::string>{};
+    chapter.write_page_bottom("IDU");
+    EXPECT_EQ(ws.max_row(), 0);
+}
+
+TEST_F(ChapterTest, PageTopOfSummarySystemAndProposalPages) {
+    ojson system = ojson::parse(R"({"SystemName": "S-2"})");
+    io::Worksheet& ws = worksheet();
+    FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
+    FakeChapter summary(1, std::nullopt, std::nullopt, rsc_, &ws, "summary", sheet, 0);
+    summary.title = "Model Summary";
+    summary.write_page_top();
+    EXPECT_EQ(summary.currow, 7);
+    EXPECT_EQ(text_at(ws, 1, 1), "VELTO Z");
+    EXPECT_EQ(text_at(ws, 2, 39), "Proj(V1)");
+    EXPECT_EQ(text_at(ws, 3, 1), "Model Summary");
+    EXPECT_EQ(text_at(ws, 5, 2), "");
+    EXPECT_EQ(text_at(ws, 5, 38), "2024-01-15");
+    EXPECT_EQ(format_at(ws, 5, 38), cfg.Style_FS10_Bold_U1_AHorR);
+
+    FakeChapter sys(2, JsonRef(system, "VeltoZ.System[1]"), std::nullopt, rsc_, &ws, "System",
+                    sheet, 0);
+    sys.systemNo = 2;
+    sys.num_system = 5;
+    sys.write_page_top(std::make_pair(1, 3));
+    EXPECT_EQ(text_at(ws, 44 + 5, 2), "System Name: S-2");
+    EXPECT_EQ(text_at(ws, 44 + 6, 2), "System No. 2/5");
+    EXPECT_EQ(text_at(ws, 44 + 7, 2), "DOAS No :1/3");
+    EXPECT_EQ(sys.currow, 44 + 9);
+
+    io::Worksheet& erv_ws = worksheet("ERV");
+    FakeSheet erv(rsc_, erv_ws, std::nullopt, "ERV");
+    FakeChapter erv_page(1, std::nullopt, std::nullopt, rsc_, &erv_ws, "summary", erv, 0);
+    erv_page.write_page_top();
+    EXPECT_EQ(text_at(erv_ws, 2, 39), "Proj(E1)");
+
+    io::Worksheet& pws = worksheet("Proposal");
+    FakeSheet proposal(rsc_, pws, std::nullopt, "Proposal");
+    FakeChapter cover(1, std::nullopt, std::nullopt, rsc_, &pws, "proposal", proposal, 0);
+    cover.write_page_top();
+    EXPECT_EQ(cover.currow, 3);
+    EXPECT_EQ(text_at(pws, 1, 1), "Proposal Caption");
+    EXPECT_EQ(text_at(pws, 2, 44), "Proj(V1)");
+    EXPECT_FALSE(pws.has_cell(3, 1));
+}
+
+TEST_F(ChapterTest, LogoIsPlacedUnlessRegionIsTamsori) {
+    cfg.qnw_image_path = std::string(HVAC_SOURCE_DIR) + "/examples/demo/report_qnw.bmp";
+    for (const char* region : {"NA", "EU", "TAMSORI"}) {
+        SCOPED_TRACE(region);
+        cfg.common_data["Version_region"] = region;
+        io::Worksheet& ws = worksheet(region);
+        FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
+        FakeChapter chapter(3, std::nullopt, std::nullopt, rsc_, &ws, "summary", sheet, 0);
+        chapter.write_page_top();
+        if (std::string(region) == "TAMSORI") {
+            EXPECT_TRUE(ws.images().empty());
+        } else {
+            ASSERT_EQ(ws.images().size(), 1u);
+            EXPECT_EQ(ws.images()[0].row, 88);
+            EXPECT_EQ(ws.images()[0].options.x_scale, 0.26);
+            EXPECT_EQ(ws.images()[0].options.y_offset, 8);
+        }
+    }
+}
+
+TEST_F(ChapterTest, SystemPageWithoutSystemNameFailsNamingThePath) {
+    ojson system = ojson::parse(R"({"Name": "S-2"})");
+    io::Worksheet& ws = worksheet();
+    FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
+    FakeChapter sys(1, JsonRef(system, "VeltoZ.System[0]"), std::nullopt, rsc_, &ws, "System",
+                    sheet, 0);
+    EXPECT_EQ(error_of([&] { sys.write_page_top(); }),
+              "VeltoZ.System[0]: missing key \"SystemName\"");
+    cfg.common_data.erase("SystemPath");
+    EXPECT_EQ(error_of([&] {
+                  FakeChapter(1, std::nullopt, std::nullopt, rsc_, &ws, "summary", sheet, 0);
+              }),
+              "Common: missing key \"SystemPath\"");
+}
+
+}  // namespace
+}  // namespace hvac::report::test
