@@ -1,6 +1,60 @@
-#include <cstdio>
+#include <unistd.h>
 
-int main(int argc, char**) {
-    std::fprintf(stderr, "usage: hvac-print COMMAND PATH [debug] [--headless]\n");
-    return argc < 3 ? 2 : 2;
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "app/CommandLine.h"
+#include "app/CommandTable.h"
+#include "app/GuiRun.h"
+#include "app/HeadlessRun.h"
+#include "settings/Config.h"
+
+namespace {
+
+using namespace hvac::app;
+
+bool display_configured() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+int usage_error(const std::string& what) {
+    std::cerr << "hvac-print: " << what << "\n\n" << usage_text();
+    return kExitUsage;
+}
+
+void print_current_dir() {
+    std::error_code ignored;
+    std::cout << "Currentdir is " << std::filesystem::current_path(ignored).string() << std::endl;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CommandLine line = parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
+    if (line.help) {
+        std::cout << usage_text();
+        return kExitSuccess;
+    }
+    if (line.version) {
+        std::cout << "hvac-print " << HVAC_VERSION << "\n";
+        return kExitSuccess;
+    }
+    print_current_dir();
+    if (!line.error.empty()) return usage_error(line.error);
+    const MainOperation* operation = find_command(line.command);
+    if (!operation) return usage_error("unknown command \"" + line.command + "\"");
+
+    hvac::cfg.DEBUG = line.debug;
+    auto que = std::make_shared<hvac::ProgressQueue>();
+    hvac::cfg.Que = que;
+
+    if (!line.headless && display_configured()) {
+        if (auto status = run_gui(argv[0], *operation, line.path, que)) return *status;
+        std::cerr << "hvac-print: no display could be opened; running headless\n";
+    }
+    return run_headless(*operation, line.path, que, std::cerr, isatty(STDERR_FILENO) != 0);
 }

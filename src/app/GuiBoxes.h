@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+#include "app/BoxBroker.h"
+
+class wxWindow;
+
+namespace hvac::app {
+
+enum class BoxKind { error, warning, info };
+
+// A modal box on the GUI thread. In test mode it names itself on stderr and
+// may close by itself after a delay.
+void show_box(BoxKind kind, const std::string& title, const std::string& text, wxWindow* parent);
+
+// Serves one worker request on the GUI thread.
+void serve_request(const BoxRequest& request, wxWindow* parent);
+
+}  // namespace hvac::app

@@ -1,0 +1,123 @@
+#include "app/GuiCore.h"
+
+#include <wx/app.h>
+#include <wx/gdicmn.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+
+#include <chrono>
+#include <thread>
+
+#include "app/GuiBoxes.h"
+#include "app/Poller.h"
+#include "app/TestCommands.h"
+#include "io/util/PyNum.h"
+
+namespace hvac::app {
+
+namespace {
+constexpr int kWidth = 320;
+constexpr int kHeight = 60;
+constexpr int kBarLength = 300;
+constexpr int kFirstPollMs = 50;
+constexpr int kPollMs = 25;
+constexpr auto kHoldAtDone = std::chrono::seconds(1);
+}  // namespace
+
+GUI_Core::GUI_Core(MainOperation target_func, std::string arg, std::shared_ptr<ProgressQueue> que,
+                   BoxBroker& broker, RunOutcome& outcome)
+    : target_func(std::move(target_func)),
+      arg(std::move(arg)),
+      que_(std::move(que)),
+      broker_(broker),
+      outcome_(outcome) {
+    Root = new wxFrame(nullptr, wxID_ANY, "ORVO HVAC - Reporting");
+    auto* panel = new wxPanel(Root);
+    bar_ = new wxGauge(panel, wxID_ANY, 100, wxDefaultPosition, wxSize(kBarLength, -1),
+                       wxGA_HORIZONTAL);
+    label = new wxStaticText(panel, wxID_ANY, "0%", wxDefaultPosition, wxSize(kBarLength, -1),
+                             wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(bar_, 0, wxALIGN_CENTER_HORIZONTAL);
+    column->Add(label, 0, wxALIGN_CENTER_HORIZONTAL);
+    panel->SetSizer(column);
+    place_window();
+    timer_.SetOwner(Root);
+    Root->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { check_que(); });
+    Root->Bind(wxEVT_CLOSE_WINDOW, &GUI_Core::on_close, this);
+    if (auto close_ms = test_window_close_ms()) {
+        test_close_timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Root->Close(); });
+        test_close_timer_.StartOnce(*close_ms);
+    }
+    Root->Show();
+    start_thread();
+}
+
+void GUI_Core::place_window() {
+    wxSize screen = wxGetDisplaySize();
+    auto x = truncate_toward_zero(screen.GetWidth() / 2.0 - kWidth / 2.0);
+    auto y = truncate_toward_zero(screen.GetHeight() / 2.0 - kHeight / 2.0);
+    Root->SetClientSize(kWidth, kHeight);
+    Root->Move(static_cast<int>(x), static_cast<int>(y));
+}
+
+void GUI_Core::start_thread() {
+    bar_->SetValue(0);
+    secondary_thread.start(target_func, arg, que_);
+    timer_.StartOnce(kFirstPollMs);
+}
+
+void GUI_Core::Msgbox(const std::string& msg) {
+    show_box(BoxKind::error, "Error", msg, Root);
+}
+
+void GUI_Core::check_que() {
+    PollResult pass = app::check_que(take_pass(*que_, secondary_thread));
+    outcome_.note(pass);
+    for (const auto& step : pass.steps) {
+        label->SetLabel(step.label);
+        bar_->SetValue(gauge_position(step.bar));
+        if (step.event == PollStep::Event::pause) {
+            Root->Refresh();
+            Root->Update();
+            std::this_thread::sleep_for(kHoldAtDone);
+        } else if (step.event == PollStep::Event::error_box) {
+            Msgbox(step.error_text);
+        }
+    }
+    if (pass.end_loop) {
+        end_loop();
+        return;
+    }
+    broker_.serve_pending([this](const BoxRequest& request) { serve_request(request, Root); });
+    timer_.StartOnce(kPollMs);
+}
+
+void GUI_Core::end_loop() {
+    loop_ended_ = true;
+    timer_.Stop();
+    test_close_timer_.Stop();
+    Root->Destroy();
+    wxTheApp->ExitMainLoop();
+}
+
+void GUI_Core::on_close(wxCloseEvent&) {
+    // Closed by hand: the command still finishes its files, but the run
+    // counts as not completed.
+    if (!loop_ended_) {
+        outcome_.note_closed_by_user();
+        end_loop();
+    }
+}
+
+void GUI_Core::wait_for_worker() {
+    constexpr auto kServeInterval = std::chrono::milliseconds(kPollMs);
+    while (!secondary_thread.finished()) {
+        broker_.serve_for(kServeInterval,
+                          [](const BoxRequest& request) { serve_request(request, nullptr); });
+    }
+    secondary_thread.join();
+    outcome_.note(app::check_que(que_->drain()));
+}
+
+}  // namespace hvac::app

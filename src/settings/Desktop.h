@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+// What a command asks of the desktop while it runs on the worker thread: modal
+// boxes the user must close before the command goes on, and opening a finished
+// workbook with its associated application. The front end installs the handler
+// before the worker starts; without one, everything goes to stderr.
+namespace hvac::desktop {
+
+class Handler {
+  public:
+    virtual ~Handler() = default;
+    // Both return once the user has closed the box (at once on a console).
+    virtual void show_info(const std::string& title, const std::string& text) = 0;
+    virtual void show_warning(const std::string& title, const std::string& text) = 0;
+    virtual void open_with_default_app(const std::string& path) = 0;
+};
+
+// Prints boxes as "title: text" and names the file to open, on stderr.
+class ConsoleHandler : public Handler {
+  public:
+    void show_info(const std::string& title, const std::string& text) override;
+    void show_warning(const std::string& title, const std::string& text) override;
+    void open_with_default_app(const std::string& path) override;
+};
+
+// Replaces the handler and returns the previous one; null restores the console.
+std::shared_ptr<Handler> install(std::shared_ptr<Handler> handler);
+
+void show_info(const std::string& title, const std::string& text);
+void show_warning(const std::string& title, const std::string& text);
+void open_with_default_app(const std::string& path);
+
+}  // namespace hvac::desktop

@@ -1,0 +1,77 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include "app/CommandTable.h"
+
+namespace hvac::app {
+namespace {
+
+struct LineCase {
+    std::vector<std::string> args;
+    std::string command;
+    std::string path;
+    bool debug;
+    bool headless;
+    bool usage_error;
+};
+
+TEST(CommandLine, ReadsWordsAndOptions) {
+    const LineCase cases[] = {
+        {{"report", "C:\\p\\r.json"}, "report", "C:\\p\\r.json", false, false, false},
+        {{"report", "r.json", "debug"}, "report", "r.json", true, false, false},
+        {{"report", "r.json", "Debug"}, "report", "r.json", false, false, false},
+        {{"report", "r.json", "DEBUG"}, "report", "r.json", false, false, false},
+        {{"report", "r.json", "debug "}, "report", "r.json", false, false, false},
+        {{"report", "r.json", "debugx"}, "report", "r.json", false, false, false},
+        {{"report", "r.json", "x", "debug"}, "report", "r.json", false, false, false},
+        {{"report", "r.json", "debug", "more", "words"}, "report", "r.json", true, false, false},
+        {{"--headless", "VORN", "v.json"}, "VORN", "v.json", false, true, false},
+        {{"VORN", "--headless", "v.json", "debug"}, "VORN", "v.json", true, true, false},
+        {{"VORN", "v.json", "--headless", "debug"}, "VORN", "v.json", true, true, false},
+        {{"report", ""}, "report", "", false, false, false},
+        {{}, "", "", false, false, true},
+        {{"report"}, "report", "", false, false, true},
+        {{"--headless", "report"}, "report", "", false, true, true},
+        {{"report", "r.json", "--fast"}, "report", "r.json", false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        CommandLine line = parse_command_line(c.args);
+        EXPECT_EQ(line.command, c.command);
+        EXPECT_EQ(line.path, c.path);
+        EXPECT_EQ(line.debug, c.debug);
+        EXPECT_EQ(line.headless, c.headless);
+        EXPECT_EQ(!line.error.empty(), c.usage_error) << line.error;
+    }
+}
+
+TEST(CommandLine, HelpAndVersionStandAnywhere) {
+    EXPECT_TRUE(parse_command_line({"--help"}).help);
+    EXPECT_TRUE(parse_command_line({"report", "x", "--help"}).help);
+    EXPECT_TRUE(parse_command_line({"--version", "report"}).version);
+    EXPECT_FALSE(parse_command_line({"report", "x"}).help);
+}
+
+TEST(CommandLine, UsageNamesEveryRegisteredCommand) {
+    std::string usage = usage_text();
+    EXPECT_NE(usage.find("usage: hvac-print COMMAND PATH [debug]"), std::string::npos);
+    for (const auto& name : command_names()) {
+        EXPECT_NE(usage.find(name), std::string::npos) << name;
+    }
+}
+
+TEST(CommandTable, NamesAreComparedExactly) {
+    for (const auto& name : command_names()) {
+        EXPECT_NE(find_command(name), nullptr) << name;
+        std::string upper = name;
+        for (auto& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        EXPECT_EQ(find_command(upper), nullptr) << upper;
+        EXPECT_EQ(find_command(name + " "), nullptr) << name;
+    }
+    EXPECT_EQ(find_command("bogus"), nullptr);
+    EXPECT_EQ(find_command(""), nullptr);
+}
+
+}  // namespace
+}  // namespace hvac::app
