@@ -127,6 +127,7 @@ class Biff8Parser {
     std::unique_ptr<ReadBook> parse() {
         book_->mutable_formats() = builtin_number_formats();
         parse_globals();
+        check_font_references();
         parse_sheets();
         return std::move(book_);
     }
@@ -174,6 +175,15 @@ class Biff8Parser {
             Record r = cursor.next();
             if (r.id == rec::kEof) return;
             guarded(r, "workbook ", [&] { handle_global(r, cursor); });
+        }
+    }
+
+    void check_font_references() const {
+        const auto& xfs = book_->xf_list();
+        for (std::size_t i = 0; i < xfs.size(); ++i) {
+            if (static_cast<std::size_t>(xfs[i].font_index) >= book_->font_list().size()) {
+                fail(fmt::format("formatting record {} refers to a font that does not exist", i));
+            }
         }
     }
 
@@ -341,12 +351,12 @@ class Biff8Parser {
         switch (r.id) {
             case rec::kNumber: {
                 auto [row, col, xf] = cell_header(in);
-                s.sheet.set_cell(row, col, CellValue::make_number(in.f64()), xf);
+                put(s, row, col, CellValue::make_number(in.f64()), xf);
                 break;
             }
             case rec::kRk: {
                 auto [row, col, xf] = cell_header(in);
-                s.sheet.set_cell(row, col, CellValue::make_number(decode_rk(in.u32())), xf);
+                put(s, row, col, CellValue::make_number(decode_rk(in.u32())), xf);
                 break;
             }
             case rec::kMulRk:
@@ -362,19 +372,19 @@ class Biff8Parser {
                                     s.name, cell_name(row, col), index, sst_.size()));
                 }
                 take_shared_text(sst_[index].size());
-                s.sheet.set_cell(row, col, CellValue::make_text(sst_[index]), xf);
+                put(s, row, col, CellValue::make_text(sst_[index]), xf);
                 break;
             }
             case rec::kLabel:
             case rec::kRString: {
                 auto [row, col, xf] = cell_header(in);
                 ContinuedReader text(std::vector{r.body.subspan(6)});
-                s.sheet.set_cell(row, col, CellValue::make_text(text.unicode_string(2)), xf);
+                put(s, row, col, CellValue::make_text(text.unicode_string(2)), xf);
                 break;
             }
             case rec::kBlank: {
                 auto [row, col, xf] = cell_header(in);
-                s.sheet.set_cell(row, col, CellValue{}, xf);
+                put(s, row, col, CellValue{}, xf);
                 break;
             }
             case rec::kMulBlank:
@@ -384,8 +394,7 @@ class Biff8Parser {
                 auto [row, col, xf] = cell_header(in);
                 std::uint8_t value = in.u8();
                 bool is_error = in.u8() != 0;
-                s.sheet.set_cell(
-                    row, col,
+                put(s, row, col,
                     is_error ? CellValue::make_error(value) : CellValue::make_bool(value != 0), xf);
                 break;
             }
@@ -407,6 +416,16 @@ class Biff8Parser {
             default:
                 break;
         }
+    }
+
+    // Every cell refers to an existing formatting record, so readers of the
+    // model may index the record list with it.
+    void put(SheetState& s, int row, int col, CellValue value, int xf) {
+        if (static_cast<std::size_t>(xf) >= book_->xf_list().size()) {
+            fail(fmt::format("sheet \"{}\" cell {}: formatting record {} does not exist", s.name,
+                             cell_name(row, col), xf));
+        }
+        s.sheet.set_cell(row, col, std::move(value), xf);
     }
 
     void take_shared_text(std::size_t bytes) {
@@ -439,7 +458,7 @@ class Biff8Parser {
         for (std::size_t i = 0; i < count; ++i) {
             int xf = in.u16();
             double v = decode_rk(in.u32());
-            s.sheet.set_cell(row, first + static_cast<int>(i), CellValue::make_number(v), xf);
+            put(s, row, first + static_cast<int>(i), CellValue::make_number(v), xf);
         }
         check_mul_columns(first, in.u16(), count, s, row, "MULRK");
     }
@@ -450,7 +469,7 @@ class Biff8Parser {
         int row = in.u16();
         int first = in.u16();
         for (std::size_t i = 0; i < count; ++i) {
-            s.sheet.set_cell(row, first + static_cast<int>(i), CellValue{}, in.u16());
+            put(s, row, first + static_cast<int>(i), CellValue{}, in.u16());
         }
         check_mul_columns(first, in.u16(), count, s, row, "MULBLANK");
     }
@@ -463,22 +482,22 @@ class Biff8Parser {
         if (result[6] != 0xFF || result[7] != 0xFF) {
             double v;
             std::memcpy(&v, result, sizeof v);
-            s.sheet.set_cell(row, col, CellValue::make_number(v), xf);
+            put(s, row, col, CellValue::make_number(v), xf);
             return;
         }
         switch (result[0]) {
             case 0:  // text, in the STRING record that follows
-                s.sheet.set_cell(row, col, CellValue::make_text({}), xf);
+                put(s, row, col, CellValue::make_text({}), xf);
                 s.pending = PendingString{row, col, xf};
                 break;
             case 1:
-                s.sheet.set_cell(row, col, CellValue::make_bool(result[2] != 0), xf);
+                put(s, row, col, CellValue::make_bool(result[2] != 0), xf);
                 break;
             case 2:
-                s.sheet.set_cell(row, col, CellValue::make_error(result[2]), xf);
+                put(s, row, col, CellValue::make_error(result[2]), xf);
                 break;
             default:  // empty text
-                s.sheet.set_cell(row, col, CellValue::make_text({}), xf);
+                put(s, row, col, CellValue::make_text({}), xf);
                 break;
         }
     }
@@ -489,8 +508,8 @@ class Biff8Parser {
         ContinuedReader in(std::move(segments));
         std::string text = in.unicode_string(2);
         if (!s.pending) return;  // a STRING without its FORMULA says nothing about a cell
-        s.sheet.set_cell(s.pending->row, s.pending->col, CellValue::make_text(std::move(text)),
-                         s.pending->xf);
+        put(s, s.pending->row, s.pending->col, CellValue::make_text(std::move(text)),
+            s.pending->xf);
         s.pending.reset();
     }
 

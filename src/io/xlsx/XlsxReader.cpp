@@ -298,6 +298,12 @@ class XlsxParser {
             if (const char* h = attr(align, "horizontal")) xf.hor_align = horizontal_code(h);
             xf.wrap = is_true(attr(align, "wrapText"));
             xf.shrink_to_fit = is_true(attr(align, "shrinkToFit"));
+            if (static_cast<std::size_t>(xf.font_index) >= book_->font_list().size() ||
+                xf.font_index < 0) {
+                zip_.fail(part,
+                          fmt::format("formatting record {} refers to a font that does not exist",
+                                      book_->xf_list().size()));
+            }
             book_->mutable_xfs().push_back(xf);
         });
     }
@@ -372,7 +378,13 @@ class XlsxParser {
             }
             if (r < 0 || col >= kMaxCols) fail("cell outside the sheet");
             int xf = 0;
-            if (const char* s = attr(c, "s")) xf = std::atoi(s);
+            if (const char* s = attr(c, "s")) {
+                xf = std::atoi(s);
+                if (xf < 0 || static_cast<std::size_t>(xf) >= parser.book_->xf_list().size()) {
+                    fail(fmt::format("cell {}{}: formatting record {} does not exist",
+                                     column_letters(col), r + 1, s));
+                }
+            }
             sheet.set_cell(r, col, cell_value(c, r, col), xf);
             if (pugi::xml_node f = child(c, "f"); f && *f.child_value()) {
                 sheet.set_formula(r, col, f.child_value());

@@ -16,8 +16,8 @@ using Records = std::vector<std::pair<std::uint16_t, Bytes>>;
 constexpr std::uint16_t kFormula = 0x0006, kFilePass = 0x002F, kContinue = 0x003C,
                         kDefColWidth = 0x0055, kColInfo = 0x007D, kBoundSheet = 0x0085,
                         kStandardWidth = 0x0099, kMulRk = 0x00BD, kMergedCells = 0x00E5,
-                        kSst = 0x00FC, kLabelSst = 0x00FD, kNumber = 0x0203, kLabel = 0x0204,
-                        kString = 0x0207;
+                        kSst = 0x00FC, kXf = 0x00E0, kLabelSst = 0x00FD, kNumber = 0x0203,
+                        kLabel = 0x0204, kString = 0x0207;
 
 std::unique_ptr<ReadBook> read(const std::vector<std::uint8_t>& stream,
                                const char* stream_name = "Workbook") {
@@ -216,6 +216,13 @@ TEST(XlsRecords, DamagedInputNamesTheFileAndTheFault) {
          test::one_sheet_stream({}, {{kMulRk, Bytes().u16(0).u16(0).u16(0).u32(2).u16(5)}}), "MULRK"},
         {"sheets at one offset", two_sheets_at_one_offset(), "overlaps"},
         {"shared text copied without end", shared_text_bomb(), "more shared text"},
+        {"missing formatting record",
+         test::one_sheet_stream({}, {{kNumber, Bytes().cell(0, 2, 5).f64(1)}}),
+         "cell C1: formatting record 5 does not exist"},
+        {"formatting record with a missing font",
+         test::one_sheet_stream({{kXf, Bytes().u16(9).u16(0).u16(0).u32(0).u32(0).u32(0).u16(0)}},
+                                {}),
+         "formatting record 1 refers to a font"},
         {"sheet beyond the stream",
          [] {
              auto s = test::one_sheet_stream({}, {});
