@@ -190,8 +190,7 @@ class Exporter {
     static void protect(lxw_worksheet* ws, const PageSetup& setup) {
         const Protection& p = setup.protection;
         lxw_protection options{};
-        // libxlsxwriter's flags name what is allowed, except objects and
-        // scenarios, which it protects when set.
+        // libxlsxwriter's flags name what stays allowed on the protected sheet.
         options.no_select_locked_cells = !p.select_locked_cells;
         options.no_select_unlocked_cells = !p.select_unlocked_cells;
         options.format_cells = p.format_cells;
@@ -205,8 +204,8 @@ class Exporter {
         options.sort = p.sort;
         options.autofilter = p.autofilter;
         options.pivot_tables = p.pivot_tables;
-        options.objects = !p.objects;
-        options.scenarios = !p.scenarios;
+        options.objects = p.objects;
+        options.scenarios = p.scenarios;
         worksheet_protect(ws, setup.password.empty() ? nullptr : setup.password.c_str(), &options);
     }
 

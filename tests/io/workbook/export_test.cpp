@@ -70,3 +70,119 @@ TEST_F(ExportTest, CellsMergesAndFormulasReadBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ExportTest, PageSetupReachesThePackage) {
+    Workbook book(path);
+    Worksheet& s = book.add_worksheet("Report");
+    s.write(0, 0, 1.0);
+    s.set_paper(9);
+    s.set_margins({0.2, 0.2, 0.25, 0.25});
+    s.set_header_footer_margins(0, 0);
+    s.set_print_scale(96);
+    s.center_horizontally();
+    s.center_vertically();
+    s.hide_gridlines();
+    s.set_h_pagebreaks({88, 44, 0});
+    s.set_v_pagebreaks({41});
+    book.close();
+
+    PackageXml package(path);
+    auto doc = package.xml("xl/worksheets/sheet1.xml");
+    auto ws = doc->child("worksheet");
+    auto margins = ws.child("pageMargins");
+    EXPECT_EQ(attr(margins, "left"), "0.2");
+    EXPECT_EQ(attr(margins, "top"), "0.25");
+    EXPECT_EQ(attr(margins, "header"), "0");
+    EXPECT_EQ(attr(margins, "footer"), "0");
+    auto setup = ws.child("pageSetup");
+    EXPECT_EQ(attr(setup, "paperSize"), "9");
+    EXPECT_EQ(attr(setup, "scale"), "96");
+    auto print = ws.child("printOptions");
+    EXPECT_EQ(attr(print, "horizontalCentered"), "1");
+    EXPECT_EQ(attr(print, "verticalCentered"), "1");
+    EXPECT_EQ(attr(ws.child("sheetViews").child("sheetView"), "showGridLines"), "0");
+    std::vector<std::string> rows;
+    for (auto brk : ws.child("rowBreaks").children("brk")) rows.push_back(attr(brk, "id"));
+    EXPECT_EQ(rows, (std::vector<std::string>{"44", "88"}));
+    EXPECT_EQ(attr(ws.child("colBreaks").child("brk"), "id"), "41");
+}
+
+TEST_F(ExportTest, ProtectionFlagsAndHashedPassword) {
+    Workbook book(path);
+    Worksheet& all = book.add_worksheet("VORN");
+    Worksheet& none = book.add_worksheet("Locked");
+    Protection everything;
+    for (bool* flag : {&everything.format_cells, &everything.format_columns,
+                       &everything.format_rows, &everything.insert_columns, &everything.insert_rows,
+                       &everything.insert_hyperlinks, &everything.delete_columns,
+                       &everything.delete_rows, &everything.sort, &everything.autofilter,
+                       &everything.pivot_tables, &everything.objects, &everything.scenarios}) {
+        *flag = true;
+    }
+    all.protect("quorbexmingtal", everything);
+    Protection nothing;
+    nothing.select_locked_cells = false;
+    nothing.select_unlocked_cells = false;
+    none.protect("", nothing);
+    book.close();
+
+    PackageXml package(path);
+    auto sheet1 = package.xml("xl/worksheets/sheet1.xml");
+    auto sheet2 = package.xml("xl/worksheets/sheet2.xml");
+    auto granted = sheet1->child("worksheet").child("sheetProtection");
+    ASSERT_TRUE(granted);
+    EXPECT_EQ(attr(granted, "sheet"), "1");
+    EXPECT_EQ(attr(granted, "password").size(), 4u);  // the legacy 16-bit hash, in hex
+    EXPECT_EQ(std::string(package.bytes("xl/worksheets/sheet1.xml")).find("quorbexmingtal"),
+              std::string::npos);
+    for (const char* name :
+         {"formatCells", "formatColumns", "formatRows", "insertColumns", "insertRows",
+          "insertHyperlinks", "deleteColumns", "deleteRows", "sort", "autoFilter", "pivotTables"}) {
+        EXPECT_EQ(attr(granted, name), "0") << name;
+    }
+    for (const char* name : {"objects", "scenarios", "selectLockedCells", "selectUnlockedCells"}) {
+        EXPECT_NE(attr(granted, name), "1") << name;
+    }
+    auto refused = sheet2->child("worksheet").child("sheetProtection");
+    EXPECT_EQ(attr(refused, "password"), "");
+    for (const char* name : {"objects", "scenarios", "selectLockedCells", "selectUnlockedCells"}) {
+        EXPECT_EQ(attr(refused, name), "1") << name;
+    }
+    EXPECT_EQ(attr(refused, "formatCells"), "");
+}
+
+TEST_F(ExportTest, ColumnsRowsAndUnlockedFormats) {
+    Workbook book(path);
+    Worksheet& s = book.add_worksheet("VORN");
+    FormatSpec unlocked_spec;
+    unlocked_spec.locked = false;
+    const Format* unlocked = book.add_format(unlocked_spec);
+    FormatSpec hidden_spec;
+    hidden_spec.num_format = ";;;";
+    const Format* hidden = book.add_format(hidden_spec);
+    s.set_column_width(0, 1, 17.75, unlocked);
+    s.set_column_width(2, 2, 8.25, unlocked);
+    s.set_column_width(0, 16334, Worksheet::kKeepWidth, unlocked);
+    s.write(2, 9, std::string("HVAC-20240105093000-a@b.c"), hidden);
+    s.set_row_height(0, 17.75);
+    s.set_row_height(5, 14.25);
+    book.close();
+
+    PackageXml package(path);
+    auto doc = package.xml("xl/worksheets/sheet1.xml");
+    auto ws = doc->child("worksheet");
+    std::vector<std::string> cols;
+    for (auto col : ws.child("cols").children("col")) {
+        cols.push_back(attr(col, "min") + "-" + attr(col, "max") + ":" + attr(col, "width"));
+    }
+    EXPECT_EQ(cols, (std::vector<std::string>{"1-2:18.42578125", "3-3:9", "4-16335:9.140625"}));
+    EXPECT_EQ(attr(doc->select_node("//*[local-name()='row'][@r='1']").node(), "ht"), "17.75");
+    EXPECT_EQ(attr(doc->select_node("//*[local-name()='row'][@r='6']").node(), "ht"), "14.25");
+    auto styles = package.bytes("xl/styles.xml");
+    EXPECT_NE(styles.find("formatCode=\";;;\""), std::string::npos);
+    EXPECT_NE(styles.find("locked=\"0\""), std::string::npos);
+}
+
+}  // namespace
