@@ -1,0 +1,75 @@
+#include "settings/Config.h"
+
+#include <gtest/gtest.h>
+
+namespace hvac {
+namespace {
+
+class ConfigProgress : public testing::Test {
+  protected:
+    void SetUp() override { cfg.reset(); }
+    void TearDown() override { cfg.reset(); }
+    std::vector<ProgressMessage> queued() { return cfg.Que->drain(); }
+};
+
+TEST_F(ConfigProgress, QstepPutsTheRunningTotal) {
+    cfg.Qstep(0);
+    cfg.Qstep(2.5);
+    cfg.Qstep(0);
+    EXPECT_EQ(queued(), (std::vector<ProgressMessage>{{0, ""}, {2.5, ""}, {2.5, ""}}));
+    EXPECT_EQ(cfg.curStep, 2.5);
+}
+
+TEST_F(ConfigProgress, FixedValuesDoNotMoveTheRunningTotal) {
+    for (double fixed : {11, 12, 13, 14, 15}) cfg.put(fixed);
+    cfg.Qstep(4.2);
+    cfg.put(-1, "failed");
+    cfg.Qstep(0.8);
+    EXPECT_EQ(queued(), (std::vector<ProgressMessage>{{11, ""},
+                                                      {12, ""},
+                                                      {13, ""},
+                                                      {14, ""},
+                                                      {15, ""},
+                                                      {4.2, ""},
+                                                      {-1, "failed"},
+                                                      {4.2 + 0.8, ""}}));
+}
+
+TEST_F(ConfigProgress, StepsAddUpPastOneHundredUnchecked) {
+    const double step = 200.0 / 95;
+    for (int i = 0; i < 95; ++i) cfg.Qstep(step);
+    auto messages = queued();
+    ASSERT_EQ(messages.size(), 95u);
+    EXPECT_NEAR(messages.back().value, 200, 1e-9);
+}
+
+TEST(ImageScale, FitsIntoItsBoxAndNarrowsBy117) {
+    struct Case {
+        ImageScale (*scale)(std::pair<double, double>);
+        std::pair<double, double> size;
+        double s;
+    };
+    const Case cases[] = {
+        {VeltoZ_img_scale, {557, 806}, 1},       {VeltoZ_img_scale, {1114, 806}, 0.5},
+        {VeltoZ_img_scale, {557, 1612}, 0.5},    {VeltoZ_img_scale, {278.5, 100}, 2},
+        {Multi_img_scale, {557, 786}, 1},        {Multi_img_scale, {557, 1572}, 0.5},
+        {Multi_img_scale, {1671, 786}, 1.0 / 3}, {ACS_img_scale, {556, 750}, 1},
+        {ACS_img_scale, {1112, 750}, 0.5},       {ACS_img_scale, {278, 375}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size.first << "x" << c.size.second);
+        auto [horizontal, vertical] = c.scale(c.size);
+        EXPECT_DOUBLE_EQ(vertical, c.s);
+        EXPECT_DOUBLE_EQ(horizontal, c.s / 1.17);
+    }
+}
+
+TEST(ImageScale, DoasScalesIgnoreTheSize) {
+    for (std::pair<double, double> size : {std::pair<double, double>{0, 0}, {1, 1}, {5000, 20}}) {
+        EXPECT_EQ(DOAS_recovery_img_scale(size), (ImageScale{0.74, 0.86}));
+        EXPECT_EQ(DOAS_fan_img_scale(size), (ImageScale{0.9, 0.9}));
+    }
+}
+
+}  // namespace
+}  // namespace hvac
