@@ -134,8 +134,8 @@ void EquipmentListSheet::write_head(const std::string& head_range, const CellRan
     std::vector<HeadCell> cells = get_merge_index(range);
     if (cells.size() != head_keys.size()) {
         throw Error(fmt::format(
-            "template sheet \"{}\": the head {} has {} cells, but the schedule has {} head texts",
-            template_book.name(), head_range, cells.size(), head_keys.size()));
+            "the head {} of the template sheet has {} cells, but the schedule has {} head texts",
+            head_range, cells.size(), head_keys.size()));
     }
     for (std::size_t i = 0; i < cells.size(); ++i) {
         io::CellInput text = head_text(head_keys[i]);
