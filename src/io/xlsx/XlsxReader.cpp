@@ -396,8 +396,8 @@ class XlsxParser {
             std::string_view type = attr(c, "t") ? attr(c, "t") : "n";
             if (type == "inlineStr") return CellValue::make_text(string_item_text(child(c, "is")));
             pugi::xml_node v = child(c, "v");
-            if (!v) return CellValue{};
             std::string_view text = v.child_value();
+            if (!v || (text.empty() && type != "str")) return CellValue{};
             if (type == "s") {
                 std::size_t index = 0;
                 auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), index);

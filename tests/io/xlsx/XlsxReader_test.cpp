@@ -85,7 +85,7 @@ TEST(XlsxReader, CellValuesOfEveryKind) {
 <row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c><c r="C1" t="s"><v>2</v></c><c r="D1" t="s"><v>3</v></c></row>
 <row r="3"><c r="A3"><v>12.7</v></c><c r="B3" t="n"><v>-3</v></c><c r="C3" s="1"/><c r="D3" t="b"><v>1</v></c><c r="E3" t="e"><v>#DIV/0!</v></c></row>
 <row r="4"><c r="A4" t="str"><f>A1&amp;"x"</f><v>plainx</v></c><c r="B4" t="inlineStr"><is><t>inline</t></is></c><c r="C4" t="b"><f>TRUE()</f><v>0</v></c></row>
-<row><c><v>1</v></c><c><v>2</v></c></row>
+<row><c><v>1</v></c><c><v>2</v></c><c><v></v></c></row>
 </sheetData>
 <mergeCells count="2"><mergeCell ref="A10:C11"/><mergeCell ref="E1:E2"/></mergeCells>)"));
     auto book = read_xlsx(path);
@@ -110,6 +110,7 @@ TEST(XlsxReader, CellValuesOfEveryKind) {
         {3, 2, CellValue::make_bool(false)},
         {4, 0, CellValue::make_number(1)},
         {4, 1, CellValue::make_number(2)},
+        {4, 2, CellValue{}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(s.cell_value(c.row, c.col), c.value) << "row " << c.row << " col " << c.col;
