@@ -1,0 +1,225 @@
+// Writes a large report-like workbook (pages of 44 rows by 40 columns, one
+// merged range per three cells, a few hundred images) through the workbook
+// model and, for comparison, straight through libxlsxwriter. Each run happens
+// in its own child process, so its peak resident size is its own.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xlsxwriter.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "io/image/Bitmap.h"
+#include "io/workbook/Workbook.h"
+
+namespace fs = std::filesystem;
+using namespace hvac::io;
+
+namespace {
+
+constexpr int kCols = 40;
+constexpr int kRowsPerPage = 44;
+constexpr int kRows = 12500;  // 500,000 cells
+constexpr int kFormats = 12;
+constexpr int kImageEvery = 42;  // rows; about 300 images
+
+struct Workload {
+    fs::path folder;
+    std::vector<std::string> images;
+};
+
+// Value of the first cell of the merge group starting at (row, col).
+bool is_text(int row, int col) {
+    return (row + col) % 2 == 0;
+}
+std::string text_at(int row, int col) {
+    return "Item " + std::to_string((row * 7 + col) % 500);
+}
+double number_at(int row, int col) {
+    return row * 0.5 + col;
+}
+int format_at(int row, int col) {
+    return (row / kRowsPerPage + col) % kFormats;
+}
+
+FormatSpec spec_number(int i) {
+    FormatSpec spec;
+    spec.font_name = "QN스마트체2.0 Regular";
+    spec.font_size = 7 + i % 4;
+    spec.halign = HAlign::Center;
+    spec.valign = VAlign::Center;
+    spec.top.weight = spec.bottom.weight = spec.left.weight = spec.right.weight = 1;
+    spec.shrink = i % 2 == 0;
+    if (i % 3 == 0) spec.fill = 0xD9D9D9;
+    return spec;
+}
+
+lxw_format* lxw_format_for(lxw_workbook* wb, const FormatSpec& spec) {
+    lxw_format* f = workbook_add_format(wb);
+    format_set_font_name(f, spec.font_name.c_str());
+    format_set_font_size(f, spec.font_size);
+    format_set_align(f, LXW_ALIGN_CENTER);
+    format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
+    format_set_border(f, LXW_BORDER_THIN);
+    if (spec.shrink) format_set_shrink(f);
+    if (spec.fill) {
+        format_set_pattern(f, LXW_PATTERN_SOLID);
+        format_set_bg_color(f, *spec.fill);
+    }
+    return f;
+}
+
+ImageOptions image_options(int i) {
+    ImageOptions options;
+    options.x_scale = 0.5 + 0.1 * (i % 5);
+    options.y_scale = 0.5;
+    options.x_offset = 8;
+    return options;
+}
+
+void run_model(const Workload& w, const std::string& out) {
+    Workbook book(out);
+    std::vector<const Format*> formats;
+    for (int i = 0; i < kFormats; ++i) formats.push_back(book.add_format(spec_number(i)));
+    Worksheet& s = book.add_worksheet("VELTO Z");
+    for (int row = 0; row < kRows; ++row) {
+        for (int col = 0; col + 3 <= kCols; col += 3) {
+            CellInput value =
+                is_text(row, col) ? CellInput{text_at(row, col)} : CellInput{number_at(row, col)};
+            s.merge_range(row, col, row, col + 2, value, formats[format_at(row, col)]);
+        }
+        s.write(row, kCols - 1, number_at(row, kCols - 1), formats[0]);
+        if (row % kImageEvery == 0) {
+            int i = row / kImageEvery;
+            s.insert_image(row, 2, w.images[static_cast<std::size_t>(i) % w.images.size()],
+                           image_options(i));
+        }
+        s.set_row_height(row, 17.75);
+    }
+    s.set_column_width(0, kCols, 1.25);
+    std::vector<int> breaks;
+    for (int row = kRowsPerPage; row < kRows; row += kRowsPerPage) breaks.push_back(row);
+    s.set_h_pagebreaks(breaks);
+    book.close();
+}
+
+// libxlsxwriter on its own, as a writer without the model would use it.
+void run_direct(const Workload& w, const std::string& out) {
+    lxw_workbook* wb = workbook_new(out.c_str());
+    std::vector<lxw_format*> formats;
+    for (int i = 0; i < kFormats; ++i) formats.push_back(lxw_format_for(wb, spec_number(i)));
+    lxw_worksheet* ws = workbook_add_worksheet(wb, "VELTO Z");
+    for (int row = 0; row < kRows; ++row) {
+        auto r = static_cast<lxw_row_t>(row);
+        worksheet_set_row(ws, r, 17.75, nullptr);
+        for (int col = 0; col + 3 <= kCols; col += 3) {
+            auto c = static_cast<lxw_col_t>(col);
+            lxw_format* f = formats[static_cast<std::size_t>(format_at(row, col))];
+            if (is_text(row, col)) {
+                worksheet_merge_range(ws, r, c, r, static_cast<lxw_col_t>(col + 2),
+                                      text_at(row, col).c_str(), f);
+            } else {
+                worksheet_merge_range(ws, r, c, r, static_cast<lxw_col_t>(col + 2), "", f);
+                worksheet_write_number(ws, r, c, number_at(row, col), f);
+            }
+        }
+        worksheet_write_number(ws, r, kCols - 1, number_at(row, kCols - 1), formats[0]);
+        if (row % kImageEvery == 0) {
+            int i = row / kImageEvery;
+            ImageOptions o = image_options(i);
+            lxw_image_options options{};
+            options.x_scale = o.x_scale;
+            options.y_scale = o.y_scale;
+            options.x_offset = o.x_offset;
+            worksheet_insert_image_opt(
+                ws, r, 2, w.images[static_cast<std::size_t>(i) % w.images.size()].c_str(),
+                &options);
+        }
+    }
+    worksheet_set_column(ws, 0, kCols, 1.25, nullptr);
+    static std::vector<lxw_row_t> breaks;
+    for (int row = kRowsPerPage; row < kRows; row += kRowsPerPage)
+        breaks.push_back(static_cast<lxw_row_t>(row));
+    breaks.push_back(0);
+    worksheet_set_h_pagebreaks(ws, breaks.data());
+    if (workbook_close(wb) != LXW_NO_ERROR) std::exit(2);
+}
+
+struct Figures {
+    double seconds = 0;
+    double peak_mib = 0;
+    std::uintmax_t bytes = 0;
+};
+
+Figures measure(const std::function<void()>& work, const std::string& out) {
+    auto start = std::chrono::steady_clock::now();
+    pid_t child = fork();
+    if (child == 0) {
+        try {
+            work();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            _exit(1);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    struct rusage usage {};
+    wait4(child, &status, 0, &usage);
+    Figures f;
+    f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    f.peak_mib = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "run failed\n");
+        std::exit(1);
+    }
+    f.bytes = fs::file_size(out);
+    return f;
+}
+
+Workload prepare() {
+    Workload w;
+    w.folder = fs::temp_directory_path() / ("hvac-workbook-bench-" + std::to_string(getpid()));
+    fs::create_directories(w.folder);
+    for (int i = 0; i < 6; ++i) {
+        RgbaImage image{300 + 40 * i, 200, {}};
+        for (int p = 0; p < image.width * image.height; ++p) {
+            image.pixels.insert(image.pixels.end(),
+                                {std::uint8_t(p % 251), std::uint8_t(i * 40), 0x80, 0xFF});
+        }
+        auto bytes = encode_png(image, 0, image.height);
+        w.images.push_back((w.folder / ("drawing" + std::to_string(i) + ".png")).string());
+        std::FILE* f = std::fopen(w.images.back().c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    return w;
+}
+
+}  // namespace
+
+int main() {
+    Workload w = prepare();
+    std::string model_out = (w.folder / "model.xlsx").string();
+    std::string direct_out = (w.folder / "direct.xlsx").string();
+    std::printf("workload: %d cells (%d rows x %d columns), %d merged ranges, %d images\n",
+                kRows * kCols, kRows, kCols, kRows * (kCols / 3),
+                (kRows + kImageEvery - 1) / kImageEvery);
+    Figures direct = measure([&] { run_direct(w, direct_out); }, direct_out);
+    Figures model = measure([&] { run_model(w, model_out); }, model_out);
+    std::printf("%-34s %8s %10s %10s\n", "", "wall s", "peak MiB", "file KiB");
+    std::printf("%-34s %8.2f %10.1f %10ju\n", "libxlsxwriter directly", direct.seconds,
+                direct.peak_mib, direct.bytes / 1024);
+    std::printf("%-34s %8.2f %10.1f %10ju\n", "workbook model (constant memory)", model.seconds,
+                model.peak_mib, model.bytes / 1024);
+    std::printf("model / direct: time %.2fx, peak memory %.2fx\n", model.seconds / direct.seconds,
+                model.peak_mib / direct.peak_mib);
+    fs::remove_all(w.folder);
+    return 0;
+}
