@@ -66,6 +66,11 @@ class Chapter {
     // The title line text "<number>. <title>".
     std::string numbered_title(const TableTitle& table_title) const;
 
+    // Cost estimates, with live product and SUM formulas (CostTable.cpp).
+    void writeTableCost(Table table);
+    void writeTableDataCost(const TableRow& data, bool bTotal = false);
+    void write_system_cost(bool isSystem);
+
     int page;
     std::string tChapter;
     int rows_in_page;

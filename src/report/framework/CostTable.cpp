@@ -1,0 +1,269 @@
+// Cost estimates of Chapter: cost tables whose total prices are product
+// formulas and whose subtotals are SUM formulas, and the standard estimate of a
+// system or a sheet with its total line.
+#include "report/framework/CostTable.h"
+
+#include <fmt/format.h>
+
+#include <iostream>
+
+#include "io/util/Error.h"
+#include "io/util/PyNum.h"
+#include "report/framework/Chapter.h"
+#include "report/framework/ReportData.h"
+#include "settings/Config.h"
+
+namespace hvac::report {
+
+namespace {
+
+// Columns of the currency cells and of the total line.
+constexpr int kCurrencyLabelFirst = 24, kCurrencyLabelLast = 31;
+constexpr int kCurrencyFirst = 32, kCurrencyLast = 38;
+constexpr int kTotalLabelFirst = 2, kTotalLabelLast = 14;
+constexpr int kTotalFirst = 15, kTotalLast = 22;
+
+bool is_empty_text(const io::CellInput& value) {
+    const auto* text = std::get_if<std::string>(&value);
+    return text && text->empty();
+}
+
+// One table of the standard estimate.
+struct StandardTable {
+    const char* key;
+    std::size_t title_entry;
+    CostForm form;
+    int numMinRow;
+    const char* unit_cost_type;
+};
+
+constexpr StandardTable kStandardTables[] = {
+    {"ODU", 1, CostForm::Equipment, 1, "Unit"},
+    {"IDU", 2, CostForm::Equipment, 1, "Unit"},
+    {"ACC", 8, CostForm::Equipment, 2, "ACC&CONTROL"},
+    {"YBR", 4, CostForm::Equipment, 2, "BRANCH"},
+    {"BDU", 9, CostForm::Equipment, 2, "BRANCH"},
+    {"PIPE", 5, CostForm::Pipe, 1, "PIPE"},
+    {"REF", 6, CostForm::Refrigerant, 1, "REFRIGERANT"},
+};
+
+}  // namespace
+
+const std::vector<std::string>& cost_keys(CostForm form) {
+    static const std::vector<std::string> equipment = {"ModelName", "Quantity", "UnitPrice",
+                                                       "TotalPrice"};
+    static const std::vector<std::string> pipe = {"Diameter", "Length", "UnitPrice", "TotalPrice"};
+    static const std::vector<std::string> refrigerant = {"RefType", "AdditionalRef", "UnitPrice",
+                                                         "TotalPrice"};
+    switch (form) {
+        case CostForm::Pipe:
+            return pipe;
+        case CostForm::Refrigerant:
+            return refrigerant;
+        default:
+            return equipment;
+    }
+}
+
+JsonRef cost_strings() {
+    return common()["CostString"];
+}
+
+std::string cost_entry(std::string_view list_key, std::size_t n) {
+    return cost_strings()[list_key][n - 1].text();
+}
+
+std::vector<std::string> cost_texts(std::string_view list_key) {
+    std::vector<std::string> texts;
+    cost_strings()[list_key].for_each_element(
+        [&](std::size_t, const JsonRef& text) { texts.push_back(text.text()); });
+    return texts;
+}
+
+Table make_cost_table(const std::string& title, CostForm form, std::optional<JsonRef> records,
+                      int numMinRow, const std::string& unit_cost_type) {
+    const char* heads = form == CostForm::Pipe          ? "PIPE"
+                        : form == CostForm::Refrigerant ? "Refrigerant"
+                                                        : "Common";
+    TableOptions options;
+    options.numMinRow = numMinRow;
+    options.total = std::vector<std::string>{form == CostForm::Equipment ? "Quantity" : "Blank"};
+    options.unit_cost_type = unit_cost_type;
+    return Table(title, kCostHead, std::move(records), cost_keys(form), cost_texts(heads), options);
+}
+
+ojson pipe_lengths_as_text(const JsonRef& records) {
+    ojson result = ojson::array();
+    records.for_each_element([&](std::size_t, const JsonRef& record) {
+        JsonRef length = record["Length"];
+        auto value = read_number(length.raw());
+        if (!value) length.fail("the pipe length is not a number");
+        ojson copy = record.raw();
+        copy["Length"] = format_fixed(*value, 1);
+        result.push_back(std::move(copy));
+    });
+    return result;
+}
+
+std::string run_formula(const std::vector<int>& rows, int first_col, int last_col) {
+    std::string formula;
+    for (std::size_t i = 0; i < rows.size();) {
+        std::size_t end = i + 1;
+        while (end < rows.size() && rows[end] == rows[end - 1] + 1) ++end;
+        formula += fmt::format("{}SUM({}:{})", formula.empty() ? "=" : "+",
+                               cell_ref(rows[i], first_col), cell_ref(rows[end - 1], last_col));
+        i = end;
+    }
+    return formula;
+}
+
+int start_cost_total_line(Chapter& chapter) {
+    const int row = chapter.currow;
+    chapter.pageTotalString = "=";
+    chapter.mySheet.write_merge(row, row, kCurrencyLabelFirst, kCurrencyLabelLast,
+                                cost_strings()["Currency"].text(),
+                                cfg.Style_FS7_FGgray_B1234_1_AHorL);
+    chapter.mySheet.write_merge(row, row, kCurrencyFirst, kCurrencyLast, cfg.currency,
+                                cfg.Style_FS7_FGdgray_B1234_1_Ash);
+    chapter.currow += 2;
+    return row;
+}
+
+void finish_cost_total_line(Chapter& chapter, int row) {
+    const auto common_heads = cost_texts("Common");
+    chapter.mySheet.write_merge(row, row, kTotalLabelFirst, kTotalLabelLast,
+                                common_heads.empty() ? std::string() : common_heads.back(),
+                                cfg.Style_FS7_FGgray_B1234_1_AHorL);
+    std::string page_total = chapter.pageTotalString;
+    if (!page_total.empty()) page_total.pop_back();  // the last "+", or a lone "="
+    chapter.mySheet.write_merge(row, row, kTotalFirst, kTotalLast, page_total,
+                                cfg.Style_FS7_FGdgray_B1234_1_Ash);
+}
+
+void Chapter::writeTableCost(Table t) {
+    if (tChapter.find("CostEstimate") == std::string::npos) {
+        throw Error("This chapter is not 'Cost Estimate'.");
+    }
+    table = std::move(t);
+    if (!table->title.none()) {
+        const auto* n = std::get_if<int>(&table_number);
+        table_number = n ? *n + 1 : 1;
+        std::cout << "\t\t" << table->title.text << '\n';
+    }
+    const auto turn_to_fresh_page = [&] {
+        turn_page();
+        write_page_top();
+    };
+    // The title, the head and two rows must fit; cost pages carry no notes.
+    const CellRange head = parse_range(table->head_sPosStr);
+    const int in_page = get_currow_in_page();
+    if (!writable_row_range.contains(in_page) ||
+        in_page + head.height() + 2 > writable_row_range.last()) {
+        turn_to_fresh_page();
+    }
+    write_table_head(table->head_sPosStr, table->title, table->strings);
+
+    mgIdx = table->get_data_merge_format(*rscSheet);
+    if (mgIdx.size() != table->order.size() || mgIdx.size() != 4) {
+        throw Error(fmt::format(
+            "template sheet \"{}\": the data row below {} has {} merged columns, a cost table "
+            "needs 4",
+            rscSheet->name(), table->head_sPosStr, mgIdx.size()));
+    }
+    if (!table->data) table->data.emplace();
+    while (static_cast<int>(table->data->size()) < table->numMinRow) {
+        table->data->push_back(TableRow(static_cast<std::size_t>(table->numCols), std::string()));
+    }
+    table->add_total_row(common_text("SubTotalString"));
+
+    const auto& rows = *table->data;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!writable_row_range.contains(get_currow_in_page())) {
+            turn_to_fresh_page();
+            write_table_head(table->head_sPosStr, table->title, table->strings);
+        }
+        writeTableDataCost(rows[i], i + 1 == rows.size());
+    }
+    currow += 1;
+}
+
+void Chapter::writeTableDataCost(const TableRow& row, bool bTotal) {
+    if (row.size() != mgIdx.size()) {
+        throw Error(fmt::format("{}: a cost row has {} values but the template gives {} columns",
+                                table ? table->head_sPosStr : std::string(kCostHead), row.size(),
+                                mgIdx.size()));
+    }
+    TableRow values = row;
+    std::vector<const io::Format*> styles(values.size(), cfg.Style_FS7_B1234_1_ASh);
+    const auto first_col = [&](std::size_t span) { return mgIdx[span].first; };
+    const auto last_col = [&](std::size_t span) { return mgIdx[span].second - 1; };
+    if (!bTotal) {
+        tableTotalList.push_back(currow);
+        values[3] = is_empty_text(values[0]) ? std::string()
+                                             : "=" + cell_ref(currow, first_col(1)) + "*" +
+                                                   cell_ref(currow, first_col(2));
+    } else {
+        const std::string& amount_key = table ? table->order[1] : std::string();
+        if (amount_key != "Length" && amount_key != "AdditionalRef") {
+            values[1] = run_formula(tableTotalList, first_col(1), last_col(1));
+        }
+        values[3] = run_formula(tableTotalList, first_col(3), last_col(3));
+        pageTotalString += cell_ref(currow, first_col(3)) + "+";
+        tableTotalList.clear();
+        styles.assign(values.size(), cfg.Style_FS7_FGdgray_B1234_1_Ash);
+        styles[0] = cfg.Style_FS7_Bold_FCdgray_B1234_1_Ash;
+    }
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        mySheet.write_merge(currow, currow, first_col(i), last_col(i), values[i], styles[i]);
+    }
+    currow += 1;
+}
+
+void Chapter::write_system_cost(bool isSystem) {
+    if (!cfg.Cost_rscSheet) throw Error("the cost template sheet \"TEMPLATE_COST\" is not loaded");
+    if (!data) throw Error(mySheet.tSheet + ": a cost estimate needs its data");
+    const std::string kept_kind = tChapter;
+    const io::ReadSheet* kept_template = rscSheet;
+    rscSheet = cfg.Cost_rscSheet;
+    std::optional<JsonRef> cost;
+    if (isSystem) {
+        tChapter = "SystemCostEstimate";
+        title = cost_entry("PageTitle", 1);
+        cost = (*data)["Cost"];
+    } else {
+        tChapter = "CostEstimate";
+        title = cost_entry("PageTitle", 2) + " - " + mySheet.tSheet;
+        cost = data;
+    }
+    table_number = 0;
+    std::cout << "\t\tSystem Cost Estimate\n";
+
+    write_page_top();
+    const int total_line = start_cost_total_line(*this);
+
+    for (const StandardTable& spec : kStandardTables) {
+        const std::string key = spec.key;
+        std::optional<JsonRef> records = cost->get(key);
+        // Branch pipes always have a table, without rows when absent, except on
+        // the multi split sheet, which has none.
+        const bool written = key == "YBR" ? mySheet.tSheet != "MULTI" : records.has_value();
+        if (written) {
+            ojson lengths;
+            if (records && spec.form == CostForm::Pipe) {
+                lengths = pipe_lengths_as_text(*records);
+                records = JsonRef(lengths, records->path());
+            }
+            writeTableCost(make_cost_table(cost_entry("TableTitle", spec.title_entry), spec.form,
+                                           records, spec.numMinRow, spec.unit_cost_type));
+        }
+        cfg.Qstep(cStep);
+    }
+
+    finish_cost_total_line(*this, total_line);
+
+    tChapter = kept_kind;
+    rscSheet = kept_template;
+    turn_page();
+}
+
+}  // namespace hvac::report

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "io/util/Json.h"
+#include "report/framework/Table.h"
+
+// Building blocks of the cost estimates shared by the standard estimate, the
+// project estimate and the family sheets' own estimates.
+namespace hvac::report {
+
+class Chapter;
+
+// The head range of every cost table on the cost template sheet.
+inline constexpr const char* kCostHead = "C9:AM9";
+
+enum class CostForm { Equipment, Pipe, Refrigerant };
+
+// Column keys of a cost table: name, amount, unit price, total price.
+const std::vector<std::string>& cost_keys(CostForm form);
+
+// The texts of the cost chapters (the Common key CostString).
+JsonRef cost_strings();
+// Entry n (counted from 1) of a list of CostString as text.
+std::string cost_entry(std::string_view list_key, std::size_t n);
+// A CostString list as texts.
+std::vector<std::string> cost_texts(std::string_view list_key);
+
+// A cost table over `records` (absent: no rows) with the heads, totals and
+// price kind of its form.
+Table make_cost_table(const std::string& title, CostForm form, std::optional<JsonRef> records,
+                      int numMinRow, const std::string& unit_cost_type);
+
+// The pipe records with every Length as a number written with one decimal.
+// The result keeps the records' paths for later messages.
+ojson pipe_lengths_as_text(const JsonRef& records);
+
+// "=SUM(P10:W15)+SUM(P54:W60)": one SUM term per run of consecutive rows over
+// the columns first_col..last_col; the empty text when there are no rows.
+std::string run_formula(const std::vector<int>& rows, int first_col, int last_col);
+
+// The total line of an estimate, on the chapter's current row: first the
+// currency cells (the chapter moves two rows down, the page-total formula
+// starts afresh); its label and the formula adding every subtotal row once all
+// tables are written.
+int start_cost_total_line(Chapter& chapter);
+void finish_cost_total_line(Chapter& chapter, int row);
+
+}  // namespace hvac::report
