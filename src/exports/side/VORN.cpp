@@ -1,0 +1,364 @@
+#include "exports/side/VORN.h"
+
+#include <fmt/chrono.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "exports/side/XlsxTemplateEditor.h"
+#include "io/util/Error.h"
+#include "io/util/Paths.h"
+#include "io/util/PyNum.h"
+#include "io/workbook/Workbook.h"
+#include "settings/Config.h"
+#include "settings/Desktop.h"
+
+namespace hvac::VORN {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Searched in this order; the first table that knows a model gives its prices.
+constexpr std::array<const char*, 3> kPriceTables = {"BRANCH", "ACC&CONTROL", "Unit"};
+constexpr std::size_t kUnitPricePos = 3, kDiscountedPricePos = 4;
+
+// Sheet names by `numSystemType`.
+constexpr std::array<const char*, 7> kSystemSheetNames = {"VeltoZ", "Multi", "Single", "ERV",
+                                                          "AHUKit", "ACS",   "STD_AHU"};
+constexpr std::array<double, 8> kColumnWidths = {17.75, 11.75, 8.25, 16.25, 11.75, 8.5, 12.15, 34};
+constexpr int kLastUnlockedColumn = 16333;   // XDF
+constexpr int kStampRow = 2, kStampCol = 9;  // J3
+constexpr const char* kFontName = "QN스마트체2.0 Regular";
+
+// Where the whole-number and decimal values of a row sit.
+struct Layout {
+    std::size_t whole_number_pos;
+    std::array<std::size_t, 2> decimal_pos;
+};
+constexpr Layout kSingleSheetLayout{2, {3, 4}};
+constexpr Layout kPerSystemLayout{1, {2, 3}};
+
+struct Formats {
+    const io::Format* text;
+    const io::Format* whole_number;
+    const io::Format* decimal;
+    const io::Format* unlocked;
+    const io::Format* stamp;
+};
+
+Formats create_formats(io::Workbook& book) {
+    io::FormatSpec text;
+    text.font_name = kFontName;
+    text.valign = io::VAlign::Center;
+    text.locked = false;
+    io::FormatSpec whole_number = text;
+    whole_number.num_format = "0";
+    io::FormatSpec decimal = text;
+    decimal.num_format = "0.00";
+    io::FormatSpec unlocked;
+    unlocked.locked = false;
+    io::FormatSpec stamp;
+    stamp.num_format = ";;;";
+    return {book.add_format(text), book.add_format(whole_number), book.add_format(decimal),
+            book.add_format(unlocked), book.add_format(stamp)};
+}
+
+io::Protection all_permissions() {
+    io::Protection p;
+    p.objects = p.scenarios = p.format_cells = p.format_columns = p.format_rows = true;
+    p.insert_columns = p.insert_rows = p.insert_hyperlinks = p.delete_columns = p.delete_rows =
+        true;
+    p.select_locked_cells = p.sort = p.autofilter = p.pivot_tables = p.select_unlocked_cells = true;
+    return p;
+}
+
+// Runs a step that reads the document; its failures name the document first.
+template <typename Step>
+auto reading(const std::string& document_name, Step&& step) -> decltype(step()) {
+    try {
+        return step();
+    } catch (const Error& e) {
+        throw Error(fmt::format("{}: {}", document_name, e.what()));
+    }
+}
+
+std::string cell_name(const std::string& sheet, std::size_t row, std::size_t pos) {
+    return fmt::format("sheet \"{}\", cell {}", sheet,
+                       side::a1_text({static_cast<int>(row), static_cast<int>(pos)}));
+}
+
+// A whole-number cell: a number is cut toward zero; a text must spell a whole number.
+double whole_number(const JsonRef& value, const std::string& where) {
+    if (value.is_number() && std::isfinite(value.number())) return std::trunc(value.number());
+    if (value.is_string()) {
+        std::string text = value.str();
+        auto first = text.find_first_not_of(" \t\r\n\f\v");
+        auto last = text.find_last_not_of(" \t\r\n\f\v");
+        std::string digits = first == std::string::npos ? "" : text.substr(first, last - first + 1);
+        std::size_t sign = !digits.empty() && (digits[0] == '+' || digits[0] == '-') ? 1 : 0;
+        bool spelled = digits.size() > sign &&
+                       digits.find_first_not_of("0123456789", sign) == std::string::npos;
+        if (spelled && std::isfinite(std::strtod(digits.c_str(), nullptr)))
+            return std::strtod(digits.c_str(), nullptr);
+    }
+    value.fail(fmt::format("{} is not a whole number ({})", value.raw().dump(), where));
+}
+
+double decimal_number(const JsonRef& value, const std::string& where) {
+    std::optional<double> number = value.is_bool() ? std::nullopt : read_number(value.raw());
+    if (number && std::isfinite(*number)) return *number;
+    value.fail(fmt::format("{} is not a number ({})", value.raw().dump(), where));
+}
+
+// A value written as it comes keeps its JSON type; null is a formatted blank.
+void write_as_it_comes(io::Worksheet& sheet, int row, int col, const JsonRef& value,
+                       const io::Format* format) {
+    if (value.is_string()) {
+        sheet.write_string(row, col, value.str(), format);
+    } else if (value.is_bool()) {
+        sheet.write_bool(row, col, value.boolean(), format);
+    } else if (value.is_number()) {
+        sheet.write_number(row, col, value.number(), format);
+    } else if (value.is_null()) {
+        sheet.write_blank(row, col, format);
+    } else {
+        value.fail(fmt::format(
+            "{} cannot be written to a cell ({})", json_kind_name(value.raw()),
+            cell_name(sheet.name(), static_cast<std::size_t>(row), static_cast<std::size_t>(col))));
+    }
+}
+
+void write_row(io::Worksheet& sheet, std::size_t r, const JsonRef& row, const Layout& layout,
+               const Formats& formats) {
+    row.for_each_element([&](std::size_t c, const JsonRef& value) {
+        int sheet_row = static_cast<int>(r), sheet_col = static_cast<int>(c);
+        bool decimal = c == layout.decimal_pos[0] || c == layout.decimal_pos[1];
+        if (r > 0 && c == layout.whole_number_pos) {
+            sheet.write_number(sheet_row, sheet_col,
+                               whole_number(value, cell_name(sheet.name(), r, c)),
+                               formats.whole_number);
+        } else if (r > 0 && decimal && !(value.is_string() && value.str().empty())) {
+            sheet.write_number(sheet_row, sheet_col,
+                               decimal_number(value, cell_name(sheet.name(), r, c)),
+                               formats.decimal);
+        } else {
+            write_as_it_comes(sheet, sheet_row, sheet_col, value, formats.text);
+        }
+    });
+}
+
+std::string system_sheet_name(const JsonRef& system) {
+    JsonRef type = system["numSystemType"];
+    long long index = type.integer();
+    if (index < 0 || index >= static_cast<long long>(kSystemSheetNames.size())) {
+        type.fail(
+            fmt::format("{} is not a system type (0 to {})", index, kSystemSheetNames.size() - 1));
+    }
+    return kSystemSheetNames[static_cast<std::size_t>(index)];
+}
+
+std::optional<PriceKey> price_key(const ojson& model) {
+    if (model.is_string()) return PriceKey{model.get<std::string>()};
+    if (model.is_number()) return PriceKey{model.get<double>()};
+    return std::nullopt;
+}
+
+std::optional<PricePair> find_price(const PriceKey& key) {
+    for (const char* table_name : kPriceTables) {
+        auto table = cfg.unit_cost_sheets.find(table_name);
+        if (table == cfg.unit_cost_sheets.end()) continue;
+        if (auto entry = table->second.find(key); entry != table->second.end())
+            return entry->second;
+    }
+    return std::nullopt;
+}
+
+std::string join_names(const std::vector<std::string>& names) {
+    std::string out;
+    for (const auto& name : names) out += (out.empty() ? "" : ", ") + name;
+    return out;
+}
+
+// The text of the closing information box: missing price sheets, unpriced
+// models (empty names left out), then the contact line.
+std::string information_text(const JsonRef& common) {
+    std::string text;
+    auto cost_string = [&] { return common["CostString"]; };
+    if (!cfg.missing_sheet_list.empty()) {
+        text += cost_string()["MissingSheetMsg"].text() + "\n - " +
+                join_names(cfg.missing_sheet_list) + "\n\n";
+    }
+    std::vector<std::string> prices;
+    for (const auto& key : cfg.missing_price_list) {
+        if (std::string name = price_key_text(key); !name.empty()) prices.push_back(name);
+    }
+    if (!prices.empty())
+        text += cost_string()["MissingPriceMsg"].text() + "\n - " + join_names(prices) + "\n\n";
+    if (!text.empty()) text += cost_string()["ContactMsg"].text();
+    return text;
+}
+
+// A network path may arrive with one of its two leading backslashes lost.
+std::string output_folder(const std::string& document_folder, const std::string& dir_path) {
+    std::string folder = dir_path;
+    if (!fs::is_directory(resolve_document_path(document_folder, folder)) &&
+        folder.starts_with("\\")) {
+        folder = "\\" + folder;
+    }
+    std::string resolved = resolve_document_path(document_folder, folder);
+    if (!fs::is_directory(resolved))
+        throw Error(fmt::format("DirPath: no such folder: {}", folder));
+    return resolved;
+}
+
+std::string stamp_text(const std::string& email) {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return fmt::format("HVAC-{:%Y%m%d%H%M%S}-{}", local, email);
+}
+
+// Advances the bar by one step. A running total of exactly 100 would end the
+// run for the window before the workbook exists, so that one value is kept
+// just below it.
+void advance(double step) {
+    if (cfg.curStep + step == 100.0) {
+        step = std::nextafter(100.0, 0.0) - cfg.curStep;
+        while (cfg.curStep + step >= 100.0) step = std::nextafter(step, 0.0);
+    }
+    cfg.Qstep(step);
+}
+
+// The order-list document, read and checked before anything is written.
+struct OrderList {
+    ojson document;
+    std::string output_path;
+    std::string email;
+    Layout layout = kSingleSheetLayout;
+    std::vector<std::string> system_sheets;
+};
+
+void run(const std::string& path) {
+    OrderList order;
+    order.document = load_json_file(path);
+    fmt::print("VORN Json file loaded.\n");
+    const std::string document_name = file_name_of(path);
+    const std::string document_folder = parent_folder(path);
+    JsonRef root(order.document);
+
+    bool unit_cost = false;
+    std::string unit_cost_template;
+    reading(document_name, [&] {
+        std::string folder = output_folder(document_folder, root["DirPath"].str());
+        order.output_path = join_path(folder, root["FileName"].str());
+        order.email = root["Email"].str();
+        cfg.common_data = root["Common"].raw();
+        unit_cost = root["bUnitCost"].boolean();
+        if (unit_cost)
+            unit_cost_template =
+                resolve_document_path(document_folder, root["UnitCostTemplate"].str());
+        if (auto systems = root.get("Values_NA")) {
+            order.layout = kPerSystemLayout;
+            systems->for_each_element([&](std::size_t, const JsonRef& system) {
+                std::string name = system_sheet_name(system);
+                if (std::find(order.system_sheets.begin(), order.system_sheets.end(), name) !=
+                    order.system_sheets.end()) {
+                    system["numSystemType"].fail(
+                        fmt::format("a second system of type \"{}\"", name));
+                }
+                order.system_sheets.push_back(name);
+            });
+        }
+    });
+    if (unit_cost) {
+        cfg.is_unit_cost = true;
+        cfg.load_unit_cost_template(unit_cost_template);
+        reading(document_name, [&] { get_unit_cost(order.document["Values"]); });
+    }
+    std::string info = reading(document_name, [&] { return information_text(root["Common"]); });
+
+    fmt::print("{}\n", order.output_path);
+    io::Workbook book(order.output_path);
+    io::Worksheet& main_sheet =
+        book.add_worksheet(order.system_sheets.empty() ? "VORN" : "Combined");
+    std::vector<io::Worksheet*> system_sheets;
+    for (const auto& name : order.system_sheets) system_sheets.push_back(&book.add_worksheet(name));
+    Formats formats = create_formats(book);
+    for (const auto& sheet : book.worksheets()) {
+        for (std::size_t c = 0; c < kColumnWidths.size(); ++c) {
+            sheet->set_column_width(static_cast<int>(c), static_cast<int>(c), kColumnWidths[c],
+                                    formats.unlocked);
+        }
+    }
+    main_sheet.set_column_width(0, kLastUnlockedColumn, io::Worksheet::kKeepWidth,
+                                formats.unlocked);
+    io::Protection everything_allowed = all_permissions();
+    main_sheet.protect(cfg.sheet_protection_password, everything_allowed);
+    cfg.Qstep(5);
+
+    JsonRef rows = root["Values"];
+    double rows_total = static_cast<double>(rows.size());
+    if (auto systems = root.get("Values_NA")) {
+        systems->for_each_element(
+            [&](std::size_t, const JsonRef& s) { rows_total += s["Values"].size(); });
+    }
+    double step = rows_total / 95;
+
+    reading(document_name, [&] {
+        if (auto systems = root.get("Values_NA")) {
+            systems->for_each_element([&](std::size_t i, const JsonRef& system) {
+                system["Values"].for_each_element([&](std::size_t r, const JsonRef& row) {
+                    write_row(*system_sheets[i], r, row, order.layout, formats);
+                });
+                advance(step);
+            });
+        }
+        rows.for_each_element([&](std::size_t r, const JsonRef& row) {
+            write_row(main_sheet, r, row, order.layout, formats);
+            advance(step);
+        });
+    });
+    main_sheet.write_string(kStampRow, kStampCol, stamp_text(order.email), formats.stamp);
+    book.close();
+
+    if (!info.empty()) desktop::show_info("Info", info);
+    cfg.put(100);
+}
+
+}  // namespace
+
+ojson& get_unit_cost(ojson& data) {
+    JsonRef rows(data, "Values");
+    rows.for_each_element([&](std::size_t r, const JsonRef& row) {
+        if (r == 0) return;
+        const ojson& model = row[0].raw();
+        std::optional<PriceKey> key = price_key(model);
+        std::optional<PricePair> price = key ? find_price(*key) : std::nullopt;
+        if (!price) {
+            cfg.missing_price_list.push_back(key ? *key : PriceKey{std::string()});
+            return;
+        }
+        ojson& values = data[r];
+        while (values.size() <= kDiscountedPricePos) values.push_back(nullptr);
+        values[kUnitPricePos] = price->first;
+        values[kDiscountedPricePos] = price->second;
+    });
+    return data;
+}
+
+void main(const std::string& FilePath) {
+    try {
+        run(FilePath);
+    } catch (const std::exception& e) {
+        cfg.put(-1, e.what());
+    }
+}
+
+}  // namespace hvac::VORN
