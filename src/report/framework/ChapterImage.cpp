@@ -1,0 +1,76 @@
+#include "report/framework/ChapterImage.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "io/image/Image.h"
+#include "report/framework/ReportData.h"
+#include "settings/Config.h"
+
+namespace hvac::report {
+
+namespace {
+
+std::size_t list_size(const std::optional<JsonRef>& list) {
+    return list && !list->is_null() ? list->size() : 0;
+}
+
+std::optional<JsonRef> entry_of(const std::optional<JsonRef>& list, std::size_t i) {
+    if (i >= list_size(list)) return std::nullopt;
+    return (*list)[i];
+}
+
+}  // namespace
+
+void Chapter_Image::InsertImage() {
+    if (Tree) insert_drawing(*Tree, true);
+    if (Schematic) insert_drawing(*Schematic, false);
+}
+
+void Chapter_Image::insert_drawing(const JsonRef& drawing, bool is_tree) {
+    std::cout << "\t\t" << (is_tree ? "Tree - System" : "Schematic - System")
+              << (data ? (*data)["SystemName"].text() : std::string()) << '\n';
+    if (is_tree) {
+        // A drawing page has no notes at its bottom.
+        Notes.reset();
+        set_writable_row_range();
+    }
+    title = drawing["Title"].text();
+    write_page_top();
+    currow -= 1;
+    const std::string path = document_path(drawing["ImageName"].str());
+    const io::PixelSize size = io::image_size(path);
+    const std::pair<double, double> pixels(size.width, size.height);
+    const ImageScale scale =
+        mySheet.tSheet == "MULTI" ? Multi_img_scale(pixels) : VeltoZ_img_scale(pixels);
+    io::ImageOptions options;
+    options.x_scale = scale.first;
+    options.y_scale = scale.second;
+    mySheet.add_image(path, currow, 2, options);
+    cfg.Qstep(cStep);
+    turn_page();
+}
+
+void write_drawing_pages(Sheet& sheet, std::optional<JsonRef> trees,
+                         std::optional<JsonRef> schematics) {
+    const std::size_t count = std::max(list_size(trees), list_size(schematics));
+    for (std::size_t i = 0; i < count; ++i) {
+        std::optional<JsonRef> tree = entry_of(trees, i);
+        std::optional<JsonRef> schematic = entry_of(schematics, i);
+        const JsonRef& named = tree ? *tree : *schematic;
+        ojson record = {{"SystemName", named["SystemName"].raw()}};
+        Chapter_Image chapter(sheet.page, JsonRef(record, named.path()), std::nullopt,
+                              sheet.rscSheet, sheet.dstSheet, "Image", sheet, sheet.sStep, tree,
+                              schematic);
+        chapter.systemNo = static_cast<int>(i) + 1;
+        chapter.num_system = static_cast<int>(count);
+        chapter.InsertImage();
+        sheet.page = chapter.page;
+    }
+}
+
+int drawing_page_count(std::optional<JsonRef> trees, std::optional<JsonRef> schematics) {
+    return static_cast<int>(list_size(trees) + list_size(schematics));
+}
+
+}  // namespace hvac::report

@@ -1,0 +1,131 @@
+#include "report/framework/ChapterImage.h"
+
+#include <fstream>
+
+#include "report/ReportFixture.h"
+
+namespace hvac::report::test {
+namespace {
+
+// A BMP header is all the size reader needs; nothing here writes the file out.
+std::string bmp_file(const std::string& name, int width, int height) {
+    std::vector<unsigned char> h(54, 0);
+    h[0] = 'B';
+    h[1] = 'M';
+    const auto le32 = [&](int at, int v) {
+        for (int i = 0; i < 4; ++i) h[at + i] = static_cast<unsigned char>((v >> (8 * i)) & 0xFF);
+    };
+    le32(14, 40);
+    le32(18, width);
+    le32(22, height);
+    const std::string path = ::testing::TempDir() + "/" + name;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(h.data()), 54);
+    return path;
+}
+
+ojson drawing(const std::string& system, const std::string& title, const std::string& image) {
+    return {{"SystemName", system}, {"Title", title}, {"ImageName", image}};
+}
+
+class ChapterImageTest : public ReportModelTest {
+  protected:
+    std::string image_ = bmp_file("drawing_1114x1572.bmp", 1114, 1572);
+};
+
+TEST_F(ChapterImageTest, DrawingIsScaledToFitThePageOfItsSheet) {
+    struct Case {
+        const char* kind;
+        int width, height;
+        double x_scale, y_scale;
+    };
+    // The multi split box is 557 x 786 pixels, every other sheet's 557 x 806.
+    const Case cases[] = {{"MULTI", 1114, 1572, 0.5 / 1.17, 0.5},
+                          {"VELTO Z", 1114, 1572, 0.5 / 1.17, 0.5},
+                          {"MULTI", 557, 806, 786.0 / 806 / 1.17, 786.0 / 806},
+                          {"VELTO Z", 557, 806, 1 / 1.17, 1},
+                          {"SPLIT DOAS", 557, 806, 1 / 1.17, 1}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.height));
+        const std::string path =
+            bmp_file("drawing_" + std::to_string(c.height) + ".bmp", c.width, c.height);
+        const ojson trees = ojson::array({drawing("S-1", "Piping Tree", path)});
+        io::Worksheet& ws = worksheet("I" + std::to_string(n++));
+        FakeSheet sheet(rsc_, ws, std::nullopt, c.kind);
+        write_drawing_pages(sheet, JsonRef(trees), std::nullopt);
+        ASSERT_FALSE(ws.images().empty());
+        const io::Image& image = ws.images().back();
+        EXPECT_EQ(image.row, 7);
+        EXPECT_EQ(image.col, 2);
+        EXPECT_DOUBLE_EQ(image.options.x_scale, c.x_scale);
+        EXPECT_DOUBLE_EQ(image.options.y_scale, c.y_scale);
+        EXPECT_EQ(sheet.page, 2);
+    }
+}
+
+TEST_F(ChapterImageTest, EachSystemGetsTreeThenSchematicWithItsNumberLine) {
+    cfg.common_data["Version_region"] = "TAMSORI";  // no logo: only drawings are placed
+    const ojson trees = ojson::array({drawing("S-1", "Tree 1", image_)});
+    const ojson schematics = ojson::array(
+        {drawing("S-1", "Schematic 1", image_), drawing("S-2", "Schematic 2", image_)});
+    io::Worksheet& ws = worksheet();
+    FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
+    sheet.sStep = 2;
+    write_drawing_pages(sheet, JsonRef(trees), JsonRef(schematics));
+
+    struct Page {
+        const char* title;
+        const char* system;
+        const char* number;
+    };
+    const Page pages[] = {{"Tree 1", "System Name: S-1", "System No. 1/2"},
+                          {"Schematic 1", "System Name: S-1", "System No. 1/2"},
+                          {"Schematic 2", "System Name: S-2", "System No. 2/2"}};
+    for (int p = 0; p < 3; ++p) {
+        const int top = 44 * p;
+        EXPECT_EQ(text_at(ws, top + 3, 1), pages[p].title);
+        EXPECT_EQ(text_at(ws, top + 5, 2), pages[p].system);
+        EXPECT_EQ(text_at(ws, top + 6, 2), pages[p].number);
+        EXPECT_EQ(ws.images()[static_cast<std::size_t>(p)].row, top + 7);
+    }
+    EXPECT_EQ(sheet.page, 4);
+    EXPECT_EQ(cfg.Que->drain().size(), 3u);
+    EXPECT_EQ(drawing_page_count(JsonRef(trees), JsonRef(schematics)), 3);
+}
+
+TEST_F(ChapterImageTest, TreePageHasNoNotesAndSchematicOnlySystemGetsOnePage) {
+    const ojson tree = drawing("S-1", "Tree", image_);
+    const ojson record = {{"SystemName", "S-1"}};
+    io::Worksheet& ws = worksheet();
+    FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
+    Chapter_Image with_tree(1, JsonRef(record), std::nullopt, rsc_, &ws, "Image", sheet, 0,
+                            JsonRef(tree));
+    with_tree.Notes = std::vector<std::string>{"a note"};
+    with_tree.InsertImage();
+    EXPECT_FALSE(with_tree.Notes.has_value());
+    EXPECT_EQ(with_tree.writable_row_range, (RowRange{7, 42}));
+    EXPECT_EQ(with_tree.page, 2);
+
+    Chapter_Image schematic_only(2, JsonRef(record), std::nullopt, rsc_, &ws, "Image", sheet, 0,
+                                 std::nullopt, JsonRef(tree));
+    schematic_only.InsertImage();
+    EXPECT_EQ(schematic_only.page, 3);
+    EXPECT_EQ(text_at(ws, 44 + 3, 1), "Tree");
+}
+
+TEST_F(ChapterImageTest, UnreadableImageEndsTheRunNamingTheFile) {
+    const std::string missing = ::testing::TempDir() + "/no_such_tree.png";
+    const std::string text_file = ::testing::TempDir() + "/not_an_image.png";
+    std::ofstream(text_file) << "plain text, no image";
+    for (const std::string& path : {missing, text_file}) {
+        const ojson trees = ojson::array({drawing("S-1", "Tree", path)});
+        io::Worksheet& ws = worksheet(path == missing ? "A" : "B");
+        FakeSheet sheet(rsc_, ws, std::nullopt, "MULTI");
+        const std::string message =
+            error_of([&] { write_drawing_pages(sheet, JsonRef(trees), {}); });
+        EXPECT_NE(message.find(path), std::string::npos) << message;
+    }
+}
+
+}  // namespace
+}  // namespace hvac::report::test
