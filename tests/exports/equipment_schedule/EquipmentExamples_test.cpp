@@ -1,0 +1,111 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/RunProgram.h"
+#include "exports/equipment_schedule/EquipmentTestSupport.h"
+#include "io/util/Json.h"
+#include "io/xlsx/XlsxReader.h"
+
+namespace hvac {
+namespace {
+
+using namespace equipment_test;
+
+const std::filesystem::path kExamples =
+    std::filesystem::path(HVAC_SOURCE_DIR) / "examples" / "equipment";
+
+// The bundled document, writing into `folder` with the bundled template.
+ojson example_document(const std::string& name, const std::filesystem::path& folder) {
+    ojson doc = load_json_file((kExamples / name).string());
+    doc["TemplatePath"] = (kExamples / doc["TemplatePath"].get<std::string>()).string();
+    doc["FilePath"] = (folder / "out.xlsx").string();
+    return doc;
+}
+
+std::size_t row_count(const ojson& table) {
+    return table.is_array() ? table.size() : 0;
+}
+
+struct Example {
+    const char* document;
+    std::vector<std::string> sheets;
+    bool outdoor_note;
+};
+
+class EquipmentExample : public ::testing::TestWithParam<Example> {};
+
+TEST_P(EquipmentExample, WritesEveryScheduleOfTheDocument) {
+    const Example& example = GetParam();
+    auto folder = fresh_folder(std::string("example-") + example.document);
+    ojson doc = example_document(example.document, folder);
+    RunResult run = run_document(folder, doc);
+    ASSERT_TRUE(run.ok()) << run.error();
+
+    const ojson& vrf = doc["VeltoZ"];
+    std::size_t rows = row_count(vrf["IDUTable"]) + row_count(vrf["ODUAirTable"]) +
+                       row_count(vrf["ODUWaterTable"]) + row_count(vrf["HRUnitTable"]) +
+                       row_count(doc["SplitDOAS"]) + row_count(doc["Multi"]["IDUTable"]) +
+                       row_count(doc["Multi"]["ODUTable"]) + row_count(doc["Single"]) +
+                       row_count(doc["ERV"]);
+    ASSERT_EQ(run.messages.size(), rows + 1);
+    EXPECT_NEAR(run.messages[rows - 1].value, 100, 1e-9);
+
+    const std::string out = (folder / "out.xlsx").string();
+    auto book = io::read_xlsx(out);
+    EXPECT_EQ(book->sheet_names(), example.sheets);
+
+    // Indoor units: title from String, the future unit last in grey, the note
+    // one blank row below the table.
+    const io::ReadSheet& indoor = book->sheet_by_name("Velto Z Indoor Unit");
+    const ojson& idu = vrf["IDUTable"];
+    const std::size_t future = vrf["bFutureIDU"][0].get<std::size_t>();
+    const int n = static_cast<int>(idu.size());
+    EXPECT_EQ(indoor.cell_value(1, 1).text,
+              doc["String"]["Velto Z Indoor Unit Equipment Schedule"].get<std::string>());
+    EXPECT_EQ(indoor.cell_value(4 + n - 1, 2).text, idu[future][1].get<std::string>());
+    EXPECT_TRUE(indoor.cell_value(4, 4).is_number());
+    EXPECT_EQ(indoor.cell_value(n + 5, 1).text, vrf["IDUNote"].get<std::string>());
+    SheetLooks looks(out, 1);
+    EXPECT_EQ(looks.font_color("C" + std::to_string(4 + n)), "FFD9D9D9");
+    EXPECT_NE(looks.font_color("C5"), "FFD9D9D9");
+    EXPECT_EQ(looks.row_height(n + 5), 14.25);
+
+    const io::ReadSheet& air = book->sheet_by_name("Velto Z Outdoor Unit - Air");
+    const int air_rows = static_cast<int>(vrf["ODUAirTable"].size());
+    EXPECT_EQ(air.cell_value(air_rows + 5, 1).text,
+              example.outdoor_note ? vrf["ODUNote"].get<std::string>() : "");
+}
+
+const Example kExamplesList[] = {
+    {"equipment_na.json",
+     {"Velto Z Indoor Unit", "Velto Z Outdoor Unit - Air", "Velto Z Outdoor Unit - Water", "HR Box",
+      "Split DOAS", "Multi, Single CAC Indoor Unit", "Multi, Single CAC Outdoor Unit", "SINGLE",
+      "ERV"},
+     true},
+    {"equipment.json",
+     {"Velto Z Indoor Unit", "Velto Z Outdoor Unit - Air", "HR Box", "Split DOAS",
+      "Multi, Single CAC Indoor Unit", "Multi, Single CAC Outdoor Unit", "SINGLE", "ERV"},
+     false},
+};
+
+void PrintTo(const Example& e, std::ostream* os) {
+    *os << e.document;
+}
+
+INSTANTIATE_TEST_SUITE_P(Bundled, EquipmentExample, ::testing::ValuesIn(kExamplesList),
+                         [](const auto& info) {
+                             return info.index == 0 ? "NorthAmerica" : "OtherRegions";
+                         });
+
+TEST(EquipmentListCommand, RunsFromTheCommandLine) {
+    auto folder = fresh_folder("command-line");
+    write_text(folder / "doc.json", example_document("equipment.json", folder).dump());
+    auto result = testing_support::run_program(
+        {"EquipmentList", (folder / "doc.json").string(), "--headless"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_THAT(result.out, ::testing::HasSubstr("doc.json loaded."));
+    EXPECT_TRUE(std::filesystem::exists(folder / "out.xlsx"));
+}
+
+}  // namespace
+}  // namespace hvac
