@@ -1,0 +1,210 @@
+#include "report/assembly/ProjectCost.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "io/util/PyNum.h"
+#include "report/framework/CostTable.h"
+#include "report/framework/ReportData.h"
+#include "settings/Config.h"
+
+namespace hvac::report {
+
+namespace {
+
+const char* const kFamilyKeys[] = {"VeltoZ", "Multi",     "Single", "ERV", "TXV",
+                                   "DOAS",   "SplitDOAS", "AHU",    "ACS", "STD_AHU"};
+// BDU units are listed too: leaving out equipment that the family estimates
+// price would make the project total too low.
+const char* const kEquipmentKeys[] = {"ODU", "IDU",   "YBR",        "PIPE", "ACC",
+                                      "REF", "Units", "Controller", "BDU"};
+
+struct ProjectTable {
+    const char* key;
+    std::size_t title_entry;
+    CostForm form;
+    bool always;
+    const char* unit_cost_type;
+};
+
+constexpr ProjectTable kProjectTables[] = {
+    {"ODU", 1, CostForm::Equipment, true, "Unit"},
+    {"IDU", 2, CostForm::Equipment, true, "Unit"},
+    {"Units", 3, CostForm::Equipment, false, "Unit"},
+    {"Controller", 7, CostForm::Equipment, false, "ACC&CONTROL"},
+    {"ACC", 8, CostForm::Equipment, true, "ACC&CONTROL"},
+    {"YBR", 4, CostForm::Equipment, true, "BRANCH"},
+    {"BDU", 9, CostForm::Equipment, false, "BRANCH"},
+    {"PIPE", 5, CostForm::Pipe, true, "PIPE"},
+    {"REF", 6, CostForm::Refrigerant, false, "REFRIGERANT"},
+};
+
+using Gathered = std::vector<JsonRef>;
+
+double number_of(const JsonRef& value, const char* what) {
+    auto n = read_number(value.raw());
+    if (!n) value.fail(std::string("the ") + what + " is not a number");
+    return *n;
+}
+
+// Groups the records by the value under `key`, in the order each value is
+// first met.
+std::vector<Gathered> group_by(const Gathered& records, const char* key) {
+    std::vector<Gathered> groups;
+    for (const JsonRef& record : records) {
+        const ojson& name = record[key].raw();
+        auto it = std::find_if(groups.begin(), groups.end(),
+                               [&](const Gathered& g) { return g.front()[key].raw() == name; });
+        if (it == groups.end()) {
+            groups.push_back({record});
+        } else {
+            it->push_back(record);
+        }
+    }
+    return groups;
+}
+
+// Outdoor and indoor units: quantities (numbers) added up, the buyer's model
+// name of the first record kept.
+ojson merge_units(const Gathered& records) {
+    ojson merged = ojson::array();
+    for (const Gathered& group : group_by(records, "ModelName")) {
+        double quantity = 0;
+        for (const JsonRef& r : group) quantity += r["Quantity"].number();
+        ojson record = {{"ModelName", group.front()["ModelName"].raw()}, {"Quantity", quantity}};
+        if (auto buyer = group.front().get("BuyerModelName"))
+            record["BuyerModelName"] = buyer->raw();
+        merged.push_back(std::move(record));
+    }
+    return merged;
+}
+
+// Accessories and BDU units: records without a model name dropped, quantities
+// read as whole numbers added up; a model met once keeps its quantity as given.
+ojson merge_accessories(const Gathered& records) {
+    Gathered named;
+    for (const JsonRef& r : records) {
+        const ojson& name = r["ModelName"].raw();
+        if (!(name.is_string() && name.get<std::string>().empty())) named.push_back(r);
+    }
+    ojson merged = ojson::array();
+    for (const Gathered& group : group_by(named, "ModelName")) {
+        long long sum = 0;
+        for (const JsonRef& r : group)
+            sum += truncate_toward_zero(number_of(r["Quantity"], "quantity"));
+        ojson quantity = group.size() > 1 ? ojson(sum) : group.front()["Quantity"].raw();
+        merged.push_back({{"ModelName", group.front()["ModelName"].raw()}, {"Quantity", quantity}});
+    }
+    return merged;
+}
+
+// Pipes: lengths of one diameter added up; a diameter met once keeps its length.
+ojson merge_pipes(const Gathered& records) {
+    ojson merged = ojson::array();
+    for (const Gathered& group : group_by(records, "Diameter")) {
+        double sum = 0;
+        for (const JsonRef& r : group) sum += number_of(r["Length"], "pipe length");
+        ojson length = group.size() > 1 ? ojson(sum) : group.front()["Length"].raw();
+        merged.push_back({{"Diameter", group.front()["Diameter"].raw()}, {"Length", length}});
+    }
+    return merged;
+}
+
+// Refrigerants: amounts of one type added up, as text with two decimals.
+ojson merge_refrigerants(const Gathered& records) {
+    ojson merged = ojson::array();
+    for (const Gathered& group : group_by(records, "RefType")) {
+        double sum = 0;
+        for (const JsonRef& r : group) sum += number_of(r["AdditionalRef"], "refrigerant amount");
+        merged.push_back(
+            {{"RefType", group.front()["RefType"].raw()}, {"AdditionalRef", format_fixed(sum, 2)}});
+    }
+    return merged;
+}
+
+ojson as_list(const Gathered& records) {
+    ojson list = ojson::array();
+    for (const JsonRef& r : records) list.push_back(r.raw());
+    return list;
+}
+
+}  // namespace
+
+SheetProjectCost::SheetProjectCost(const io::ReadSheet* rscSheet_, io::Worksheet& dstSheet_,
+                                   std::optional<JsonRef> sheet_data, std::string tSheet_)
+    : Sheet(rscSheet_, dstSheet_, std::move(sheet_data), std::move(tSheet_)) {}
+
+int SheetProjectCost::GetProgressCount() const {
+    return static_cast<int>(std::size(kProjectTables));
+}
+
+int SheetProjectCost::Write_chapters() {
+    std::cout << "\tProject Cost Estimate\n";
+    ChapterProjectCost chapter(page, data, cost_strings(), rscSheet, dstSheet, "CostEstimate",
+                               *this, sStep);
+    chapter.Write();
+    page = chapter.page;
+    return finish_pages();
+}
+
+void ChapterProjectCost::gather_cost_data() {
+    std::map<std::string, Gathered> gathered;
+    for (const char* family : kFamilyKeys) {
+        auto subtree = data->get(family);
+        if (!subtree) continue;
+        auto cost = subtree->get("Cost");
+        // A family without costs has 0 (or nothing) here.
+        if (!cost || !cost->is_object()) continue;
+        for (const char* key : kEquipmentKeys) {
+            if (std::string(family) == "ACS" && std::string(key) == "ACC") continue;
+            auto records = cost->get(key);
+            if (!records || records->is_null()) continue;
+            records->for_each_element(
+                [&](std::size_t, const JsonRef& record) { gathered[key].push_back(record); });
+        }
+    }
+    CostData.clear();
+    for (const auto& [key, records] : gathered) {
+        if (records.empty()) continue;
+        if (key == "ODU" || key == "IDU") {
+            CostData[key] = merge_units(records);
+        } else if (key == "PIPE") {
+            CostData[key] = merge_pipes(records);
+        } else if (key == "ACC" || key == "BDU") {
+            CostData[key] = merge_accessories(records);
+        } else if (key == "REF") {
+            CostData[key] = merge_refrigerants(records);
+        } else {
+            CostData[key] = as_list(records);
+        }
+    }
+    for (const char* key : {"ODU", "IDU", "PIPE", "ACC"}) CostData.try_emplace(key, ojson::array());
+}
+
+void ChapterProjectCost::Write() {
+    title = cost_entry("PageTitle", 3);
+    write_page_top();
+    const int total_line = start_cost_total_line(*this);
+    gather_cost_data();
+    for (const ProjectTable& spec : kProjectTables) {
+        auto it = CostData.find(spec.key);
+        if (it != CostData.end() || spec.always) {
+            std::optional<JsonRef> records;
+            ojson lengths;
+            if (it != CostData.end()) {
+                records = JsonRef(it->second, std::string("ProjectCost.") + spec.key);
+                if (spec.form == CostForm::Pipe) {
+                    lengths = pipe_lengths_as_text(*records);
+                    records = JsonRef(lengths, records->path());
+                }
+            }
+            writeTableCost(make_cost_table(cost_entry("TableTitle", spec.title_entry), spec.form,
+                                           records, 1, spec.unit_cost_type));
+        }
+        cfg.Qstep(cStep);
+    }
+    finish_cost_total_line(*this, total_line);
+    turn_page();
+}
+
+}  // namespace hvac::report
