@@ -13,6 +13,7 @@
 #include "io/util/Json.h"
 #include "io/util/ReadBook.h"
 #include "io/xls/XlsReader.h"
+#include "io/xlsx/XlsxReader.h"
 
 namespace {
 
@@ -352,6 +353,43 @@ TEST(EquipmentDocuments, RowsFitTheirScheduleAndTheRoomLoadTextNamesTheUnits) {
                 EXPECT_LE(row.size(), static_cast<std::size_t>(columns)) << path;
             }
         }
+    }
+}
+
+TEST(UnitPriceWorkbook, HoldsTheExpectedSheetsAndTheSameCellsInBothFormats) {
+    auto xls = hvac::io::read_xls(kRoot + "/examples/demo/UnitCost.xls");
+    auto xlsx = hvac::io::read_xlsx(kRoot + "/examples/demo/UnitCost.xlsx");
+    for (const char* name : {"VELTO_Z", "MULTI", "SINGLE_CAC", "SINGLE_CAC(SET)", "ACC&CONTROL",
+                             "BRANCH", "PIPE", "REFRIGERANT", "CURRENCY"}) {
+        EXPECT_TRUE(xls->has_sheet(name)) << name;
+    }
+    ASSERT_EQ(xls->sheet_names(), xlsx->sheet_names());
+    for (const auto& name : xls->sheet_names()) {
+        SCOPED_TRACE(name);
+        const ReadSheet& a = xls->sheet_by_name(name);
+        const ReadSheet& b = xlsx->sheet_by_name(name);
+        ASSERT_EQ(a.nrows(), b.nrows());
+        for (int r = 0; r < a.nrows(); ++r) {
+            for (int c = 0; c < std::max(a.ncols(), b.ncols()); ++c) {
+                // Empty cells may be blank records in one format and absent in the other.
+                if (a.cell_value(r, c).empty() && b.cell_value(r, c).empty()) continue;
+                EXPECT_EQ(a.cell_value(r, c), b.cell_value(r, c)) << r << "," << c;
+            }
+        }
+    }
+    const ReadSheet& currency = xls->sheet_by_name("CURRENCY");
+    EXPECT_EQ(currency.cell_value(1, 1).text, "$");
+    EXPECT_TRUE(currency.cell_value(2, 1).is_number());
+}
+
+TEST(NetworkTemplate, HasBothDeviceSheetsWithSixTemplateRows) {
+    auto wb = hvac::io::read_xlsx(kRoot + "/examples/network/QnZynNetworkSheet.xlsx");
+    for (const char* name : {"Tridium-QnOduDevice.ntpl", "Tridium-QnIduDevice.ntpl"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(wb->has_sheet(name));
+        const ReadSheet& sheet = wb->sheet_by_name(name);
+        EXPECT_EQ(sheet.nrows(), 6);
+        EXPECT_EQ(sheet.cell_value(5, 0).text, "Network Slot Path");
     }
 }
 
