@@ -95,7 +95,7 @@ void Chapter::writeTable(Table t, const std::string& case_,
             add_new_page(true);
         }
         if (is_future(i)) {
-            write_table_data(rows[idx], false, table_case, true);
+            write_table_data(rows[idx], false, "", true);
         } else if (mySheet.tSheet == "Pipe Summary" && i % 4 == 3) {
             write_table_data(rows[idx], false, "PipeSummary_Subtotal");
         } else if (table_case == "WaterInfo" && (i == 0 || i == 3)) {

@@ -1,0 +1,258 @@
+#include "report/assembly/WriteReport.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "io/util/Error.h"
+#include "io/util/Paths.h"
+#include "report/assembly/SheetFactories.h"
+#include "report/assembly/SheetSelection.h"
+#include "report/framework/ReportData.h"
+#include "settings/Config.h"
+#include "settings/Desktop.h"
+
+namespace hvac::WriteReport {
+
+namespace {
+
+using namespace hvac::report;
+namespace fs = std::filesystem;
+
+// The operating system refused to write the output workbook.
+class PermissionDenied : public Error {
+  public:
+    explicit PermissionDenied(std::string file)
+        : Error(file + ": permission denied (the file may be open in another program)"),
+          path(std::move(file)) {}
+    std::string path;
+};
+
+bool refused_by_permission(const std::string& path) {
+    if (::access(path.c_str(), W_OK) == 0) return false;
+    return errno == EACCES || errno == EPERM || errno == EROFS;
+}
+
+std::string join_names(const std::vector<std::string>& names) {
+    std::string text;
+    for (const auto& name : names) text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
+struct SelectedSheet {
+    const SheetChoice* choice;
+    io::Worksheet* worksheet;
+    const io::ReadSheet* template_sheet;
+    std::unique_ptr<Sheet> sheet;
+};
+
+class ReportRun {
+  public:
+    explicit ReportRun(std::string path) : json_path_(std::move(path)) {}
+    void run();
+
+  private:
+    bool load_template_and_document();
+    void read_document();
+    void prepare_output();
+    void select_sheets();
+    void write_sheets();
+    void write_one(Sheet& sheet, int& next_page);
+    std::string information_text() const;
+    void close_workbook();
+    void fail(const std::exception& e, const std::string* permission_file);
+
+    std::string json_path_;
+    ojson document_;
+    std::string project_path_;
+    std::string output_path_;
+    std::vector<SelectedSheet> selected_;
+    int progress_count_ = 0;
+};
+
+void ReportRun::run() {
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        if (!load_template_and_document()) return;
+        try {
+            read_document();
+            prepare_output();
+            select_sheets();
+            write_sheets();
+        } catch (const Error& e) {
+            // Document faults name the document as well as the place inside it.
+            throw Error(file_name_of(json_path_) + ": " + e.what());
+        }
+        const std::string info = information_text();
+        close_workbook();
+        if (!info.empty()) desktop::show_info("Info", info);
+        cfg.put(99.9);
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        std::cout << "Elapsed time: " << elapsed.count() << " s\n";
+        if (cfg.DEBUG) desktop::open_with_default_app(output_path_);
+        cfg.put(100);
+    } catch (const PermissionDenied& e) {
+        fail(e, &e.path);
+    } catch (const std::exception& e) {
+        fail(e, nullptr);
+    }
+}
+
+bool ReportRun::load_template_and_document() {
+    // The template and the logo lie beside the document.
+    const std::string folder = parent_folder(json_path_);
+    set_document_folder(folder);
+    cfg.load_template(join_path(folder, ""));
+    std::error_code ec;
+    if (!fs::exists(json_path_, ec)) {
+        cfg.put(-1, "Failed to load data file to print.\n");
+        return false;
+    }
+    return true;
+}
+
+void ReportRun::read_document() {
+    document_ = load_json_file(json_path_);
+    std::cout << "Report Json file loaded.\n";
+    JsonRef doc(document_);
+    JsonRef common_ref = doc["Common"];
+    if (!common_ref.is_object()) common_ref.fail("expected an object");
+    cfg.common_data = common_ref.raw();
+    project_path_ = document_path(common()["ProjectPath"].str());
+    output_path_ = join_path(project_path_, common()["FileName"].str() + ".xlsx");
+    std::cout << "output file: " << output_path_ << '\n';
+    if (doc["bUnitCost"].boolean()) {
+        cfg.is_unit_cost = true;
+        cfg.load_unit_cost_template(document_path(doc["UnitCostTemplate"].str()));
+    }
+    cfg.put(11);
+    const std::string region = version_region();
+    std::error_code ec;
+    if (region != "TAMSORI" && !fs::exists(cfg.qnw_image_path, ec)) {
+        // Reported, but the report is still written without the logo.
+        cfg.put(-1, "No such file or directory: \n" + cfg.qnw_image_path);
+    }
+    if (region == "EU") cfg.currency = "€";
+}
+
+void ReportRun::prepare_output() {
+    cfg.put(12);
+    std::cout << "Load Excel file...\n";
+    cfg.get_output_workbook(output_path_);
+    std::error_code ec;
+    if (!fs::is_directory(project_path_, ec)) {
+        fs::create_directories(project_path_, ec);
+        if (ec)
+            throw Error("cannot create the output folder \"" + project_path_ +
+                        "\": " + ec.message());
+    }
+    cfg.put(13);
+}
+
+void ReportRun::select_sheets() {
+    JsonRef doc(document_);
+    for (const SheetChoice& choice : sheet_choices()) {
+        if (!is_selected(choice, doc)) continue;
+        SheetFactory factory = find_sheet_factory(choice.tSheet);
+        if (!factory)
+            throw Error("this build cannot write the \"" + choice.output_name + "\" sheet yet");
+        io::Worksheet& worksheet = cfg.output->add_worksheet(choice.output_name);
+        const io::ReadSheet& template_sheet =
+            cfg.template_book->sheet_by_name(choice.template_sheet);
+        SelectedSheet entry{&choice, &worksheet, &template_sheet, nullptr};
+        if (choice.tab != 1) {
+            entry.sheet =
+                factory(&template_sheet, worksheet, sheet_data(choice, doc), choice.tSheet);
+            progress_count_ += entry.sheet->GetProgressCount();
+        }
+        selected_.push_back(std::move(entry));
+    }
+}
+
+void ReportRun::write_one(Sheet& sheet, int& next_page) {
+    sheet.total_page = next_page;
+    next_page = sheet.Write_chapters();
+    sheet.set_width_height();
+    sheet.set_page_breaks();
+}
+
+void ReportRun::write_sheets() {
+    const double step = 84.0 / (progress_count_ == 0 ? 1 : progress_count_);
+    cfg.put(14);
+    std::cout << "Write Report...\n";
+    int next_page = 1;
+    JsonRef doc(document_);
+    auto find_tab = [&](int tab) -> SelectedSheet* {
+        for (auto& entry : selected_) {
+            if (entry.choice->tab == tab) return &entry;
+        }
+        return nullptr;
+    };
+    if (SelectedSheet* proposal = find_tab(1)) {
+        proposal->sheet = find_sheet_factory("Proposal")(
+            proposal->template_sheet, *proposal->worksheet, doc["Proposal"], "Proposal");
+        write_one(*proposal->sheet, next_page);
+    }
+    cfg.put(15);
+    for (int tab : writing_order()) {
+        SelectedSheet* entry = find_tab(tab);
+        if (!entry || tab == 1) continue;
+        entry->sheet->sStep = step;
+        write_one(*entry->sheet, next_page);
+    }
+}
+
+std::string ReportRun::information_text() const {
+    std::string text;
+    JsonRef cost_string = common()["CostString"];
+    if (!cfg.missing_sheet_list.empty()) {
+        text += cost_string["MissingSheetMsg"].text() + "\n - " +
+                join_names(cfg.missing_sheet_list) + "\n\n";
+    }
+    std::vector<std::string> prices;
+    for (const auto& key : cfg.missing_price_list) {
+        std::string name = price_key_text(key);
+        if (!name.empty()) prices.push_back(name);
+    }
+    if (!prices.empty())
+        text += cost_string["MissingPriceMsg"].text() + "\n - " + join_names(prices) + "\n\n";
+    if (!text.empty()) text += cost_string["ContactMsg"].text();
+    return text;
+}
+
+void ReportRun::close_workbook() {
+    std::error_code ec;
+    if (fs::exists(output_path_, ec) && refused_by_permission(output_path_))
+        throw PermissionDenied(output_path_);
+    try {
+        cfg.output->close();
+    } catch (const Error&) {
+        if (refused_by_permission(parent_folder(output_path_)))
+            throw PermissionDenied(output_path_);
+        throw;
+    }
+}
+
+void ReportRun::fail(const std::exception& e, const std::string* permission_file) {
+    if (cfg.DEBUG) {
+        std::cerr << "Report failed: " << e.what() << '\n';
+    } else if (permission_file) {
+        desktop::show_warning("Permision Error",
+                              "Please close file: \n\"" + *permission_file + "\"");
+    } else {
+        std::cerr << "Report failed: " << e.what() << '\n';
+    }
+    cfg.put(-1, e.what());
+}
+
+}  // namespace
+
+void Report_Main(const std::string& JsonPath) {
+    ReportRun(JsonPath).run();
+}
+
+}  // namespace hvac::WriteReport

@@ -1,0 +1,346 @@
+#include <algorithm>
+
+#include "report/ReportRunFixture.h"
+#include "report/assembly/SheetFactories.h"
+#include "report/assembly/SheetSelection.h"
+#include "report/framework/Sheet.h"
+
+namespace hvac::report::test {
+namespace {
+
+bool has_merge(const io::ReadSheet& sheet, io::MergedRange range) {
+    const auto& m = sheet.merged_cells();
+    return std::find(m.begin(), m.end(), range) != m.end();
+}
+
+TEST_F(ReportRunTest, ProposalReportHasAllFivePageKinds) {
+    auto messages = run();
+    EXPECT_EQ(values(messages), (std::vector<double>{11, 12, 13, 14, 15, 99.9, 100}));
+    ASSERT_TRUE(fs::exists(output()));
+    auto book = io::read_xlsx(output().string());
+    EXPECT_EQ(book->sheet_names(), (std::vector<std::string>{"Air Conditioning Proposal"}));
+    const io::ReadSheet& s = book->sheet_by_name("Air Conditioning Proposal");
+    // Cover page.
+    EXPECT_EQ(read_text(s, 3, 1), "Harbor View Office Building");
+    EXPECT_TRUE(has_merge(s, {3, 5, 1, 45}));
+    EXPECT_EQ(read_text(s, 5, 1), "2024-01-15");
+    EXPECT_EQ(read_text(s, 20, 1), "Coastal Mechanical Contractors Inc.");
+    EXPECT_EQ(read_text(s, 1, 1), "Air Conditioning Proposal");
+    EXPECT_EQ(read_text(s, 2, 44), "Harbor View Office Building(Rev. 2)");
+    // Customer page: four items.
+    EXPECT_EQ(read_text(s, 44 + 3, 1), "Customer and Contractor");
+    EXPECT_EQ(read_text(s, 44 + 11, 10), "Customer");
+    EXPECT_EQ(read_text(s, 44 + 12, 10), "Company :");
+    EXPECT_EQ(read_text(s, 44 + 15, 19), "s.mitchell@harborview.example");
+    EXPECT_EQ(read_text(s, 44 + 18, 10), "Contractor");
+    EXPECT_EQ(read_text(s, 44 + 19, 19), "Coastal Mechanical Contractors Inc.");
+    // Contents.
+    EXPECT_EQ(read_text(s, 88 + 5, 3), "Contents");
+    EXPECT_EQ(read_text(s, 88 + 7, 7), "1. Customer and Contractor");
+    EXPECT_EQ(read_text(s, 88 + 9, 7), "2. Abbreviations");
+    // Abbreviations: untitled table, head on row 5.
+    EXPECT_EQ(read_text(s, 132 + 3, 3), "Abbreviations");
+    EXPECT_EQ(read_text(s, 132 + 5, 4), "Abbreviations");
+    EXPECT_EQ(read_text(s, 132 + 6, 4), "ODU");
+    // Load summary: six conditions, the room load head on row 19.
+    EXPECT_EQ(read_text(s, 176 + 3, 1), "Load Summary");
+    EXPECT_EQ(read_text(s, 176 + 7, 3), "Location ");
+    EXPECT_EQ(read_text(s, 176 + 7, 9), ": Seaside, California");
+    EXPECT_EQ(read_text(s, 176 + 10, 4), "Outdoor");
+    EXPECT_EQ(read_text(s, 176 + 15, 9), "Relative Humidity (%)");
+    EXPECT_EQ(read_text(s, 176 + 18, 3), "Room Load Summary");
+    EXPECT_EQ(read_text(s, 176 + 19, 4), "Floor");
+    EXPECT_EQ(read_text(s, 176 + 19, 21), "Cooling Load (W)");
+    EXPECT_EQ(read_text(s, 176 + 21, 10), "Lobby");
+    EXPECT_EQ(read_text(s, 176 + 21, 21), "6200");
+    // Page numbers at the foot of the five pages.
+    for (int pg = 1; pg <= 5; ++pg) EXPECT_EQ(read_text(s, 44 * pg - 1, 22), std::to_string(pg));
+    EXPECT_TRUE(desktop_->infos.empty());
+
+    const std::string xml = package_part(output(), "xl/worksheets/sheet1.xml");
+    EXPECT_NE(xml.find("paperSize=\"1\""), std::string::npos);
+    EXPECT_NE(xml.find("scale=\"96\""), std::string::npos);
+    EXPECT_NE(xml.find("<rowBreaks count=\"5\""), std::string::npos);
+    EXPECT_NE(xml.find("<colBreaks count=\"1\""), std::string::npos);
+    EXPECT_NE(xml.find("ht=\"17.75\""), std::string::npos);
+    EXPECT_NE(xml.find("showGridLines=\"0\""), std::string::npos);
+    EXPECT_NE(xml.find("horizontalCentered=\"1\""), std::string::npos);
+}
+
+TEST_F(ReportRunTest, A4OutsideNorthAmericaAndLogoOnEveryPage) {
+    doc["Common"]["Version_region"] = "EU";
+    run();
+    const std::string xml = package_part(output(), "xl/worksheets/sheet1.xml");
+    EXPECT_NE(xml.find("paperSize=\"9\""), std::string::npos);
+    EXPECT_EQ(xml.find("scale=\"96\""), std::string::npos);
+    const std::string drawing = package_part(output(), "xl/drawings/drawing1.xml");
+    std::size_t pictures = 0;
+    for (auto pos = drawing.find("<xdr:pic>"); pos != std::string::npos;
+         pos = drawing.find("<xdr:pic>", pos + 1)) {
+        ++pictures;
+    }
+    EXPECT_EQ(pictures, 5u);
+}
+
+// A stand-in family sheet: `pages` pages of nothing, `steps` progress steps.
+class StandInSheet : public Sheet {
+  public:
+    StandInSheet(const io::ReadSheet* rsc, io::Worksheet& ws, std::optional<JsonRef> data,
+                 const std::string& kind, int pages, int steps)
+        : Sheet(rsc, ws, std::move(data), kind), pages_(pages), steps_(steps) {}
+    int Write_chapters() override {
+        for (int i = 0; i < steps_; ++i) cfg.Qstep(sStep);
+        page += pages_;
+        return finish_pages();
+    }
+    int GetProgressCount() const override { return steps_; }
+
+  private:
+    int pages_, steps_;
+};
+
+class StandInFactories {
+  public:
+    void add(const std::string& kind, int pages, int steps) {
+        saved_.emplace_back(
+            kind, set_sheet_factory(kind, [=](const io::ReadSheet* rsc, io::Worksheet& ws,
+                                              std::optional<JsonRef> data, const std::string& t) {
+                return std::make_unique<StandInSheet>(rsc, ws, std::move(data), t, pages, steps);
+            }));
+    }
+    ~StandInFactories() {
+        for (auto& [kind, factory] : saved_) set_sheet_factory(kind, factory);
+    }
+
+  private:
+    std::vector<std::pair<std::string, SheetFactory>> saved_;
+};
+
+TEST_F(ReportRunTest, PagesAreNumberedInWritingOrderAndProgressReaches84) {
+    fs::copy_file(fs::path(HVAC_SOURCE_DIR) / "tests/report/data/empty_sheets/ORVO_HVAC.xls",
+                  dir / "ORVO_HVAC.xls", fs::copy_options::overwrite_existing);
+    StandInFactories stand_ins;
+    stand_ins.add("VELTO Z", 2, 3);
+    stand_ins.add("Comm.Kit Installation Guide", 1, 1);
+    stand_ins.add("ERV", 1, 2);
+    stand_ins.add("SPLIT DOAS", 2, 2);
+    ojson contents_only = {{"Contents", doc["Proposal"]["Contents"]}};
+    doc["Proposal"] = contents_only;
+    doc.erase("Multi");
+    doc.erase("ACS");
+    doc["SplitDOAS"] = ojson::object();
+    doc["Common"]["ReportItems"]["ModelSummary"] = true;
+    doc["Common"]["isEEVKit"] = 1;
+    auto messages = run();
+    ASSERT_EQ(failure_text(messages), "<no failure>");
+
+    auto v = values(messages);
+    ASSERT_EQ(v.size(), 5u + 8u + 2u);
+    EXPECT_EQ(std::vector<double>(v.begin(), v.begin() + 5),
+              (std::vector<double>{11, 12, 13, 14, 15}));
+    for (int i = 0; i < 8; ++i) EXPECT_NEAR(v[5 + i], 10.5 * (i + 1), 1e-9);
+    EXPECT_EQ(v[13], 99.9);
+    EXPECT_EQ(v[14], 100);
+
+    auto book = io::read_xlsx(output().string());
+    EXPECT_EQ(book->sheet_names(),
+              (std::vector<std::string>{"Air Conditioning Proposal", "VELTO Z", "ERV", "SPLIT DOAS",
+                                        "Comm.Kit Installation Guide"}));
+    struct First {
+        const char* sheet;
+        int col;
+        std::vector<std::string> numbers;
+    };
+    const First expected[] = {{"Air Conditioning Proposal", 22, {"1"}},
+                              {"VELTO Z", 19, {"2", "3"}},
+                              {"Comm.Kit Installation Guide", 19, {"4"}},
+                              {"SPLIT DOAS", 19, {"5", "6"}},
+                              {"ERV", 19, {"7"}}};
+    for (const auto& e : expected) {
+        const io::ReadSheet& s = book->sheet_by_name(e.sheet);
+        for (std::size_t i = 0; i < e.numbers.size(); ++i) {
+            EXPECT_EQ(read_text(s, 44 * static_cast<int>(i + 1) - 1, e.col), e.numbers[i])
+                << e.sheet;
+        }
+    }
+}
+
+TEST_F(ReportRunTest, NothingSelectedGivesAnEmptyWorkbookWithOneStepBudget) {
+    doc.erase("Proposal");
+    auto messages = run();
+    EXPECT_EQ(values(messages), (std::vector<double>{11, 12, 13, 14, 15, 99.9, 100}));
+    EXPECT_TRUE(fs::exists(output()));
+}
+
+TEST_F(ReportRunTest, MissingPricesAreListedOnceInTheInformationBox) {
+    fs::copy_file(demo / "UnitCost.xls", dir / "UnitCost.xls");
+    doc["bUnitCost"] = true;
+    cfg.missing_sheet_list = {};
+    run();
+    // The proposal prices nothing; seed the lists as the cost tables would.
+    cfg.reset();
+    previous_ = desktop::install(desktop_);
+    desktop_->infos.clear();
+    fs::remove_all(dir / "out");
+    cfg.missing_price_list = {std::string("X1"), std::string(""), 12.0};
+    cfg.missing_sheet_list = {"BRANCH", "PIPE"};
+    doc["bUnitCost"] = false;
+    run();
+    ASSERT_EQ(desktop_->infos.size(), 1u);
+    EXPECT_EQ(desktop_->infos[0],
+              "Info|These sheets are missing in the unit price workbook:\n - BRANCH, PIPE\n\n"
+              "No unit price was found for these models:\n - X1, 12\n\n"
+              "Please ask your sales representative for current prices.");
+}
+
+TEST_F(ReportRunTest, MissingLogoIsReportedAndTheReportIsStillWritten) {
+    fs::remove(dir / "report_qnw.bmp");
+    auto messages = run();
+    EXPECT_EQ(failure_text(messages),
+              "No such file or directory: \n" + (dir / "report_qnw.bmp").string());
+    EXPECT_EQ(messages.back().value, 100);
+    EXPECT_TRUE(fs::exists(output()));
+
+    cfg.reset();
+    fs::remove_all(dir / "out");
+    doc["Common"]["Version_region"] = "TAMSORI";
+    messages = run();
+    EXPECT_EQ(failure_text(messages), "<no failure>");
+}
+
+TEST_F(ReportRunTest, DebugModeOpensTheWorkbookBeforeTheEnd) {
+    cfg.DEBUG = true;
+    run();
+    EXPECT_EQ(desktop_->opened, (std::vector<std::string>{output().string()}));
+}
+
+TEST_F(ReportRunTest, FailuresEndTheRunWithTheirMessageAndLeaveNoFile) {
+    struct Case {
+        const char* name;
+        std::function<void(ReportRunTest&)> arrange;
+        std::string message;  // expected -1 text, "*" prefix: contains
+    };
+    const std::string long_name(300, 'x');
+    const std::vector<Case> cases = {
+        {"missing key", [](ReportRunTest& t) { t.doc["Common"].erase("FileName"); },
+         "report.json: Common: missing key \"FileName\""},
+        {"wrong type", [](ReportRunTest& t) { t.doc["Common"]["ReportItems"]["Tree"] = "yes"; },
+         "report.json: Common.ReportItems.Tree: expected a flag (true, false or a number), found "
+         "string"},
+        {"missing report item",
+         [](ReportRunTest& t) { t.doc["Common"]["ReportItems"].erase("OilTrap"); },
+         "report.json: Common.ReportItems: missing key \"OilTrap\""},
+        {"proposal key", [](ReportRunTest& t) { t.doc["Proposal"].erase("Title"); },
+         "report.json: Proposal: missing key \"Title\""},
+        {"too few customer values",
+         [](ReportRunTest& t) { t.doc["Proposal"]["TitlePage"]["Customer"].erase(3); },
+         "report.json: Proposal.TitlePage.Customer: missing entry [3] (the list has 3)"},
+        {"location without colon",
+         [](ReportRunTest& t) {
+             t.doc["Proposal"]["LoadSummary"]["Strings"]["Title"][2] = "Seaside";
+         },
+         "report.json: Proposal.LoadSummary.Strings.Title[2]: expected a text with \":\" between "
+         "caption and value"},
+        {"output folder is a file",
+         [](ReportRunTest& t) {
+             std::ofstream(t.dir / "blocked") << "x";
+             t.doc["Common"]["ProjectPath"] = "blocked/out";
+         },
+         "*cannot create the output folder"},
+        {"output folder under /proc",
+         [](ReportRunTest& t) { t.doc["Common"]["ProjectPath"] = "/proc/hvac_report"; },
+         "*/proc/hvac_report"},
+        {"name too long", [&](ReportRunTest& t) { t.doc["Common"]["FileName"] = long_name; },
+         "*" + long_name},
+        {"missing template", [](ReportRunTest& t) { fs::remove(t.dir / "ORVO_HVAC.xls"); },
+         "*ORVO_HVAC.xls"},
+        {"missing template sheet",
+         [](ReportRunTest& t) {
+             fs::copy_file(
+                 fs::path(HVAC_SOURCE_DIR) / "tests/report/data/no_main_sheet/ORVO_HVAC.xls",
+                 t.dir / "ORVO_HVAC.xls", fs::copy_options::overwrite_existing);
+         },
+         "*TEMPLATE_MAIN"},
+        {"invalid JSON", [](ReportRunTest&) {}, "*invalid JSON"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cfg.reset();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        fs::copy_file(demo / "ORVO_HVAC.xls", dir / "ORVO_HVAC.xls");
+        fs::copy_file(demo / "report_qnw.bmp", dir / "report_qnw.bmp");
+        ojson saved = doc;
+        c.arrange(*this);
+        std::vector<ProgressMessage> messages;
+        if (std::string(c.name) == "invalid JSON") {
+            std::ofstream(dir / "report.json") << "{\"Common\": ";
+            messages = run_path((dir / "report.json").string());
+        } else {
+            messages = run();
+        }
+        doc = saved;
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages.back().value, -1);
+        const std::string text = messages.back().text;
+        if (c.message.front() == '*') {
+            EXPECT_NE(text.find(c.message.substr(1)), std::string::npos) << text;
+        } else {
+            EXPECT_EQ(text, c.message);
+        }
+        for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+            EXPECT_NE(entry.path().extension(), ".xlsx") << entry.path();
+        }
+    }
+}
+
+TEST_F(ReportRunTest, MissingDocumentHasItsOwnMessage) {
+    auto messages = run_path((dir / "absent.json").string());
+    EXPECT_EQ(values(messages), (std::vector<double>{-1}));
+    EXPECT_EQ(messages[0].text, "Failed to load data file to print.\n");
+}
+
+TEST_F(ReportRunTest, DocumentWithAnyNameFindsTemplateBesideIt) {
+    std::ofstream(dir / "my-project-report.json") << doc.dump();
+    auto messages = run_path((dir / "my-project-report.json").string());
+    EXPECT_EQ(messages.back().value, 100);
+}
+
+TEST_F(ReportRunTest, FailedRunLeavesAnExistingReportUntouched) {
+    fs::create_directories(dir / "out");
+    std::ofstream(output()) << "earlier report";
+    doc["Proposal"].erase("Title");
+    auto messages = run();
+    EXPECT_EQ(messages.back().value, -1);
+    std::ifstream in(output());
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "earlier report");
+}
+
+TEST_F(ReportRunTest, FamilySheetNotBuiltYetEndsTheRunNamingIt) {
+    const SheetChoice* missing = nullptr;
+    for (const auto& choice : sheet_choices()) {
+        if (!find_sheet_factory(choice.tSheet) && choice.tab == 13) missing = &choice;
+    }
+    if (!missing) GTEST_SKIP() << "every sheet is built";
+    doc["Common"]["ReportItems"]["ProjectCost"] = 1;
+    auto messages = run();
+    EXPECT_EQ(messages.back().text,
+              "report.json: this build cannot write the \"Project Cost Estimate\" sheet yet");
+    EXPECT_FALSE(fs::exists(output()));
+}
+
+TEST_F(ReportRunTest, ReadOnlyOutputIsReportedAsPermissionError) {
+    if (::geteuid() == 0) GTEST_SKIP() << "file modes do not stop root";
+    fs::create_directories(dir / "out");
+    std::ofstream(output()) << "earlier report";
+    fs::permissions(output(), fs::perms::owner_read);
+    auto messages = run();
+    EXPECT_EQ(messages.back().value, -1);
+    ASSERT_EQ(desktop_->warnings.size(), 1u);
+    EXPECT_EQ(desktop_->warnings[0],
+              "Permision Error|Please close file: \n\"" + output().string() + "\"");
+}
+
+}  // namespace
+}  // namespace hvac::report::test

@@ -1,0 +1,229 @@
+#include "report/ReportFixture.h"
+#include "report/framework/Chapter.h"
+
+namespace hvac::report::test {
+namespace {
+
+// A template head on row 2 (C3:AM3) with three columns, data row below.
+class TableWritingTest : public ReportModelTest {
+  protected:
+    void SetUp() override {
+        ReportModelTest::SetUp();
+        template_table(2, {{2, 5}, {5, 20}, {20, 39}});
+    }
+
+    Table table(const std::string& title, int rows, TableOptions options = {}) {
+        std::vector<TableRow> data;
+        for (int i = 1; i <= rows; ++i) {
+            data.push_back({static_cast<double>(i), std::string("row ") + std::to_string(i), 2.0});
+        }
+        return Table(title, "C3:AM3", data, {"No", "Description", "Qty"}, {"No", "Name", "Qty"},
+                     options);
+    }
+
+    // Rows of column 2 that hold `text`.
+    static std::vector<int> rows_with(const io::Worksheet& ws, int col, const std::string& text) {
+        std::vector<int> rows;
+        for (int r = 0; r < ws.max_row(); ++r) {
+            if (text_at(ws, r, col) == text) rows.push_back(r);
+        }
+        return rows;
+    }
+};
+
+TEST_F(TableWritingTest, TablesAreNumberedWithGhpAndEhpTitles) {
+    io::Worksheet& ws = worksheet();
+    FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
+    FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, "summary", sheet, 0);
+    chapter.currow = 7;
+    const char* titles[] = {"Outdoor", "GHP units", "-", "EHP units", "Indoor"};
+    for (const char* t : titles) chapter.writeTable(table(t, 1));
+    EXPECT_EQ(text_at(ws, 7, 2), "1. Outdoor");
+    EXPECT_EQ(format_at(ws, 7, 2), cfg.Style_FS12_Bold_AHorL);
+    EXPECT_EQ(text_at(ws, 11, 2), "2-1. GHP units");
+    EXPECT_EQ(text_at(ws, 15, 2), "No");  // untitled: head right away
+    EXPECT_EQ(text_at(ws, 18, 2), "2-2. EHP units");
+    EXPECT_EQ(text_at(ws, 22, 2), "3. Indoor");
+    EXPECT_EQ(chapter.currow, 26);
+}
+
+TEST_F(TableWritingTest, TitleRecordCommentAndDoasTitleLook) {
+    TableTitle titled("Units");
+    titled.is_record = true;
+    titled.comment = "Unit: kW";
+    for (const char* kind : {"VELTO Z", "DOAS"}) {
+        SCOPED_TRACE(kind);
+        io::Worksheet& ws = worksheet(kind);
+        FakeSheet sheet(rsc_, ws, std::nullopt, kind);
+        FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, "summary", sheet, 0);
+        chapter.currow = 7;
+        Table t = table("x", 1);
+        t.title = titled;
+        chapter.writeTable(std::move(t));
+        const bool doas = std::string(kind) == "DOAS";
+        EXPECT_EQ(text_at(ws, 7, 2), "1. Units");
+        EXPECT_EQ(format_at(ws, 7, 2), doas ? cfg.Style_FS12_AHorL : cfg.Style_FS12_Bold_AHorL);
+        EXPECT_EQ(text_at(ws, 7, 38), doas ? "<none>" : "Unit: kW");
+    }
+}
+
+TEST_F(TableWritingTest, LongTableContinuesWithTitleHeadAndNotesOnEveryPage) {
+    io::Worksheet& ws = worksheet();
+    FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
+    FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, "summary", sheet, 0);
+    chapter.Notes = std::vector<std::string>{"N1", "N2"};
+    chapter.set_writable_row_range();  // rows 7 to 39
+    chapter.currow = 7;
+    chapter.writeTable(table("Long", 40));
+    EXPECT_EQ(rows_with(ws, 2, "1. Long"), (std::vector<int>{7, 51}));
+    EXPECT_EQ(rows_with(ws, 2, "No"), (std::vector<int>{8, 52}));
+    EXPECT_EQ(text_at(ws, 9, 2), "1");
+    EXPECT_EQ(text_at(ws, 39, 2), "31");
+    EXPECT_EQ(text_at(ws, 53, 2), "32");
+    EXPECT_EQ(text_at(ws, 41, 1), "N1");
+    EXPECT_EQ(text_at(ws, 42, 4), "N2");
+    EXPECT_EQ(text_at(ws, 44 + 1, 1), "VELTO Z");  // page top of the new page
+    EXPECT_EQ(chapter.page, 2);
+    EXPECT_EQ(chapter.data_written_row.size(), 40u);
+    EXPECT_EQ(chapter.currow, 53 + 9 + 1);
+}
+
+TEST_F(TableWritingTest, TableOnLastWritableRowMovesBeforeItsTitle) {
+    io::Worksheet& ws = worksheet();
+    FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
+    FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, "summary", sheet, 0);
+    chapter.Notes = std::vector<std::string>{"N1"};
+    chapter.set_writable_row_range();  // rows 7 to 40
+    chapter.currow = 40;
+    chapter.writeTable(table("Late", 1), "IDU");
+    EXPECT_FALSE(ws.has_cell(40, 2));
+    EXPECT_EQ(text_at(ws, 41, 2), "N1");  // page bottom in the layout of the table's case
+    EXPECT_EQ(text_at(ws, 44 + 7, 2), "1. Late");
+}
+
+TEST_F(TableWritingTest, FillerRowsAndTotalRow) {
+    io::Worksheet& ws = worksheet();
+    FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
+    FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, "summary", sheet, 0);
+    chapter.currow = 7;
+    TableOptions options;
+    options.numMinRow = 12;
+    options.total = std::vector<std::string>{"Qty"};
+    chapter.writeTable(table("Sum", 3, options));
+    // title 7, head 8, rows 9..11, fillers 12..20, total 21
+    EXPECT_EQ(text_at(ws, 11, 5), "row 3");
+    EXPECT_EQ(text_at(ws, 12, 5), "");
+    EXPECT_EQ(format_at(ws, 20, 5), cfg.Style_FS7_B1234_1_AHorL_ASh);
+    EXPECT_EQ(text_at(ws, 21, 2), "Total");
+    EXPECT_EQ(text_at(ws, 21, 20), "6");
+    EXPECT_EQ(format_at(ws, 21, 2), cfg.Style_FS7_Bold_FCdgray_B1234_1_Ash);
+    EXPECT_EQ(format_at(ws, 21, 20), cfg.Style_FS7_FGdgray_B1234_1_Ash);
+    EXPECT_EQ(chapter.currow, 23);
+}
+
+TEST_F(TableWritingTest, RowLooksAndLeftAlignedColumns) {
+    io::Worksheet& ws = worksheet();
+    FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
+    FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, "summary", sheet, 0);
+    chapter.currow = 7;
+    chapter.FutureIDUIdx = {1};
+    chapter.writeTable(table("Looks", 3), "WaterInfo");
+    EXPECT_EQ(format_at(ws, 9, 2), cfg.Style_FS7_Bold_B1234_1_AHorL_ASh);  // WaterInfo row 0
+    EXPECT_EQ(format_at(ws, 9, 5), cfg.Style_FS7_Bold_B1234_1_ASh);
+    EXPECT_EQ(format_at(ws, 10, 2), cfg.Style_FS7_FCgray_B1234_1_ASh);  // future unit
+    EXPECT_EQ(format_at(ws, 10, 5), cfg.Style_FS7_FCgray_B1234_1_AHorL_ASh);
+    EXPECT_EQ(format_at(ws, 11, 5), cfg.Style_FS7_B1234_1_AHorL_ASh);  // plain, Description
+    EXPECT_EQ(format_at(ws, 11, 20), cfg.Style_FS7_B1234_1_ASh);
+}
+
+TEST_F(TableWritingTest, RowGroupsStayTogether) {
+    io::Worksheet& ws = worksheet();
+    FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
+    FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, "summary", sheet, 0);
+    chapter.currow = 38;  // title 38, head 39, first row 40; rows 40 and 41 writable
+    chapter.writeTable(table("Groups", 4), "", std::vector<int>{2, 1, 0});
+    EXPECT_EQ(text_at(ws, 38, 2), "1. Groups");
+    EXPECT_FALSE(ws.has_cell(40, 2));
+    EXPECT_EQ(text_at(ws, 44 + 7, 2), "1. Groups");
+    EXPECT_EQ(text_at(ws, 44 + 9, 2), "1");
+}
+
+TEST_F(TableWritingTest, JoinedTotalLabelOfModelSummary) {
+    io::Worksheet& ws = worksheet();
+    FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
+    FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, "summary", sheet, 0);
+    chapter.currow = 7;
+    std::vector<TableRow> rows = {{1.0, std::string("ODU-1"), 2.0}};
+    TableOptions options;
+    options.total = std::vector<std::string>{"Qty"};
+    chapter.writeTable(
+        Table("ODU", "C3:AM3", rows, {"No", "ModelName", "Qty"}, {"No", "Model", "Qty"}, options),
+        "VeltoZ_ModelSummary_ODU");
+    EXPECT_EQ(text_at(ws, 10, 2), "Total");
+    EXPECT_EQ(text_at(ws, 10, 20), "2");
+    EXPECT_NE(std::find(ws.merged_ranges().begin(), ws.merged_ranges().end(),
+                        io::MergeRange{10, 2, 10, 19}),
+              ws.merged_ranges().end());
+    TableRow bad = {std::string("Total"), std::string("x"), 1.0};
+    EXPECT_EQ(error_of([&] { chapter.write_table_data(bad, true); }),
+              "Velto Z Model Summary - ODU: The data in total line is not empty!");
+}
+
+TEST_F(TableWritingTest, HeadStylesComeFromTheTemplateCellFormat) {
+    // A two-row head on rows 20-21: ranges sorted as (r1, r2, c1, c2).
+    struct Case {
+        int xf;
+        const io::Format* const* style;
+    };
+    const Case cases[] = {
+        {1, &cfg.Style_FS7_FGgray_B1234_1_AHorL_ASh},  {2, &cfg.Style_FS7_FGgray_B1234_1_ASh},
+        {3, &cfg.Style_FS6_FGgray_B1234_1_AHorR_ASh},  {4, &cfg.Style_FS5_FGgray_B1234_1_AHorLWrap},
+        {5, &cfg.Style_FS6_FGgray_B1234_1_AHorLWrap},  {6, &cfg.Style_FS8_FCgray_B1234_1_AHorLWrap},
+        {7, &cfg.Style_FS7_FGgray_B1234_1_AHorL_AWrap}};
+    int col = 2;
+    std::vector<std::string> texts;
+    for (const auto& c : cases) {
+        template_merge(20, 21, col, col + 2, c.xf);
+        texts.push_back("h" + std::to_string(c.xf));
+        col += 2;
+    }
+    template_merge(20, 22, col, col + 2);  // both rows
+    template_merge(21, 22, 2, col);        // second row
+    texts.push_back("both");
+    texts.push_back("");  // left unwritten
+    io::Worksheet& ws = worksheet();
+    FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
+    FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, "summary", sheet, 0);
+    chapter.currow = 7;
+    chapter.write_table_head("C21:AM22", "-", texts);
+    col = 2;
+    for (const auto& c : cases) {
+        EXPECT_EQ(text_at(ws, 7, col), "h" + std::to_string(c.xf));
+        EXPECT_EQ(format_at(ws, 7, col), *c.style) << c.xf;
+        col += 2;
+    }
+    EXPECT_EQ(text_at(ws, 7, col), "both");
+    EXPECT_EQ(format_at(ws, 8, col + 1), cfg.Style_FS7_FGgray_B1234_1_AHorL_AWrap);
+    EXPECT_FALSE(ws.has_cell(8, 2));
+    EXPECT_EQ(chapter.currow, 9);
+    texts.pop_back();
+    EXPECT_EQ(error_of([&] { chapter.write_table_head("C21:AM22", "-", texts); }),
+              "template sheet \"TEMPLATE_TEST\": the head C21:AM22 has 9 merged ranges but 8 head "
+              "texts were given");
+}
+
+TEST_F(TableWritingTest, TemplateDataRowMustMatchTheColumns) {
+    io::Worksheet& ws = worksheet();
+    FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
+    FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, "summary", sheet, 0);
+    chapter.currow = 7;
+    std::vector<TableRow> rows = {{1.0, 2.0}};
+    EXPECT_EQ(error_of([&] {
+                  chapter.writeTable(Table("-", "C3:AM3", rows, {"A", "B"}, {"a", "b", "c"}));
+              }),
+              "template sheet \"TEMPLATE_TEST\": the data row below C3:AM3 has 3 merged columns, "
+              "the table has 2");
+}
+
+}  // namespace
+}  // namespace hvac::report::test
