@@ -226,7 +226,7 @@ const ojson& at_path(const ojson& doc, const std::string& path) {
         std::size_t end = path.find('/', start);
         std::string part =
             path.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        node = &node->at(part);
+        node = node->is_array() ? &node->at(std::stoul(part)) : &node->at(part);
         if (end == std::string::npos) break;
         start = end + 1;
     }

@@ -3,7 +3,7 @@ template layout so that they always match the template."""
 
 import json
 
-from templates import report_layout
+from templates import demo_veltoz, report_layout
 from templates.heads import texts_of
 from templates.xlsbook import write_if_changed
 
@@ -202,6 +202,20 @@ def _cost_multi():
     }
 
 
+def _cost_split_doas():
+    return {
+        "ODU": [{"ModelName": "VZ-H160DX", "BuyerModelName": "VZ160-HP", "Quantity": 1}],
+        "IDU": [{"ModelName": "VZ-A100AH", "BuyerModelName": "VZ100-AH", "Quantity": 2}],
+        "BDU": [{"ModelName": "BDU-03S", "Quantity": 3}],
+        "PIPE": [
+            {"Diameter": "9.52", "Length": 8.5},
+            {"Diameter": "15.88", "Length": 8.5},
+            {"Diameter": "34.9", "Length": 5.25},
+        ],
+        "REF": [{"RefType": "R410A", "AdditionalRef": 3.2}],
+    }
+
+
 def _cost_erv():
     return {
         "Units": [
@@ -217,6 +231,11 @@ def _cost_acs():
             {"ModelName": "ACS-CC64", "Quantity": 1},
             {"ModelName": "ACS-BAC01", "Quantity": 1},
             {"ModelName": "ACS-RC10", "Quantity": 2},
+            {"ModelName": "ACS-WRC20", "Quantity": 6},
+            {"ModelName": "ACS-TS01", "Quantity": 2},
+            {"ModelName": "ACS-OS02", "Quantity": 8},
+            {"ModelName": "ACS-PI01", "Quantity": 1},
+            {"ModelName": "ACS-WF01", "Quantity": 3},
         ],
         "ACC": [{"ModelName": "ACS-WRC20", "Quantity": 4}],
     }
@@ -248,6 +267,33 @@ def pipe_summary():
                 {"Diameter": "6.35:9.52", "Length": 14.0},
                 {"Diameter": "6.35:12.7", "Length": 7.5},
             ]},
+            {"SystemName": "MX-2 (Meeting Room 101)", "Pipe": [
+                {"Diameter": "6.35:12.7", "Length": 11.0},
+            ]},
+        ],
+        "SplitDOAS": [
+            {"SystemName": "SD-1 (Lobby Fresh Air)", "Pipe": [
+                {"Diameter": "9.52:15.88", "Length": 8.5},
+                {"Diameter": "15.88:34.9", "Length": 5.25},
+            ]},
+        ],
+        "TXV": [
+            {"SystemName": "TX-1 (Server Room)", "Pipe": [
+                {"Diameter": "9.52:19.05", "Length": 16.35},
+            ]},
+            {"SystemName": "TX-2 (Archive)", "Pipe": [
+                {"Diameter": "6.35:12.7", "Length": 9.0},
+            ]},
+        ],
+        "DOAS": [
+            {"SystemName": "DA-1 (Roof Ventilation)", "Pipe": [
+                {"Diameter": "12.7:22.2", "Length": 21.0},
+                {"Diameter": "DN20:DN20", "Length": 4.5},
+            ]},
+            {"SystemName": "DA-2 (Kitchen Make-up Air)", "Pipe": [
+                {"Diameter": "9.52:15.88", "Length": 12.75},
+                {"Diameter": "DN20:DN20", "Length": 3.0},
+            ]},
         ],
     }
 
@@ -259,8 +305,9 @@ def document():
         "bUnitCost": True,
         "UnitCostTemplate": "UnitCost.xls",
         "Proposal": proposal(),
-        "VeltoZ": {"Cost": _cost_veltoz()},
+        "VeltoZ": dict(demo_veltoz.family(), Cost=_cost_veltoz()),
         "Multi": {"Cost": _cost_multi()},
+        "SplitDOAS": {"Cost": _cost_split_doas()},
         "ERV": {"Cost": _cost_erv()},
         "ACS": {"Cost": _cost_acs()},
         "PipeSummary": pipe_summary(),

@@ -73,7 +73,45 @@ def sheets():
     }
     for name, heads in out.items():
         _check_no_overlap(name, heads)
+    _attach_sources(out["TEMPLATE_VELTOZ"], VELTOZ_SOURCES)
     return out
+
+
+# Where the sample document gives the head texts of the Velto Z heads it uses:
+# head range -> (index of the table using the head, path in the document).
+_SYS = "VeltoZ/System/0/Strings/"
+VELTOZ_SOURCES = {
+    "C14:AM14": [(0, "VeltoZ/Summary/Strings/ODU")],
+    "C31:AM31": [(0, "VeltoZ/Summary/Strings/IDU")],
+    "C19:AM19": [(0, "VeltoZ/Summary/Strings/YBR")],
+    "C23:AM23": [(0, "VeltoZ/Summary/Strings/PIPE")],
+    "C27:AM27": [(0, "VeltoZ/Summary/Strings/ACC")],
+    "C906:AM906": [(0, "VeltoZ/Summary/Strings/REF")],
+    "C45:AM46": [(0, _SYS + "DesignConditions")],
+    "C882:AM884": [(0, _SYS + "ODU1")],
+    "C871:AM871": [(0, _SYS + "ODU2")],
+    "C56:AM57": [(0, _SYS + "ODU3"), (0, _SYS + "ODU3_GHP"), (1, _SYS + "ODU5")],
+    "C862:AM863": [(0, _SYS + "ODU4")],
+    "C61:T61": [(0, _SYS + "PIPE")],
+    "X61:AM61": [(0, _SYS + "YBR")],
+    "C69:AM69": [(0, _SYS + "WaterInfo")],
+    "C81:AM81": [(0, _SYS + "ODUDetail/BranchBranch")],
+    "C86:AM86": [(0, _SYS + "ODUDetail/OutdoorBranch")],
+    "C93:AM93": [(0, _SYS + "ODUDetail/HeightDiff")],
+    "B105:AN107": [(0, _SYS + "IDU1")],
+    "B888:AN890": [(0, _SYS + "IDU2")],
+    "B867:AN868": [(0, _SYS + "IDU3")],
+    "B857:AN859": [(0, _SYS + "IDU4")],
+    "C874:AM874": [(0, _SYS + "ValidProperty")],
+    "C878:AM878": [(0, _SYS + "MiniRoomArea")],
+    "C894:AM895": [(0, "VeltoZ/WaterSetting/Strings/Table")],
+}
+
+
+def _attach_sources(heads, sources):
+    for h in heads:
+        for index, path in sources.get(h["range"], []):
+            h["tables"][index]["texts"].append(source(DEMO, path))
 
 
 def _check_no_overlap(sheet, heads):

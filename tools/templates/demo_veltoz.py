@@ -1,0 +1,240 @@
+"""The Velto Z subtree of the sample project: model summary, one air-source
+system with every block, drawings, oil trap and water setting. Head texts
+come from the template layout."""
+
+from templates import report_layout
+
+
+def _texts(rng):
+    for h in report_layout.sheets()["TEMPLATE_VELTOZ"]:
+        if h["range"] == rng:
+            return [c["text"] for c in h["cells"]]
+    raise KeyError(rng)
+
+
+SUB = "       -"  # marks the modules of an outdoor unit combination
+
+UNITS = [  # tag, room, model, type, loads (total, sensible, heat) and capacities in kW
+    ("FCU-101", "Lobby", "VZ-D036CS", "4-Way Cassette", (3.1, 2.5, 2.7), (3.6, 2.9, 4.0)),
+    ("FCU-102", "Open Office A", "VZ-D028CS", "4-Way Cassette", (2.4, 1.9, 2.0), (2.8, 2.2, 3.2)),
+    ("FCU-103", "Open Office A", "VZ-D028CS", "4-Way Cassette", (2.4, 1.9, 2.0), (2.8, 2.2, 3.2)),
+    ("FCU-104", "Meeting Room 101", "VZ-D022WM", "Wall Mounted", (1.9, 1.5, 1.6), (2.2, 1.8, 2.5)),
+    ("FCU-105", "Corridor", "VZ-D028CS", "4-Way Cassette", (2.1, 1.8, 1.9), (2.8, 2.2, 3.2)),
+    ("FCU-106", "Future Tenant", "VZ-D056DT", "Ducted", (4.8, 3.9, 4.1), (5.6, 4.5, 6.3)),
+]
+
+
+def summary():
+    return {
+        "Title": "Velto Z - Model Summary",
+        "Strings": {
+            "TableTitle": ["Outdoor Units", "Indoor Units", "Branch Pipes", "Refrigerant Pipes",
+                           "Accessories", "Additional Refrigerant"],
+            "ODU": _texts("C14:AM14"),
+            "IDU": _texts("C31:AM31"),
+            "YBR": _texts("C19:AM19"),
+            "PIPE": _texts("C23:AM23"),
+            "ACC": _texts("C27:AM27"),
+            "REF": _texts("C906:AM906"),
+        },
+        "ODU": [
+            {"ModelName": "VZ-H200DX", "Quantity": 1,
+             "Description": "Heat recovery combination, 20 HP"},
+            {"ModelName": SUB + "VZ-H120DX", "Quantity": 1, "Description": "Module, 12 HP"},
+            {"ModelName": SUB + "VZ-H080DX", "Quantity": 1, "Description": "Module, 8 HP"},
+            {"ModelName": "VZ-H080DX", "Quantity": 1, "Description": "Heat pump, 8 HP"},
+        ],
+        "IDU": [
+            {"ModelName": "VZ-D036CS", "Quantity": 4, "Description": "4-way cassette, 3.6 kW"},
+            {"ModelName": "VZ-D028CS", "Quantity": 6, "Description": "4-way cassette, 2.8 kW"},
+            {"ModelName": "VZ-D022WM", "Quantity": 3, "Description": "Wall mounted, 2.2 kW"},
+            {"ModelName": "VZ-D056DT", "Quantity": 2, "Description": "Ducted, 5.6 kW"},
+        ],
+        "YBR": [{"ModelName": "BK-Y22A", "Quantity": 9}, {"ModelName": "BK-Y33A", "Quantity": 4}],
+        "PIPE": [
+            {"Diameter": "12.7:28.58", "Length": 18.6},
+            {"Diameter": "9.52:15.88", "Length": 40.1},
+            {"Diameter": "6.35:12.7", "Length": "24.45"},
+            {"Diameter": "9.52:19.05:15.88", "Length": 12},
+        ],
+        "ACC": [{"ModelName": "VZ-WRC20", "Quantity": 15, "Description": "Wired remote controller"}],
+        "REF": [{"RefType": "R410A", "AdditionalRef": 14.6}],
+    }
+
+
+def _system_strings():
+    title = [""] * 23
+    title[0] = "Design Conditions"
+    title[1] = {"title": "Outdoor Units", "Comment": "Capacities at design conditions"}
+    title[2] = "Refrigerant Pipes"
+    title[3] = "Branch Pipes"
+    title[4] = "Outdoor Unit Piping Detail"
+    title[5] = {"title": "Indoor Units"}
+    title[7] = "Validation of Properties"
+    title[8] = "Minimum Room Area"
+    title[21] = "Water Information - Cooling"
+    title[22] = "Water Information - Heating"
+    currents = _texts("C56:AM57")
+    currents[0:2] = ["Rated Current (A)", "Corrected Current (A)"]
+    return {
+        "TableTitle": title,
+        "DesignConditions": _texts("C45:AM46"),
+        "ODU1": _texts("C882:AM884"),
+        "ODU2": _texts("C871:AM871"),
+        "ODU3": _texts("C56:AM57"),
+        "ODU3_GHP": _texts("C56:AM57"),
+        "ODU4": _texts("C862:AM863"),
+        "ODU5": currents,
+        "PIPE": _texts("C61:T61"),
+        "YBR": _texts("X61:AM61"),
+        "WaterInfo": _texts("C69:AM69"),
+        "IDU1": _texts("B105:AN107"),
+        "IDU2": _texts("B888:AN890"),
+        "IDU3": _texts("B867:AN868"),
+        "IDU4": _texts("B857:AN859"),
+        "ValidProperty": _texts("C874:AM874"),
+        "MiniRoomArea": _texts("C878:AM878"),
+        "ODUDetail": {
+            "BranchBranch": _texts("C81:AM81"),
+            "OutdoorBranch": _texts("C86:AM86"),
+            "HeightDiff": _texts("C93:AM93"),
+        },
+    }
+
+
+def _indoor_tables():
+    idu1, idu2, idu3, idu4 = [], [], [], []
+    for tag, room, model, kind, load, capa in UNITS:
+        idu1.append({
+            "SpaceName": room, "TotalCoolLoad": load[0], "SensCoolLoad": load[1],
+            "HeatLoad": load[2], "InCoolDBT": 26.0, "InCoolWBT": 19.0, "InHeatDBT": 20.0,
+            "InHeatWBT": 14.5, "ModelName": model, "TotalCoolCapa": capa[0],
+            "SensCoolCapa": capa[1], "HeatCapa": capa[2],
+            "TotalCoolCapaRoomLoad": round(100 * capa[0] / load[0]),
+            "SensCoolCapaRoomLoad": round(100 * capa[1] / load[1]),
+            "HeatCapaRoomLoad": round(100 * capa[2] / load[2]),
+        })
+        idu2.append({"Tag": tag, "ModelName": model, "ModelType": kind,
+                     "AirFlowRate": round(capa[0] * 3.9, 1),
+                     "Remark": "Future IDU" if room == "Future Tenant" else ""})
+        idu3.append({"Tag": tag, "ModelName": model, "Weight": 18 if "CS" in model else 11,
+                     "Dimension": "840 x 246 x 840" if "CS" in model else "900 x 290 x 215",
+                     "Volt": 220, "Phase": 1, "Hz": 60, "MCA": 0.5, "FLA/RLA": 0.4})
+        idu4.append({"Tag": tag, "ModelName": model, "RatedRunCurrent": 0.35,
+                     "PowerInput": 42, "SoundPower": "49 / 45 / 41",
+                     "SoundPressure": "34 / 31 / 28"})
+    return idu1, idu2, idu3, idu4
+
+
+def system():
+    idu1, idu2, idu3, idu4 = _indoor_tables()
+    return {
+        "SystemName": "VZ-1 (Floor 1)",
+        "bWaterType": 0,
+        "refType": 3,
+        "PageTitle": ["System Summary", "Indoor Units", "", "", "Validation of Properties",
+                      "Minimum Room Area"],
+        "Strings": _system_strings(),
+        "Summary": {
+            "Notes": [
+                "Notes",
+                "1. Capacities are corrected for pipe length, height difference and design temperatures.",
+                "2. Additional refrigerant is calculated from the liquid pipe lengths.",
+            ],
+            "DesignConditions": [
+                {"-": "Outdoor", "CoolDB": 35.0, "CoolWB": 24.0, "CoolRH": 40,
+                 "HeatDB": -5.0, "HeatWB": -6.0, "HeatRH": 80},
+                {"-": "Indoor", "CoolDB": 26.0, "CoolWB": 19.0, "CoolRH": 50,
+                 "HeatDB": 20.0, "HeatWB": 14.5, "HeatRH": 40},
+            ],
+            "ODU1": [{"ModelName": "VZ-H120DX", "MaxNumIDU": 20, "IORatio": 104,
+                      "BlockLoad": 15.6, "ProductCharge": 11.5, "AddRef": 8.4}],
+            "ODU2": [{"ModelName": "VZ-H120DX", "Combination": "VZ-H120DX"}],
+            "ODU3": [{"CoolCapa": 33.5, "HeatCapa": 37.5, "CoolPI": 8.9, "HeatPI": 8.6}],
+            "ODU4": [{"CoolEffc": 3.76, "HeatEffc": 4.36, "Weight": 265,
+                      "Dimension": "1240 x 1690 x 760", "Volt": 380, "Phase": 3, "Hz": 60,
+                      "MCA": 28.5, "MFA/MOP": 40}],
+            "ODU5": [{"CoolRatedCurrent": 14.8, "HeatRatedCurrent": 14.3,
+                      "CoolCorCurrent": 15.2, "HeatCorCurrent": 14.9}],
+            "PIPE": [
+                {"Diameter": "12.7:28.58", "Length": 18.6},
+                {"Diameter": "9.52:15.88", "Length": 22.4},
+                {"Diameter": "6.35:12.7", "Length": 24.5},
+            ],
+            "YBR": [{"ModelName": "BK-Y22A", "Quantity": 5}],
+        },
+        "ODUDetail": {
+            "ImageName": "drawings/ODU_Detail.png",
+            "Notes": [
+                "Lengths are measured along the pipe from the outdoor unit connections.",
+                "Keep the first branch within 40 m of the outdoor unit.",
+            ],
+            "BranchBranch": [{"Pipe": "A", "Diameter": "12.7 / 28.58", "Length": 2.5}],
+            "ODUBranch": [{"Pipe": "B", "Diameter": "12.7 / 28.58", "Length": 18.6}],
+            "HeightDiff": [{"Pipe": "Outdoor unit above indoor units", "Length": 4.2}],
+        },
+        "IDU": {
+            "Notes": ["Notes", "Grey rows are future indoor units, piped and wired now."],
+            "IDU1": idu1, "IDU2": idu2, "IDU3": idu3, "IDU4": idu4,
+        },
+        "ValidProperty": {
+            "Notes": ["All values are within the limits of the outdoor unit."],
+            "Data": [
+                ["Total pipe length (m)", "1000", "65.5"],
+                ["Longest pipe, actual (m)", "165", "43.0"],
+                ["Height difference ODU - IDU (m)", "90", "4.2"],
+                [3, "a numbered row that is left out", ""],
+                ["Connection ratio (%)", "50 - 130", "104"],
+            ],
+        },
+        "MiniRoomArea": {
+            "Notes": ["Minimum room volume for the refrigerant charge of the system."],
+            "Data": [["Meeting Room 101", 58.0, "FCU-104"], ["Lobby", 180.0, "FCU-101"]],
+        },
+        "Cost": {
+            "ODU": [{"ModelName": "VZ-H120DX", "BuyerModelName": "VZ120-HP", "Quantity": 1}],
+            "IDU": [{"ModelName": "VZ-D036CS", "Quantity": 1},
+                    {"ModelName": "VZ-D028CS", "Quantity": 3},
+                    {"ModelName": "VZ-D022WM", "Quantity": 1},
+                    {"ModelName": "VZ-D056DT", "Quantity": 1}],
+            "YBR": [{"ModelName": "BK-Y22A", "Quantity": 5}],
+            "PIPE": [{"Diameter": "6.35", "Length": 24.5}, {"Diameter": "12.7", "Length": 43.1}],
+            "REF": [{"RefType": "R410A", "AdditionalRef": 8.4}],
+        },
+    }
+
+
+def water_setting():
+    return {
+        "Strings": {
+            "PageTitle": "Antifreeze Setting",
+            "Text1": "Water-source units need the antifreeze concentration set on site.",
+            "Howto": ["How to set", "1. Measure the concentration of the loop.",
+                      "2. Select the row of the antifreeze in use."],
+            "ModeSetting": ["Mode setting", "Set the mode on the main PCB of the outdoor unit."],
+            "Table": _texts("C894:AM895"),
+            "Caution": ["Caution", "Use only approved antifreeze.",
+                        "Check the concentration every year.", "Freezing damages the plate heat exchanger.",
+                        "not covered by the warranty", "Drain the loop for long stops.",
+                        "Keep the strainer clean.", "mesh 50 or finer"],
+        },
+        "Table": [
+            ["Ethylene glycol (%)", 0, 12, 20, 28, 35, 40],
+            ["Propylene glycol (%)", 0, 15, 25, 33, 40, 46],
+        ],
+    }
+
+
+def family():
+    return {
+        "Summary": summary(),
+        "System": [system()],
+        "Tree": [{"SystemName": "VZ-1 (Floor 1)", "Title": "Piping Tree",
+                  "ImageName": "drawings/VZ-1_Tree.png"}],
+        "Schematic": [{"SystemName": "VZ-1 (Floor 1)", "Title": "Schematic",
+                       "ImageName": "drawings/VZ-1_Schematic.png"}],
+        "OilTrap": {"Title": "Oil Trap", "ImageName": "drawings/OilTrap.png",
+                    "Notes": ["Oil trap", "Install an oil trap every 10 m of gas riser.",
+                              "Use the trap kit of the outdoor unit."]},
+        "WaterSetting": water_setting(),
+    }
