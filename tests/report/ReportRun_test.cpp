@@ -320,13 +320,18 @@ TEST_F(ReportRunTest, FailedRunLeavesAnExistingReportUntouched) {
 TEST_F(ReportRunTest, FamilySheetNotBuiltYetEndsTheRunNamingIt) {
     const SheetChoice* missing = nullptr;
     for (const auto& choice : sheet_choices()) {
-        if (!find_sheet_factory(choice.tSheet) && choice.tab == 13) missing = &choice;
+        if (!missing && !choice.doc_key.empty() && choice.tab <= 11 &&
+            !find_sheet_factory(choice.tSheet)) {
+            missing = &choice;
+        }
     }
-    if (!missing) GTEST_SKIP() << "every sheet is built";
-    doc["Common"]["ReportItems"]["ProjectCost"] = 1;
+    if (!missing) GTEST_SKIP() << "every family sheet is built";
+    for (const char* family : {"VeltoZ", "Multi", "ERV", "ACS"}) doc.erase(family);
+    doc[missing->doc_key] = ojson::object();
+    doc["Common"]["ReportItems"]["ModelSummary"] = true;
     auto messages = run();
-    EXPECT_EQ(messages.back().text,
-              "report.json: this build cannot write the \"Project Cost Estimate\" sheet yet");
+    EXPECT_EQ(messages.back().text, "report.json: this build cannot write the \"" +
+                                        missing->output_name + "\" sheet yet");
     EXPECT_FALSE(fs::exists(output()));
 }
 

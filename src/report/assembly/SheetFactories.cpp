@@ -24,6 +24,8 @@ const std::map<std::string, SheetFactory>& factories() {
         {"Proposal", make_factory<Sheet_Proposal>()},
         {"Cost Estimate", make_factory<SheetProjectCost>()},
         {"Pipe Summary", make_factory<SheetPipeSummary>()},
+        {"Cost Estimate", make_factory<SheetProjectCost>()},
+        {"Pipe Summary", make_factory<SheetPipeSummary>()},
     };
     return table;
 }
