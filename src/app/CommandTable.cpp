@@ -30,7 +30,7 @@ const std::vector<CommandEntry>& real_commands() {
     // unknown command.
     // clang-format off
     static const std::vector<CommandEntry> table = {
-        // {"report", hvac::WriteReport::Report_Main},
+        {"report", hvac::WriteReport::Report_Main},
         {"EquipmentList", hvac::EquipmentList::main},
         // {"VORN", hvac::VORN::main},
         // {"ZynNetworkSheet", hvac::ZynNetworkSheet::main},
