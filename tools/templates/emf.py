@@ -22,6 +22,7 @@ class Emf:
         self.width, self.height = width, height
         self.records = []
         self.handles = 0
+        self.char_width = 9  # advance per character of the selected font
 
     def _add(self, rtype, payload):
         self.records.append(struct.pack("<II", rtype, 8 + len(payload)) + payload)
@@ -44,6 +45,7 @@ class Emf:
         self._add(EMR_SELECTOBJECT, struct.pack("<I", h))
 
     def font(self, height, bold=False):
+        self.char_width = round(height * (0.6 if bold else 0.52))
         h = self._handle()
         face = "Arial".encode("utf-16-le").ljust(64, b"\0")
         logfont = struct.pack("<iiiii8B", -height, 0, 0, 0, 700 if bold else 400,
@@ -69,7 +71,8 @@ class Emf:
         payload += b"".join(struct.pack("<hh", x, y) for x, y in points)
         self._add(EMR_POLYLINE16, payload)
 
-    def text(self, x, y, s, char_width=9):
+    def text(self, x, y, s):
+        char_width = self.char_width
         data = s.encode("utf-16-le")
         data += b"\0" * (-len(data) % 4)
         n = len(s)
