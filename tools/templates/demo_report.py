@@ -3,7 +3,7 @@ template layout so that they always match the template."""
 
 import json
 
-from templates import demo_veltoz, report_layout
+from templates import demo_multi, demo_veltoz, report_layout
 from templates.heads import texts_of
 from templates.xlsbook import write_if_changed
 
@@ -306,7 +306,7 @@ def document():
         "UnitCostTemplate": "UnitCost.xls",
         "Proposal": proposal(),
         "VeltoZ": dict(demo_veltoz.family(), Cost=_cost_veltoz()),
-        "Multi": {"Cost": _cost_multi()},
+        "Multi": demo_multi.family(_cost_multi()),
         "SplitDOAS": {"Cost": _cost_split_doas()},
         "ERV": {"Cost": _cost_erv()},
         "ACS": {"Cost": _cost_acs()},

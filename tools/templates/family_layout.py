@@ -364,7 +364,7 @@ def doas():
 
 
 def multi():
-    s = "System/SystemStrings/"
+    s = "SystemStrings/"
     return [
         simple("C8:AM8", [("Model Name", 15, "SL"), ("Q'ty", 4), ("Description", 18, "SL")],
                [_t("outdoor units", QD, "Summary/Strings/ODU")]),

@@ -74,6 +74,7 @@ def sheets():
     for name, heads in out.items():
         _check_no_overlap(name, heads)
     _attach_sources(out["TEMPLATE_VELTOZ"], VELTOZ_SOURCES)
+    _attach_sources(out["TEMPLATE_MULTI"], MULTI_SOURCES)
     return out
 
 
@@ -105,6 +106,26 @@ VELTOZ_SOURCES = {
     "C874:AM874": [(0, _SYS + "ValidProperty")],
     "C878:AM878": [(0, _SYS + "MiniRoomArea")],
     "C894:AM895": [(0, "VeltoZ/WaterSetting/Strings/Table")],
+}
+
+
+_MSYS = "Multi/SystemStrings/"
+MULTI_SOURCES = {
+    "C8:AM8": [(0, "Multi/Summary/Strings/ODU")],
+    "C16:AM16": [(0, "Multi/Summary/Strings/IDU")],
+    "C33:W33": [(0, "Multi/Summary/Strings/PIPE")],
+    "Z33:AM33": [(0, "Multi/Summary/Strings/BDU")],
+    "C40:AM40": [(0, "Multi/Summary/Strings/ACC")],
+    "C207:AM207": [(0, "Multi/Summary/Strings/REF")],
+    "C54:AM55": [(0, _MSYS + "Design_Conditions")],
+    "C60:AM61": [(0, _MSYS + "ODU1")],
+    "C64:AM65": [(0, _MSYS + "ODU2")],
+    "C69:AM71": [(0, _MSYS + "IDU")],
+    "C83:W83": [(0, _MSYS + "PIPE")],
+    "Z83:AM83": [(0, _MSYS + "BDU")],
+    "C195:AM195": [(0, _MSYS + "ValidProperty")],
+    "C199:AM199": [(0, _MSYS + "MiniRoomAreaR410A")],
+    "C203:AM203": [(0, _MSYS + "MiniRoomAreaR32")],
 }
 
 
