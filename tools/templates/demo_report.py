@@ -3,7 +3,7 @@ template layout so that they always match the template."""
 
 import json
 
-from templates import demo_multi, demo_veltoz, report_layout
+from templates import demo_acs, demo_multi, demo_veltoz, report_layout
 from templates.heads import texts_of
 from templates.xlsbook import write_if_changed
 
@@ -309,7 +309,7 @@ def document():
         "Multi": demo_multi.family(_cost_multi()),
         "SplitDOAS": {"Cost": _cost_split_doas()},
         "ERV": {"Cost": _cost_erv()},
-        "ACS": {"Cost": _cost_acs()},
+        "ACS": demo_acs.family(_cost_acs()),
         "PipeSummary": pipe_summary(),
     }
 

@@ -75,6 +75,10 @@ def sheets():
         _check_no_overlap(name, heads)
     _attach_sources(out["TEMPLATE_VELTOZ"], VELTOZ_SOURCES)
     _attach_sources(out["TEMPLATE_MULTI"], MULTI_SOURCES)
+    _attach_sources(out["TEMPLATE_ACS"], ACS_SOURCES)
+    for name, rng in (("TEMPLATE_SINGLE", "C98:AM98"), ("TEMPLATE_ERV", "C186:AM186")):
+        _attach_sources(out[name], {rng: [(0, "Common/CostString/Common")]})
+    _attach_sources(out["TEMPLATE_SINGLE"], {"C98:AM98": [(1, "Common/CostString/Refrigerant")]})
     return out
 
 
@@ -126,6 +130,15 @@ MULTI_SOURCES = {
     "C195:AM195": [(0, _MSYS + "ValidProperty")],
     "C199:AM199": [(0, _MSYS + "MiniRoomAreaR410A")],
     "C203:AM203": [(0, _MSYS + "MiniRoomAreaR32")],
+}
+
+
+ACS_SOURCES = {
+    "C8:AM8": [(0, "ACS/Summary/Strings/Controller")],
+    "C53:AM53": [(0, "ACS/System/0/Strings/Controller")],
+    "C71:AM72": [(0, "ACS/System/0/Strings/ControlAddress")],
+    "C187:AM187": [(0, "Common/CostString/Common")],
+    "C203:AM203": [(0, "Common/CostString/Common")],
 }
 
 
