@@ -3,7 +3,7 @@ template layout so that they always match the template."""
 
 import json
 
-from templates import demo_acs, demo_multi, demo_veltoz, report_layout
+from templates import demo_acs, demo_erv, demo_multi, demo_veltoz, report_layout
 from templates.heads import texts_of
 from templates.xlsbook import write_if_changed
 
@@ -219,8 +219,8 @@ def _cost_split_doas():
 def _cost_erv():
     return {
         "Units": [
-            {"ModelName": "ERV-X500H", "Quantity": 2},
-            {"ModelName": "ERV-X250H", "Quantity": 1},
+            {"ModelName": "ERV-X500H", "Quantity": 2, "UnitPrice": 2108.0},
+            {"ModelName": "ERV-X250H", "Quantity": 1, "UnitPrice": 1490.0},
         ],
     }
 
@@ -308,7 +308,7 @@ def document():
         "VeltoZ": dict(demo_veltoz.family(), Cost=_cost_veltoz()),
         "Multi": demo_multi.family(_cost_multi()),
         "SplitDOAS": {"Cost": _cost_split_doas()},
-        "ERV": {"Cost": _cost_erv()},
+        "ERV": demo_erv.family(_cost_erv()),
         "ACS": demo_acs.family(_cost_acs()),
         "PipeSummary": pipe_summary(),
     }

@@ -439,7 +439,7 @@ def single():
 
 
 def erv():
-    s = "System/Strings/"
+    s = "System/SystemSummary/Strings/"
     return [
         simple("C8:AM8", [("Model Name", 15, "SL"), ("Q'ty", 4), ("Description", 18, "SL")],
                [_t("units", QD, "Summary/Strings/Units")]),

@@ -76,6 +76,7 @@ def sheets():
     _attach_sources(out["TEMPLATE_VELTOZ"], VELTOZ_SOURCES)
     _attach_sources(out["TEMPLATE_MULTI"], MULTI_SOURCES)
     _attach_sources(out["TEMPLATE_ACS"], ACS_SOURCES)
+    _attach_sources(out["TEMPLATE_ERV"], ERV_SOURCES)
     for name, rng in (("TEMPLATE_SINGLE", "C98:AM98"), ("TEMPLATE_ERV", "C186:AM186")):
         _attach_sources(out[name], {rng: [(0, "Common/CostString/Common")]})
     _attach_sources(out["TEMPLATE_SINGLE"], {"C98:AM98": [(1, "Common/CostString/Refrigerant")]})
@@ -139,6 +140,19 @@ ACS_SOURCES = {
     "C71:AM72": [(0, "ACS/System/0/Strings/ControlAddress")],
     "C187:AM187": [(0, "Common/CostString/Common")],
     "C203:AM203": [(0, "Common/CostString/Common")],
+}
+
+
+_ESYS = "ERV/System/0/SystemSummary/Strings/"
+ERV_SOURCES = {
+    "C8:AM8": [(0, "ERV/Summary/Strings/Units")],
+    "C36:AM36": [(0, "ERV/Summary/Strings/ACC")],
+    "C54:AM55": [(0, _ESYS + "Design_Conditions1")],
+    "C63:AM64": [(0, _ESYS + "ERV")],
+    "C59:AM59": [(0, _ESYS + "ERV2")],
+    "C68:AM68": [(0, _ESYS + "SimResults1")],
+    "C73:AM73": [(0, _ESYS + "SimResults2")],
+    "C80:AM80": [(0, _ESYS + "SimResults3")],
 }
 
 
