@@ -3,7 +3,8 @@ template layout so that they always match the template."""
 
 import json
 
-from templates import demo_acs, demo_erv, demo_multi, demo_veltoz, report_layout
+from templates import (demo_acs, demo_erv, demo_multi, demo_single, demo_veltoz,
+                       report_layout)
 from templates.heads import texts_of
 from templates.xlsbook import write_if_changed
 
@@ -216,6 +217,14 @@ def _cost_split_doas():
     }
 
 
+def _cost_single():
+    return {
+        "ODU": [{"ModelName": "SC-C052H", "Quantity": 1}],
+        "ACC": [{"ModelName": "MX-DRN01", "Quantity": 1}],
+        "REF": [{"RefType": "R32", "AdditionalRef": 0.2}],
+    }
+
+
 def _cost_erv():
     return {
         "Units": [
@@ -308,7 +317,9 @@ def document():
         "VeltoZ": dict(demo_veltoz.family(), Cost=_cost_veltoz()),
         "Multi": demo_multi.family(_cost_multi()),
         "SplitDOAS": {"Cost": _cost_split_doas()},
+        "Single": demo_single.single(_cost_single()),
         "ERV": demo_erv.family(_cost_erv()),
+        "TXV": demo_single.txv(),
         "ACS": demo_acs.family(_cost_acs()),
         "PipeSummary": pipe_summary(),
     }

@@ -431,7 +431,7 @@ def single():
                [_t("accessories", QD, "Summary/Strings/ACC")]),
         simple("B38:AN38", [("Refrigerant", 16), ("Additional Charge (kg)", 23)],
                [_t("refrigerant", ["RefType", "AdditionalRef"], "Summary/Strings/REF")]),
-        design_conditions("C53:AL54", "System/Design_Conditions", width=36, look="W8"),
+        design_conditions("C53:AL54", "Strings/Design_Conditions", width=36, look="W8"),
         cost("C98:AM98", refrigerant=True),
         simple("C159:AM159", [(" ", 9), ("RA", 7), ("OA", 7), ("MA", 7), ("SA", 7)],
                [_t("psychrometric points", ["-", "RA", "OA", "MA", "SA"], "fixed")]),

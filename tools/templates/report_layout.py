@@ -77,6 +77,8 @@ def sheets():
     _attach_sources(out["TEMPLATE_MULTI"], MULTI_SOURCES)
     _attach_sources(out["TEMPLATE_ACS"], ACS_SOURCES)
     _attach_sources(out["TEMPLATE_ERV"], ERV_SOURCES)
+    _attach_sources(out["TEMPLATE_SINGLE"], SINGLE_SOURCES)
+    _attach_sources(out["TEMPLATE_VELTOZ_TXV"], TXV_SOURCES)
     for name, rng in (("TEMPLATE_SINGLE", "C98:AM98"), ("TEMPLATE_ERV", "C186:AM186")):
         _attach_sources(out[name], {rng: [(0, "Common/CostString/Common")]})
     _attach_sources(out["TEMPLATE_SINGLE"], {"C98:AM98": [(1, "Common/CostString/Refrigerant")]})
@@ -153,6 +155,21 @@ ERV_SOURCES = {
     "C68:AM68": [(0, _ESYS + "SimResults1")],
     "C73:AM73": [(0, _ESYS + "SimResults2")],
     "C80:AM80": [(0, _ESYS + "SimResults3")],
+}
+
+
+SINGLE_SOURCES = {
+    "B8:AN10": [(0, "Single/Summary/Strings/Units")],
+    "B24:AN24": [(0, "Single/Summary/Strings/ACC")],
+    "B38:AN38": [(0, "Single/Summary/Strings/REF")],
+    "C53:AL54": [(0, "Single/Strings/Design_Conditions")],
+}
+TXV_SOURCES = {
+    "C10:AM11": [(0, "TXV/Strings/Design_Conditions")],
+    "C98:AM100": [(0, "TXV/Strings/Design_Conditions_WaterType")],
+    "C16:AM18": [(0, "TXV/Strings/ODU")],
+    "C29:AM31": [(0, "TXV/Strings/PIPEACC")],
+    "C53:AM53": [(0, "TXV/Strings/ValidProperty")],
 }
 
 

@@ -1,0 +1,108 @@
+"""The single split and TXV subtrees of the sample project."""
+
+from templates import report_layout
+
+
+def _texts(sheet, rng):
+    for h in report_layout.sheets()[sheet]:
+        if h["range"] == rng:
+            return [c["text"] for c in h["cells"]]
+    raise KeyError(rng)
+
+
+def single(cost):
+    t = lambda rng: _texts("TEMPLATE_SINGLE", rng)  # noqa: E731
+    return {
+        "Summary": {
+            "Title": "Single Split - Model Summary",
+            "Notes": ["Notes", "Capacities at design conditions."],
+            "Strings": {"Title": ["1. Units", "2. Accessories", "3. Additional Refrigerant"],
+                        "Units": t("B8:AN10"), "ACC": t("B24:AN24"), "REF": t("B38:AN38")},
+            "Units": [{"SystemName": "SC-1 (Server Room)", "TotalCoolRoomLoad": 5.2,
+                       "SensCoolRoomLoad": 5.2, "HeatRoomLoad": 0, "ModelName": "SC-C052H",
+                       "ModelType": "Ceiling Cassette", "TotalCoolCapa": 5.2, "SensCoolCapa": 4.6,
+                       "HeatCapa": 5.8, "TotalCoolCapaRatio": 100, "SensCoolCapaRatio": 88,
+                       "HeatCapaRatio": "-", "Remark": "24 h operation"}],
+            "ACC": [{"ModelName": "MX-DRN01", "Quantity": 1, "Description": "Drain pump kit"}],
+            "REF": [{"RefType": "R32", "AdditionalRef": 0.2}],
+        },
+        "System": [{
+            "Title": ["Single Split System", "Psychrometric Chart"],
+            "SystemName": "SC-1 (Server Room)",
+            "Design_Conditions": [
+                {"-": "Outdoor", "CoolDB": 35.0, "CoolWB": 24.0, "CoolRH": 40,
+                 "HeatDB": -5.0, "HeatWB": -6.0, "HeatRH": 80},
+                {"-": "Indoor", "CoolDB": 24.0, "CoolWB": 17.0, "CoolRH": 50,
+                 "HeatDB": 20.0, "HeatWB": 14.5, "HeatRH": 40},
+            ],
+            "Requirements": {"RoomName": ["Room", "Server Room"],
+                             "TotalCoolLoad": ["Total cooling load", "5.2 kW"],
+                             "SensCoolLoad": ["Sensible cooling load", "5.2 kW"],
+                             "PercentMixAir": ["Outdoor air", "0 %"],
+                             "HeatLoad": ["Heating load", "0.0 kW"],
+                             "ReqAirFlow": ["Required air flow", "16.0 m³/min"]},
+            "ProductInfo": {"ProductType": ["Product type", "Ceiling cassette"],
+                            "ProductName": ["Model", "SC-C052H"], "Hz": ["Frequency", "60 Hz"],
+                            "Refrigerant": ["Refrigerant", "R32"], "Type": ["Type", "Heat pump"],
+                            "CoolPI": ["Power input, cooling", "1.45 kW"],
+                            "HeatPI": ["Power input, heating", "1.52 kW"],
+                            "TotalCoolCapa": ["Total cooling capacity", "5.2 kW"],
+                            "SenCoolCapa": ["Sensible cooling capacity", "4.6 kW"],
+                            "HeatCapa": ["Heating capacity", "5.8 kW"],
+                            "AirFlowRate": ["Air flow", "16.0 m³/min"],
+                            "PipeLength": ["Pipe length", "12 m"],
+                            "PipeElevation": ["Elevation", "3 m"], "ESP": ["ESP", "0 Pa"]},
+            "SimulResults": {"TotalCoolCapa": ["Total cooling capacity", "5.1 kW"],
+                             "SensCoolCapa": ["Sensible cooling capacity", "4.5 kW"],
+                             "HeatCapa": ["Heating capacity", "5.6 kW"], "SHF": ["SHF", "0.88"],
+                             "CoolPI": ["Power input, cooling", "1.47 kW"],
+                             "HeatPI": ["Power input, heating", "1.55 kW"],
+                             "AddRef": ["Additional refrigerant", "0.2 kg"]},
+            "Notes": ["Notes", "Capacities corrected for pipe length.", "SHF: sensible heat factor"],
+            "Psychrometric": {
+                "ImageName": "drawings/Psychrometric.png",
+                "Cooling": [{"-": "DB (°C)", "RA": 24.0, "OA": 35.0, "MA": 24.0, "SA": 13.8},
+                            {"-": "WB (°C)", "RA": 17.0, "OA": 24.0, "MA": 17.0, "SA": 12.9}],
+            },
+        }],
+        "Strings": {"Title": ["1. Design Conditions", "2. Requirements", "3. Product Information",
+                              "4. Simulation Results", "Psychrometric Points - Cooling",
+                              "Psychrometric Points - Heating"],
+                    "Design_Conditions": t("C53:AL54")},
+        "Cost": cost,
+    }
+
+
+def txv():
+    t = lambda rng: _texts("TEMPLATE_VELTOZ_TXV", rng)  # noqa: E731
+    return {
+        "Strings": {
+            "Title": ["TXV System", "", "Design Conditions", "Outdoor Units",
+                      "Pipes and Accessories", "Validation of Properties", "Piping Tree",
+                      "Validation of Properties"],
+            "Design_Conditions": t("C10:AM11"),
+            "Design_Conditions_WaterType": t("C98:AM100"),
+            "ODU": t("C16:AM18"),
+            "PIPEACC": t("C29:AM31"),
+            "ValidProperty": t("C53:AM53"),
+        },
+        "System": [{
+            "SystemName": "AHU-1 (Kitchen make-up air)",
+            "bWater": 0,
+            "Design_Conditions": [
+                {"-": "Outdoor", "CoolDB": 35.0, "CoolWB": 24.0, "CoolRH": 40,
+                 "HeatDB": -5.0, "HeatWB": -6.0, "HeatRH": 80},
+                {"-": "Coil entering", "CoolDB": 30.0, "CoolWB": 22.0, "CoolRH": 50,
+                 "HeatDB": 12.0, "HeatWB": 8.0, "HeatRH": 45},
+            ],
+            "ODU": [{"ModelName": "VZ-H160DX", "CoolCapa": 45.0, "HeatCapa": 50.0,
+                     "CoolPI": 12.1, "HeatPI": 11.8, "ProductCharge": 13.5, "AddRef": 6.2,
+                     "Remark": "TXV kit 45 kW"}],
+            "PIPEACC": [{"ModelName": "AHU coil 45 kW", "Diameter": "15.88 / 28.58",
+                         "Length": 22.0, "ConnBranchPipe": "-", "ExpensionKit": "VZ-TXV450",
+                         "ComKit": "VZ-CK01", "ControlKit": "VZ-CTL02"}],
+            "Notes": ["Notes", "Insulate the suction line up to the coil."],
+        }],
+        "Tree": [{"SystemName": "AHU-1 (Kitchen make-up air)", "Title": "Piping Tree",
+                  "ImageName": "drawings/DOAS-1_Tree.png"}],
+    }
