@@ -3,7 +3,7 @@ template layout so that they always match the template."""
 
 import json
 
-from templates import (demo_acs, demo_erv, demo_multi, demo_single, demo_veltoz,
+from templates import (demo_acs, demo_doas, demo_erv, demo_multi, demo_single, demo_veltoz,
                        report_layout)
 from templates.heads import texts_of
 from templates.xlsbook import write_if_changed
@@ -320,6 +320,7 @@ def document():
         "Single": demo_single.single(_cost_single()),
         "ERV": demo_erv.family(_cost_erv()),
         "TXV": demo_single.txv(),
+        "DOAS": demo_doas.doas(),
         "ACS": demo_acs.family(_cost_acs()),
         "PipeSummary": pipe_summary(),
     }

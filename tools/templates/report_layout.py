@@ -79,6 +79,7 @@ def sheets():
     _attach_sources(out["TEMPLATE_ERV"], ERV_SOURCES)
     _attach_sources(out["TEMPLATE_SINGLE"], SINGLE_SOURCES)
     _attach_sources(out["TEMPLATE_VELTOZ_TXV"], TXV_SOURCES)
+    _attach_sources(out["TEMPLATE_VELTOZ_DOAS"], DOAS_SOURCES)
     for name, rng in (("TEMPLATE_SINGLE", "C98:AM98"), ("TEMPLATE_ERV", "C186:AM186")):
         _attach_sources(out[name], {rng: [(0, "Common/CostString/Common")]})
     _attach_sources(out["TEMPLATE_SINGLE"], {"C98:AM98": [(1, "Common/CostString/Refrigerant")]})
@@ -170,6 +171,16 @@ TXV_SOURCES = {
     "C16:AM18": [(0, "TXV/Strings/ODU")],
     "C29:AM31": [(0, "TXV/Strings/PIPEACC")],
     "C53:AM53": [(0, "TXV/Strings/ValidProperty")],
+}
+
+
+DOAS_SOURCES = {
+    "C9:AM11": [(0, "DOAS/Strings/Design_Conditions")],
+    "C15:AM16": [(0, "DOAS/Strings/ODU1")],
+    "C20:AM21": [(0, "DOAS/Strings/ODU2")],
+    "C26:AM27": [(0, "DOAS/Strings/IDU")],
+    "C34:T34": [(0, "DOAS/Strings/PIPE")],
+    "W34:AM34": [(0, "DOAS/Strings/YBR")],
 }
 
 
