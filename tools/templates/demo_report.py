@@ -3,8 +3,8 @@ template layout so that they always match the template."""
 
 import json
 
-from templates import (demo_acs, demo_doas, demo_erv, demo_multi, demo_single, demo_veltoz,
-                       report_layout)
+from templates import (demo_acs, demo_doas, demo_erv, demo_multi, demo_single,
+                       demo_split_doas, demo_veltoz, report_layout)
 from templates.heads import texts_of
 from templates.xlsbook import write_if_changed
 
@@ -321,6 +321,7 @@ def document():
         "ERV": demo_erv.family(_cost_erv()),
         "TXV": demo_single.txv(),
         "DOAS": demo_doas.doas(),
+        "SplitDOAS": demo_split_doas.split_doas(),
         "ACS": demo_acs.family(_cost_acs()),
         "PipeSummary": pipe_summary(),
     }

@@ -80,6 +80,7 @@ def sheets():
     _attach_sources(out["TEMPLATE_SINGLE"], SINGLE_SOURCES)
     _attach_sources(out["TEMPLATE_VELTOZ_TXV"], TXV_SOURCES)
     _attach_sources(out["TEMPLATE_VELTOZ_DOAS"], DOAS_SOURCES)
+    _attach_sources(out["TEMPLATE_VELTOZ_DOAS"], SPLIT_DOAS_SOURCES)
     for name, rng in (("TEMPLATE_SINGLE", "C98:AM98"), ("TEMPLATE_ERV", "C186:AM186")):
         _attach_sources(out[name], {rng: [(0, "Common/CostString/Common")]})
     _attach_sources(out["TEMPLATE_SINGLE"], {"C98:AM98": [(1, "Common/CostString/Refrigerant")]})
@@ -181,6 +182,37 @@ DOAS_SOURCES = {
     "C26:AM27": [(0, "DOAS/Strings/IDU")],
     "C34:T34": [(0, "DOAS/Strings/PIPE")],
     "W34:AM34": [(0, "DOAS/Strings/YBR")],
+}
+
+
+_SD = "SplitDOAS/System/0/Strings/"
+SPLIT_DOAS_SOURCES = {
+    "C98:AM98": [(0, "SplitDOAS/Summary/Strings/ODU")],
+    "C103:AM103": [(0, "SplitDOAS/Summary/Strings/YBR"), (1, "SplitDOAS/Summary/Strings/PIPE")],
+    "C246:AM246": [(0, "SplitDOAS/Summary/Strings/ACC")],
+    "C292:AM292": [(0, "SplitDOAS/Summary/Strings/REF")],
+    "C107:AM108": [(0, _SD + "DesignConditions")],
+    "C240:AM242": [(0, _SD + "ODU1")],
+    "C126:AM126": [(0, _SD + "ODU2")],
+    "C118:AM119": [(0, _SD + "ODU3")],
+    "C122:AM123": [(0, _SD + "ODU4")],
+    "C130:T130": [(0, _SD + "PIPE")],
+    "X130:AM130": [(0, _SD + "YBR")],
+    "C268:AM268": [(0, _SD + "ODUDetail/BranchBranch")],
+    "C273:AM273": [(0, _SD + "ODUDetail/OutdoorBranch")],
+    "C280:AM280": [(0, _SD + "ODUDetail/HeightDiff")],
+    "C142:AM142": [(0, _SD + "ValidProperty")],
+    "C146:AM147": [(0, _SD + "DesignConditionDOAS")],
+    "C151:AM152": [(0, _SD + "UnitSpec")],
+    "C156:AM157": [(0, _SD + "Configuration")],
+    "C161:AM162": [(0, _SD + "ASHRAE")],
+    "C168:AM170": [(0, _SD + "EnergyRecovery")],
+    "C287:AM288": [(0, _SD + "Specification")],
+    "C216:AM217": [(0, _SD + "AirPerform")],
+    "C196:AM197": [(0, _SD + "MotorSpec")],
+    "C201:AM201": [(0, _SD + "ElecSpec")],
+    "C206:AM207": [(0, _SD + "FanPerformChart")],
+    "C236:AM237": [(0, _SD + "RecoveryPerformChart")],
 }
 
 

@@ -1,0 +1,177 @@
+"""The split DOAS subtree of the sample project: summary and one system with
+every block, in North American units."""
+
+from templates import report_layout
+
+
+def _texts(rng):
+    for h in report_layout.sheets()["TEMPLATE_VELTOZ_DOAS"]:
+        if h["range"] == rng:
+            return [c["text"] for c in h["cells"]]
+    raise KeyError(rng)
+
+
+def _strings():
+    title = [""] * 21
+    for i, text in {0: "Design Conditions", 1: "Outdoor Units", 2: "Refrigerant Pipes",
+                    3: "Branch Pipes", 4: "Outdoor Unit Piping Detail",
+                    7: "Validation of Properties", 9: "DOAS Design Conditions",
+                    10: "Unit Specification", 11: "Configuration",
+                    12: "Efficiency Compliance (ASHRAE 90.1)", 13: "Energy Recovery",
+                    14: "Specification", 15: "Air Performance", 16: "Motor Specification",
+                    17: "Electrical Specification", 18: "Supply Fan Performance",
+                    19: "Exhaust Fan Performance", 20: "Energy Recovery Chart"}.items():
+        title[i] = text
+    return {
+        "TableTitle": title,
+        "ASHRAENote": "Minimum efficiencies per ASHRAE 90.1, table 6.8.1-15.",
+        "DesignConditions": _texts("C107:AM108"),
+        "ODU1": _texts("C240:AM242"),
+        "ODU2": _texts("C126:AM126"),
+        "ODU3": _texts("C118:AM119"),
+        "ODU4": _texts("C122:AM123"),
+        "PIPE": _texts("C130:T130"),
+        "YBR": _texts("X130:AM130"),
+        "ODUDetail": {"BranchBranch": _texts("C268:AM268"),
+                      "OutdoorBranch": _texts("C273:AM273"),
+                      "HeightDiff": _texts("C280:AM280")},
+        "ValidProperty": _texts("C142:AM142"),
+        "DesignConditionDOAS": _texts("C146:AM147"),
+        "UnitSpec": _texts("C151:AM152"),
+        "Configuration": _texts("C156:AM157"),
+        "ASHRAE": _texts("C161:AM162"),
+        "EnergyRecovery": _texts("C168:AM170"),
+        "Specification": _texts("C287:AM288"),
+        "AirPerform": _texts("C216:AM217"),
+        "MotorSpec": _texts("C196:AM197"),
+        "ElecSpec": _texts("C201:AM201"),
+        "FanPerformChart": _texts("C206:AM207"),
+        "RecoveryPerformChart": _texts("C236:AM237"),
+    }
+
+
+def _fan(kind, volume, image):
+    return {"Type": kind, "TotalVolume": volume, "ESP": 1.0, "TotalSP": 2.1, "RPM": 1650,
+            "Power": 3.0, "MotorQty": 1, "MotorSize": "184T", "FanQty": 1,
+            "FanType": "Plenum", "FanDriveType": "Direct", "ImageName": image}
+
+
+def _idudoas():
+    tags = ["DOAS-1", "DOAS-1", "DOAS-2"]
+    return {
+        "nDOAS": 2,
+        "DesignConditionDOAS": [
+            {"Tag": "DOAS-1", "CoolDB": 95.0, "CoolWB": 75.0, "HeatDB": 23.0, "SA": 3000, "EA": 2700},
+            {"Tag": "DOAS-2", "CoolDB": 95.0, "CoolWB": 75.0, "HeatDB": 23.0, "SA": 2000, "EA": 1800},
+        ],
+        "UnitSpec": [{"Tag": t, "DOASType": "Split, heat pump", "Weight": 1850,
+                      "Installation": "Outdoor, roof curb", "UnitETL": "Listed"}
+                     for t in ("DOAS-1", "DOAS-2")],
+        "Configuration": [{"Tag": t, "OAIntake": "Back", "OADischarge": "Bottom",
+                           "EAIntake": "Bottom", "EADischarge": "Top"}
+                          for t in ("DOAS-1", "DOAS-2")],
+        "ASHRAE": [{"Tag": t, "-": item, "MinEff": lo, "CalcEff": hi, "Compliance": "Yes"}
+                   for t, item, lo, hi in zip(tags, ["ISMRE", "ISCOP", "ISMRE"],
+                                              [4.0, 2.7, 4.0], [4.6, 3.1, 4.4])],
+        "EnergyRecovery": [
+            {"Tag": t, "DesignCondition": cond, "OADB": oa[0], "OAWB": oa[1], "SADB": sa[0],
+             "SAWB": sa[1], "RADB": 75.0, "RAWB": 62.5, "EADB": ea[0], "EAWB": ea[1],
+             "Capacity": cap}
+            for t, cond, oa, sa, ea, cap in [
+                ("DOAS-1", "Summer", (95.0, 75.0), (81.0, 68.0), (89.0, 72.0), 62.0),
+                ("DOAS-1", "Winter", (23.0, 20.0), (56.0, 45.0), (42.0, 36.0), 88.0),
+                ("DOAS-2", "Summer", (95.0, 75.0), (82.0, 68.5), (88.0, 71.5), 41.0)]],
+        "Specification": [{"Tag": t, "CoolCoilCapa": 96.0, "CoolWheelCapa": 62.0,
+                           "SensCoolCapa": 71.0, "ReheatCapa": 32.0, "HeatCapa": 88.0}
+                          for t in ("DOAS-1", "DOAS-2")],
+        "AirPerform": [{"Tag": t, "Type": kind, "TotalVolume": vol, "ESP": 1.0, "TotalSP": 2.1,
+                        "FRPM": 1650, "FanQty": 1, "FanType": "Plenum", "FanDriveType": "Direct"}
+                       for t, kind, vol in [("DOAS-1", "Supply", 3000), ("DOAS-1", "Exhaust", 2700),
+                                            ("DOAS-2", "Supply", 2000)]],
+        "MotorSpec": [{"Tag": t, "Motor": kind, "Qty": 1, "Power": 3.0, "Size": "184T",
+                       "Efficiency": 89.5, "RPM": 1750}
+                      for t, kind in [("DOAS-1", "Supply"), ("DOAS-1", "Exhaust"),
+                                      ("DOAS-2", "Supply")]],
+        "ElecSpec": [{"Tag": t, "Phase": 3, "Volt": 460, "Hz": 60, "MCA": 28.0, "MOP": 35,
+                      "FanPower": 4.4} for t in ("DOAS-1", "DOAS-2")],
+        "FanPerform": [_fan("Supply", 3000, "drawings/Fan_Supply.png"),
+                       _fan("Exhaust", 2700, "drawings/Fan_Exhaust.png"),
+                       _fan("Supply", 2000, "drawings/Fan_Supply.png")],
+        "RecoveryPerformChart": [{
+            "Cooling": [{"No": 1, "Point": "Outdoor air", "DBT": 95.0, "WBT": 75.0, "RH": 40},
+                        {"No": 2, "Point": "After wheel", "DBT": 81.0, "WBT": 68.0, "RH": 53}],
+            "Heating": [{"No": 1, "Point": "Outdoor air", "DBT": 23.0, "WBT": 20.0, "RH": 70},
+                        {"No": 2, "Point": "After wheel", "DBT": 56.0, "WBT": 45.0, "RH": 42}],
+            "CoolImageName": "drawings/Recovery_Cooling.png",
+            "HeatImageName": "drawings/Recovery_Heating.png",
+        }],
+    }
+
+
+def _system():
+    return {
+        "SystemName": "SD-1 (Roof)",
+        "bWaterType": 0,
+        "PageTitle": ["System Summary", "", "", "", "Validation of Properties", "",
+                      "DOAS Performance", "Supply Fan Chart", "Exhaust Fan Chart",
+                      "Energy Recovery - Cooling", "Energy Recovery - Heating"],
+        "Strings": _strings(),
+        "Summary": {
+            "DesignConditions": [
+                {"-": "Outdoor", "CoolDB": 95.0, "CoolWB": 75.0, "CoolRH": 40,
+                 "HeatDB": 23.0, "HeatWB": 20.0, "HeatRH": 70}],
+            "ODU1": [{"ModelName": "VZ-H120DX", "MaxNumIDU": 2, "IORatio": 98,
+                      "BlockLoad": 30.5, "ProductCharge": 11.5, "AddRef": 5.6}],
+            "ODU2": [{"ModelName": "VZ-H120DX", "Combination": "VZ-H120DX"}],
+            "ODU3": [{"CoolCapa": 33.5, "HeatCapa": 37.5, "CoolPI": 8.9, "HeatPI": 8.6}],
+            "ODU4": [{"CoolEffc": 3.76, "HeatEffc": 4.36, "Weight": 265,
+                      "Dimension": "1240 x 1690 x 760", "Volt": 460, "Phase": 3, "Hz": 60,
+                      "MCA": 18.5, "MFA/MOP": 25}],
+            "PIPE": [{"Diameter": "12.7:28.58", "Length": 16.0}],
+            "YBR": [{"ModelName": "BK-Y45A", "Quantity": 1}],
+        },
+        "ODUDetail": {
+            "ImageName": "drawings/ODU_Detail.png",
+            "Notes": ["Lengths are measured from the outdoor unit connections."],
+            "BranchBranch": [{"Pipe": "A", "Diameter": "12.7 / 28.58", "Length": 2.0}],
+            "ODUBranch": [{"Pipe": "B", "Diameter": "12.7 / 28.58", "Length": 14.0}],
+            "HeightDiff": [{"Pipe": "Outdoor unit above DOAS", "Length": 1.5}],
+        },
+        "ValidProperty": {
+            "Notes": ["All values are within the limits of the outdoor unit."],
+            "Data": [["Total pipe length (m)", "1000", "16.0"],
+                     ["Height difference (m)", "90", "1.5"]],
+        },
+        "IDUDOAS": _idudoas(),
+    }
+
+
+def split_doas():
+    return {
+        "Summary": {
+            "Title": "Split DOAS - Model Summary",
+            "Strings": {
+                "TableTitle": ["Outdoor Units", "DOAS Units", "Branch Pipes", "Refrigerant Pipes",
+                               "Accessories", "Additional Refrigerant"],
+                "ODU": _texts("C98:AM98"),
+                "YBR": _texts("C103:AM103"),
+                "PIPE": _texts("C103:AM103"),
+                "ACC": _texts("C246:AM246"),
+                "REF": _texts("C292:AM292"),
+            },
+            "ODU": [{"ModelName": "VZ-H120DX", "Quantity": 1, "Description": "Heat pump, 12 HP"}],
+            "IDU": [{"ModelName": "VZ-A100AH", "Quantity": 2, "Description": "Split DOAS unit"}],
+            "YBR": [{"ModelName": "BK-Y45A", "Quantity": 1}],
+            "PIPE": [{"Diameter": "12.7:28.58", "Length": 16.0}],
+            "ACC": [],
+            "REF": [{"RefType": "R410A", "AdditionalRef": 5.6}],
+        },
+        "System": [_system()],
+        "Tree": [{"SystemName": "SD-1 (Roof)", "Title": "Piping Tree",
+                  "ImageName": "drawings/DOAS-1_Tree.png"}],
+        "Schematic": [{"SystemName": "SD-1 (Roof)", "Title": "Schematic",
+                       "ImageName": "drawings/VZ-2_Schematic.png"}],
+        "OilTrap": {"Title": "Oil Trap", "ImageName": "drawings/OilTrap.png",
+                    "Notes": ["Oil trap", "Install an oil trap every 10 m of gas riser.",
+                              "Use the trap kit of the outdoor unit."]},
+    }
