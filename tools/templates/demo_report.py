@@ -316,12 +316,11 @@ def document():
         "Proposal": proposal(),
         "VeltoZ": dict(demo_veltoz.family(), Cost=_cost_veltoz()),
         "Multi": demo_multi.family(_cost_multi()),
-        "SplitDOAS": {"Cost": _cost_split_doas()},
         "Single": demo_single.single(_cost_single()),
         "ERV": demo_erv.family(_cost_erv()),
         "TXV": demo_single.txv(),
         "DOAS": demo_doas.doas(),
-        "SplitDOAS": demo_split_doas.split_doas(),
+        "SplitDOAS": dict(demo_split_doas.split_doas(), Cost=_cost_split_doas()),
         "ACS": demo_acs.family(_cost_acs()),
         "PipeSummary": pipe_summary(),
     }
