@@ -32,8 +32,8 @@ const std::vector<CommandEntry>& real_commands() {
     static const std::vector<CommandEntry> table = {
         {"report", hvac::WriteReport::Report_Main},
         {"EquipmentList", hvac::EquipmentList::main},
-        // {"VORN", hvac::VORN::main},
-        // {"ZynNetworkSheet", hvac::ZynNetworkSheet::main},
+        {"VORN", hvac::VORN::main},
+        {"ZynNetworkSheet", hvac::ZynNetworkSheet::main},
     };
     // clang-format on
     return table;
