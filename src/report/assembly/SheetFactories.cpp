@@ -24,8 +24,6 @@ const std::map<std::string, SheetFactory>& factories() {
         {"Proposal", make_factory<Sheet_Proposal>()},
         {"Cost Estimate", make_factory<SheetProjectCost>()},
         {"Pipe Summary", make_factory<SheetPipeSummary>()},
-        {"Cost Estimate", make_factory<SheetProjectCost>()},
-        {"Pipe Summary", make_factory<SheetPipeSummary>()},
     };
     return table;
 }
