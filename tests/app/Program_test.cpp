@@ -101,8 +101,13 @@ TEST(Program, HeadlessRunsReportOnStderr) {
 }
 
 TEST(Program, WithoutDisplayRunsHeadless) {
-    run_scripts({{"10;100", {}, 0, "Progress: 100.0%", ""}}, {},
-                with(kTestMode, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}));
+    const Env no_display[] = {
+        {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}},
+        {{"DISPLAY", ":987"}, {"WAYLAND_DISPLAY", ""}},  // set, but nothing listens there
+    };
+    for (const auto& env : no_display) {
+        run_scripts({{"10;100", {}, 0, "Progress: 100.0%", ""}}, {}, with(kTestMode, env));
+    }
 }
 
 // The window needs a display; scripts/test.sh runs the suite under xvfb-run.
@@ -113,12 +118,21 @@ class ProgramWindow : public testing::Test {
     }
 };
 
-TEST_F(ProgramWindow, ShowsProgressAndEndsByTheRules) {
-    const Env env = with(kTestMode, {{"HVAC_TEST_CLOSE_BOXES_MS", "200"}});
+const Env kWindowTestMode = with(kTestMode, {{"HVAC_TEST_CLOSE_BOXES_MS", "200"}});
+
+TEST_F(ProgramWindow, EndsOnDoneOrFailure) {
     run_scripts(
         {
             {"10;20;50;99.9;100", {}, 0, "", ""},
             {"10;fail:Template not found", {}, 1, "Box shown: Error: Template not found", ""},
+            {"10", {}, 1, "Box shown: Error: The command ended without reporting completion.", ""},
+        },
+        {}, kWindowTestMode);
+}
+
+TEST_F(ProgramWindow, ServesTheCommandsBoxes) {
+    run_scripts(
+        {
             {"info:Missing prices;debug;100",
              {"debug"},
              0,
@@ -130,14 +144,13 @@ TEST_F(ProgramWindow, ShowsProgressAndEndsByTheRules) {
              1,
              "Box shown: Info: after the end",
              ""},
-            {"10", {}, 1, "Box shown: Error: The command ended without reporting completion.", ""},
             {"open:/tmp/out.xlsx;100",
              {},
              0,
              "Open with the default application: /tmp/out.xlsx",
              ""},
         },
-        {}, env);
+        {}, kWindowTestMode);
 }
 
 TEST_F(ProgramWindow, ClosedByHandLetsTheCommandFinishThenFails) {
