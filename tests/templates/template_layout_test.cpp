@@ -393,6 +393,37 @@ TEST(NetworkTemplate, HasBothDeviceSheetsWithSixTemplateRows) {
     }
 }
 
+// Collects the file paths a document names, with the key that names them.
+void collect_paths(const ojson& node, const std::string& key,
+                   std::vector<std::pair<std::string, std::string>>& out) {
+    static const std::set<std::string> file_keys{"ImageName",     "CoolImageName",
+                                                 "HeatImageName", "UnitCostTemplate",
+                                                 "TemplatePath",  "SystemPath"};
+    if (node.is_object()) {
+        for (auto it = node.begin(); it != node.end(); ++it)
+            collect_paths(it.value(), it.key(), out);
+    } else if (node.is_array()) {
+        for (const auto& e : node) collect_paths(e, key, out);
+    } else if (node.is_string() && (file_keys.count(key) || key == "Images")) {
+        out.emplace_back(key, node.get<std::string>());
+    }
+}
+
+TEST(SampleDocuments, EveryFileTheyNameExistsBesideThem) {
+    for (const char* rel : {"examples/demo/report.json", "examples/equipment/equipment.json",
+                            "examples/equipment/equipment_na.json", "examples/vorn/vorn.json",
+                            "examples/vorn/vorn_na.json"}) {
+        SCOPED_TRACE(rel);
+        std::vector<std::pair<std::string, std::string>> paths;
+        collect_paths(document(rel), "", paths);
+        EXPECT_FALSE(paths.empty());
+        const auto folder = std::filesystem::path(kRoot + "/" + rel).parent_path();
+        for (const auto& [key, path] : paths) {
+            EXPECT_TRUE(std::filesystem::exists(folder / path)) << key << ": " << path;
+        }
+    }
+}
+
 TEST(SampleDocuments, EveryDocumentUnderExamplesIsValidJson) {
     int count = 0;
     for (const auto& e : std::filesystem::recursive_directory_iterator(kRoot + "/examples")) {
