@@ -225,6 +225,15 @@ def _cost_single():
     }
 
 
+def _cost_ahu():
+    return {
+        "ODU": [{"ModelName": "VZ-H160DX", "Quantity": 1}],
+        "ACC": [{"ModelName": "VZ-WRC20", "Quantity": 1}],
+        "PIPE": [{"Diameter": "15.88", "Length": 22.0}, {"Diameter": "28.58", "Length": 22.0}],
+        "REF": [{"RefType": "R410A", "AdditionalRef": 6.2}],
+    }
+
+
 def _cost_erv():
     return {
         "Units": [
@@ -319,6 +328,7 @@ def document():
         "Single": demo_single.single(_cost_single()),
         "ERV": demo_erv.family(_cost_erv()),
         "TXV": demo_single.txv(),
+        "AHU": dict(demo_single.txv(), Cost=_cost_ahu()),
         "DOAS": demo_doas.doas(),
         "SplitDOAS": dict(demo_split_doas.split_doas(), Cost=_cost_split_doas()),
         "ACS": demo_acs.family(_cost_acs()),
