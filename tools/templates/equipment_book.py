@@ -53,7 +53,8 @@ def label(key):
 def number_formats(group, sub):
     """(format of sample row 5, format of sample row 6) of one data column."""
     leaf = sub or group
-    if group in TEXT_KEYS and group not in ("PowerSupply", "PowerInput") or leaf in TEXT_KEYS:
+    # Power supply and power input are text as single columns, not their sub columns.
+    if leaf in TEXT_KEYS or (group in TEXT_KEYS and group not in ("PowerSupply", "PowerInput")):
         return "@", "@"
     if group == "PowerInput" or leaf in ("Range", "(W x H x D)", "W x H x D", "(H / M / L)"):
         return "@", "@"

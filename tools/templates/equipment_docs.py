@@ -42,9 +42,9 @@ def _value(unit, group, sub, imperial):
              "CoolIEER": 21.4, "HeatCOP": 3.9, "WaterFlowRate": 5.8, "InletTemp": 30.0}
     if leaf in table:
         return table[leaf]
-    if leaf.startswith(("RLA", "FLA", "MCA", "MOP")):
-        return {"M": 15.0, "R": 0.4, "F": 0.4}[leaf[0]] if leaf[0] != "M" else (
-            15.0 if leaf.startswith("MOP") else 11.2)
+    currents = {"RLA": 0.4, "FLA": 0.4, "MCA": 11.2, "MOP": 15.0}
+    if leaf[:3] in currents:
+        return currents[leaf[:3]]
     return 0
 
 
