@@ -51,15 +51,11 @@ double number_of(const JsonRef& value, const char* what) {
 // first met.
 std::vector<Gathered> group_by(const Gathered& records, const char* key) {
     std::vector<Gathered> groups;
+    std::map<ojson, std::size_t> index;
     for (const JsonRef& record : records) {
-        const ojson& name = record[key].raw();
-        auto it = std::find_if(groups.begin(), groups.end(),
-                               [&](const Gathered& g) { return g.front()[key].raw() == name; });
-        if (it == groups.end()) {
-            groups.push_back({record});
-        } else {
-            it->push_back(record);
-        }
+        auto [it, added] = index.try_emplace(record[key].raw(), groups.size());
+        if (added) groups.emplace_back();
+        groups[it->second].push_back(record);
     }
     return groups;
 }

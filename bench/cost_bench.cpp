@@ -1,0 +1,103 @@
+// Writes a report of only the project cost estimate and the pipe summary for a
+// large project: 3,000 cost records per family in three families (half of the
+// models shared, so merging has work to do) and 400 pipe summary systems.
+// Prints the wall time and the peak memory.
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "io/util/Json.h"
+#include "report/assembly/WriteReport.h"
+#include "settings/Config.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+constexpr int kRecords = 3000;
+constexpr int kSystems = 400;
+
+hvac::ojson family_cost(int family) {
+    hvac::ojson cost = {{"ODU", hvac::ojson::array()},
+                        {"IDU", hvac::ojson::array()},
+                        {"PIPE", hvac::ojson::array()},
+                        {"ACC", hvac::ojson::array()}};
+    for (int i = 0; i < kRecords; ++i) {
+        // Even records share their model with the other families.
+        const std::string model =
+            (i % 2 ? "F" + std::to_string(family) + "-" : "M-") + std::to_string(i);
+        cost["IDU"].push_back({{"ModelName", "IDU-" + model}, {"Quantity", 1 + i % 4}});
+        if (i % 10 == 0) cost["ODU"].push_back({{"ModelName", "ODU-" + model}, {"Quantity", 1}});
+        if (i % 5 == 0) cost["ACC"].push_back({{"ModelName", "ACC-" + model}, {"Quantity", "2"}});
+        cost["PIPE"].push_back(
+            {{"Diameter", std::to_string(6 + i % 40) + ".35"}, {"Length", 0.25 * (i % 17)}});
+    }
+    return cost;
+}
+
+hvac::ojson bench_document(const fs::path& demo) {
+    hvac::ojson doc = hvac::load_json_file((demo / "report.json").string());
+    for (const char* key : {"Proposal", "VeltoZ", "Multi", "Single", "ERV", "TXV", "AHU", "DOAS",
+                            "SplitDOAS", "ACS", "STD_AHU"}) {
+        doc.erase(key);
+    }
+    doc["bUnitCost"] = false;
+    doc["Common"]["ReportItems"]["ProjectCost"] = 1;
+    doc["Common"]["ReportItems"]["PipeSummary"] = 1;
+    int family = 0;
+    for (const char* key : {"VeltoZ", "Multi", "DOAS"}) {
+        doc[key] = {{"Cost", family_cost(family++)}};
+    }
+    hvac::ojson systems = hvac::ojson::array();
+    for (int s = 0; s < kSystems; ++s) {
+        systems.push_back({{"SystemName", "System " + std::to_string(s)},
+                           {"Pipe",
+                            {{{"Diameter", "9.52:15.88"}, {"Length", 12.25}},
+                             {{"Diameter", "12.7:22.2:19.05"}, {"Length", "7.5"}},
+                             {{"Diameter", "DN20:DN20"}, {"Length", 3}}}}});
+    }
+    doc["PipeSummary"]["VeltoZ"] = systems;
+    doc["PipeSummary"].erase("Multi");
+    return doc;
+}
+
+long peak_rss_kib() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+}  // namespace
+
+int main() {
+    const fs::path demo = fs::path(HVAC_SOURCE_DIR) / "examples" / "demo";
+    const fs::path dir = fs::temp_directory_path() / "hvac_cost_bench";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy_file(demo / "ORVO_HVAC.xls", dir / "ORVO_HVAC.xls");
+    fs::copy_file(demo / "report_qnw.bmp", dir / "report_qnw.bmp");
+    std::ofstream(dir / "report.json") << bench_document(demo).dump();
+
+    const auto start = Clock::now();
+    hvac::WriteReport::Report_Main((dir / "report.json").string());
+    const std::chrono::duration<double> elapsed = Clock::now() - start;
+    const long peak = peak_rss_kib();
+    double last = 0;
+    for (const auto& m : hvac::cfg.Que->drain()) {
+        if (m.value == -1) std::fprintf(stderr, "report failed: %s\n", m.text.c_str());
+        last = m.value;
+    }
+    if (last != 100) return 1;
+    const fs::path out = dir / "out" / "HarborView_Report.xlsx";
+    std::printf(
+        "cost_bench: 3 families x %d cost records, %d pipe summary systems, %.1f KiB file\n",
+        kRecords, kSystems, static_cast<double>(fs::file_size(out)) / 1024.0);
+    std::printf("cost_bench: wall time %.3f s, peak memory %.1f MiB\n", elapsed.count(),
+                static_cast<double>(peak) / 1024.0);
+    fs::remove_all(dir);
+    return 0;
+}
