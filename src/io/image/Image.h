@@ -12,12 +12,15 @@ struct PixelSize {
 };
 
 // Pixel size of a BMP, PNG, JPEG or GIF file, or the nominal size that an
-// Enhanced Metafile's header gives. Throws an Error naming the file when it
-// cannot be read.
+// Enhanced Metafile's header gives: its frame (the physical extent in 0.01 mm)
+// at 96 pixels per inch, which is the size Excel shows it at; the bounds in
+// device pixels when the frame is empty. Throws an Error naming the file when
+// it cannot be read.
 PixelSize image_size(const std::string& path);
 
-// Decodes the image and encodes the full-width band of rows [top, bottom) as
-// PNG bytes in memory; the band is clipped to the image.
+// Decodes the image (PNG or BMP) and encodes the full-width band of rows
+// [top, bottom) as PNG bytes in memory; the band is clipped to the image and
+// must keep at least one row.
 std::vector<std::uint8_t> crop_band_png(const std::string& path, int top, int bottom);
 
 bool file_exists(const std::string& path);

@@ -18,6 +18,7 @@ namespace {
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxCols = 16384;
 constexpr std::size_t kMaxTextChars = 32767;  // Excel's limit for one cell
+constexpr std::size_t kMaxLookups = 65536;
 
 std::uint64_t cell_key(int row, int col) {
     return (static_cast<std::uint64_t>(row) << 16) | static_cast<std::uint32_t>(col);
@@ -225,6 +226,8 @@ bool Worksheet::has_cell(int row, int col) const {
 const Cell* Worksheet::cell(int row, int col) const {
     const Slot* s = impl_->find(row, col);
     if (!s || s->kind == Slot::Empty) return nullptr;
+    // Bounded so that a scan over a large sheet does not copy the whole sheet.
+    if (impl_->looked_up.size() >= kMaxLookups) impl_->looked_up.clear();
     Cell& c = impl_->looked_up[cell_key(row, col)];
     c = Cell{};
     const auto& formats = owner_.formats();

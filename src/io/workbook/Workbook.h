@@ -115,14 +115,19 @@ class Worksheet {
     // (or as a number when the workbook stores number-like texts as numbers).
     void write(int row, int col, const CellInput& value, const Format* format = nullptr);
 
-    // Registers the merged range (unless it overlaps one already registered,
-    // which Excel would reject), writes `value` to its first cell and a blank
-    // with the same format to every other cell. Returns whether it was registered.
+    // Registers the merged range, writes `value` to its first cell and a blank
+    // with the same format to every other cell. A range that overlaps one
+    // already registered (Excel would call the file corrupt) or that is a
+    // single cell is not registered: its value is still written, and its
+    // blanks go only to cells outside registered ranges. Returns whether the
+    // range was registered.
     bool merge_range(int first_row, int first_col, int last_row, int last_col,
                      const CellInput& value, const Format* format = nullptr);
 
     bool has_cell(int row, int col) const;
-    const Cell* cell(int row, int col) const;  // nullptr when no record
+    // nullptr when no record. The pointer stays valid until that cell changes
+    // or tens of thousands of other cells have been looked up.
+    const Cell* cell(int row, int col) const;
     void clear_cell(int row, int col);
     const std::vector<MergeRange>& merged_ranges() const;
     // Removes the registered range with exactly these bounds; returns whether one was found.
