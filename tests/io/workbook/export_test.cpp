@@ -186,3 +186,85 @@ TEST_F(ExportTest, ColumnsRowsAndUnlockedFormats) {
 }
 
 }  // namespace
+
+namespace {
+
+// The style record of a written cell, resolved through styles.xml.
+struct Style {
+    pugi::xml_node xf, font, fill, border;
+};
+
+Style style_of(const pugi::xml_document& sheet, const pugi::xml_document& styles,
+               const std::string& ref) {
+    int s = find_cell(sheet, ref).attribute("s").as_int();
+    auto ss = styles.child("styleSheet");
+    auto nth = [](pugi::xml_node parent, int i) {
+        auto node = parent.first_child();
+        while (i-- > 0) node = node.next_sibling();
+        return node;
+    };
+    Style out;
+    out.xf = nth(ss.child("cellXfs"), s);
+    out.font = nth(ss.child("fonts"), out.xf.attribute("fontId").as_int());
+    out.fill = nth(ss.child("fills"), out.xf.attribute("fillId").as_int());
+    out.border = nth(ss.child("borders"), out.xf.attribute("borderId").as_int());
+    return out;
+}
+
+TEST_F(ExportTest, FormatAttributesReachTheStyles) {
+    Workbook book(path);
+    Worksheet& s = book.add_worksheet("Styles");
+    FormatSpec title;
+    title.font_name = "QN스마트체2.0 Bold";
+    title.font_size = 16;
+    title.bold = true;
+    title.italic = true;
+    title.underline = 2;
+    title.halign = HAlign::Left;
+    title.valign = VAlign::Distributed;
+    title.wrap = true;
+    FormatSpec boxed;
+    boxed.fill = 0xCCCCFF;
+    boxed.font_color = 0xA6A6A6;
+    boxed.top = {3, std::nullopt};
+    boxed.bottom = {2, 0x808080};
+    boxed.left = {1, std::nullopt};
+    boxed.halign = HAlign::Right;
+    boxed.shrink = true;
+    boxed.num_format = "0.0";
+    s.write(0, 0, std::string("title"), book.add_format(title));
+    s.write(1, 0, 1.25, book.add_format(boxed));
+    book.close();
+
+    PackageXml package(path);
+    auto sheet = package.xml("xl/worksheets/sheet1.xml");
+    auto styles = package.xml("xl/styles.xml");
+    Style t = style_of(*sheet, *styles, "A1");
+    EXPECT_EQ(attr(t.font.child("name"), "val"), "QN스마트체2.0 Bold");
+    EXPECT_EQ(attr(t.font.child("sz"), "val"), "16");
+    EXPECT_TRUE(t.font.child("b"));
+    EXPECT_TRUE(t.font.child("i"));
+    EXPECT_EQ(attr(t.font.child("u"), "val"), "double");
+    EXPECT_EQ(attr(t.xf.child("alignment"), "horizontal"), "left");
+    EXPECT_EQ(attr(t.xf.child("alignment"), "vertical"), "distributed");
+    EXPECT_EQ(attr(t.xf.child("alignment"), "wrapText"), "1");
+
+    Style b = style_of(*sheet, *styles, "A2");
+    EXPECT_EQ(attr(b.fill.child("patternFill"), "patternType"), "solid");
+    EXPECT_EQ(attr(b.fill.child("patternFill").child("fgColor"), "rgb"), "FFCCCCFF");
+    EXPECT_EQ(attr(b.font.child("color"), "rgb"), "FFA6A6A6");
+    EXPECT_EQ(attr(b.border.child("top"), "style"), "thick");
+    EXPECT_EQ(attr(b.border.child("bottom"), "style"), "medium");
+    EXPECT_EQ(attr(b.border.child("bottom").child("color"), "rgb"), "FF808080");
+    EXPECT_EQ(attr(b.border.child("left"), "style"), "thin");
+    EXPECT_FALSE(b.border.child("right").attribute("style"));
+    EXPECT_EQ(attr(b.xf.child("alignment"), "horizontal"), "right");
+    EXPECT_EQ(attr(b.xf.child("alignment"), "shrinkToFit"), "1");
+    int num_fmt = b.xf.attribute("numFmtId").as_int();
+    auto code = styles->select_node(
+        ("//*[local-name()='numFmt'][@numFmtId='" + std::to_string(num_fmt) + "']").c_str());
+    ASSERT_TRUE(code) << num_fmt;
+    EXPECT_EQ(attr(code.node(), "formatCode"), "0.0");
+}
+
+}  // namespace
