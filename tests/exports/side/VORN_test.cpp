@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <regex>
 
 #include "exports/side/SideTestSupport.h"
 #include "io/xlsx/XlsxReader.h"
@@ -279,12 +278,14 @@ TEST(VORN, StampsJ3WithTimeAndEmailInAHiddenLockedCell) {
 
     auto book = io::read_xlsx(r.output());
     const CellValue& stamp = book->sheet_by_name("VORN").cell_value(2, 9);
-    std::smatch match;
-    ASSERT_TRUE(
-        std::regex_match(stamp.text, match, std::regex(R"(HVAC-(\d{14})-buyer@example\.com)")))
-        << stamp.text;
-    EXPECT_LE(before, match[1].str());
-    EXPECT_LE(match[1].str(), after);
+    // "HVAC-" + fourteen digits of local time + "-" + the e-mail
+    ASSERT_EQ(stamp.text.size(), 5u + 14 + 1 + 17) << stamp.text;
+    std::string digits = stamp.text.substr(5, 14);
+    EXPECT_EQ(stamp.text.substr(0, 5), "HVAC-");
+    EXPECT_TRUE(std::all_of(digits.begin(), digits.end(), ::isdigit)) << stamp.text;
+    EXPECT_EQ(stamp.text.substr(19), "-buyer@example.com");
+    EXPECT_LE(before, digits);
+    EXPECT_LE(digits, after);
     EXPECT_EQ(Package(r.output()).cell_look(1, "J3"), (Look{";;;", true, "Calibri"}));
 }
 
@@ -487,6 +488,14 @@ TEST(VORN, FailuresNameTheirCauseAndLeaveAnExistingWorkbookUntouched) {
     EXPECT_THAT(broken.run().messages.back().text, HasSubstr("order.json: invalid JSON"));
     fs::remove(broken.folder / "order.json");
     EXPECT_THAT(broken.run().messages.back().text, HasSubstr("order.json: cannot open the file"));
+}
+
+TEST(VORN, RunsAsACommandOfTheProgram) {
+    VornRun r("vorn_program", order_document(ojson::array({kHeading, {"M", "x", 1}})));
+    std::string command = fmt::format("\"{}\" VORN \"{}\" --headless >/dev/null 2>&1",
+                                      HVAC_PRINT_EXE, (r.folder / "order.json").string());
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(io::read_xlsx(r.output())->sheet_names(), std::vector<std::string>{"VORN"});
 }
 
 }  // namespace

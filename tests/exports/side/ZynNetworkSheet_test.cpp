@@ -1,5 +1,6 @@
 #include "exports/side/ZynNetworkSheet.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -234,6 +235,15 @@ TEST(ZynNetworkSheet, FailuresEndTheRunWithAMessageSayingWhatAndWhere) {
     }
     auto messages = run((side_test::scratch_folder("zyn_error_no_folder") / "absent").string());
     EXPECT_THAT(messages.back().text, HasSubstr("absent: cannot list the folder"));
+}
+
+TEST(ZynNetworkSheet, RunsAsACommandOfTheProgram) {
+    Site site("zyn_program");
+    site.input("A1.json", device_json("../../out", kOneIndoor));
+    std::string command = fmt::format("\"{}\" ZynNetworkSheet \"{}\" --headless >/dev/null 2>&1",
+                                      HVAC_PRINT_EXE, site.inputs.string());
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_TRUE(fs::exists(site.output("A1")));
 }
 
 }  // namespace
