@@ -69,6 +69,12 @@ class ReportRunTest : public ::testing::Test {
         WriteReport::Report_Main(path);
         return cfg.Que->drain();
     }
+    void erase_families() {
+        for (const char* family : {"VeltoZ", "Multi", "Single", "ERV", "TXV", "AHU", "DOAS",
+                                   "SplitDOAS", "ACS", "STD_AHU", "PipeSummary"}) {
+            doc.erase(family);
+        }
+    }
     fs::path output() const { return dir / "out" / "HarborView_Report.xlsx"; }
 
     static std::vector<double> values(const std::vector<ProgressMessage>& messages) {

@@ -126,9 +126,8 @@ TEST_F(ReportRunTest, PagesAreNumberedInWritingOrderAndProgressReaches84) {
     stand_ins.add("SPLIT DOAS", 2, 2);
     ojson contents_only = {{"Contents", doc["Proposal"]["Contents"]}};
     doc["Proposal"] = contents_only;
-    doc.erase("Multi");
-    doc.erase("ACS");
-    doc["SplitDOAS"] = ojson::object();
+    erase_families();
+    for (const char* family : {"VeltoZ", "ERV", "SplitDOAS"}) doc[family] = ojson::object();
     doc["Common"]["ReportItems"]["ModelSummary"] = true;
     doc["Common"]["isEEVKit"] = 1;
     auto messages = run();
@@ -326,7 +325,7 @@ TEST_F(ReportRunTest, FamilySheetNotBuiltYetEndsTheRunNamingIt) {
         }
     }
     if (!missing) GTEST_SKIP() << "every family sheet is built";
-    for (const char* family : {"VeltoZ", "Multi", "ERV", "ACS"}) doc.erase(family);
+    erase_families();
     doc[missing->doc_key] = ojson::object();
     doc["Common"]["ReportItems"]["ModelSummary"] = true;
     auto messages = run();

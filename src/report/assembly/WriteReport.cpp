@@ -125,7 +125,7 @@ void ReportRun::read_document() {
     project_path_ = document_path(common()["ProjectPath"].str());
     output_path_ = join_path(project_path_, common()["FileName"].str() + ".xlsx");
     std::cout << "output file: " << output_path_ << '\n';
-    if (doc["bUnitCost"].boolean()) {
+    if (flag_on(doc["bUnitCost"])) {
         cfg.is_unit_cost = true;
         cfg.load_unit_cost_template(document_path(doc["UnitCostTemplate"].str()));
     }
