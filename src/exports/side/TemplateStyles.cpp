@@ -15,7 +15,7 @@ namespace {
 // Number formats every spreadsheet application knows by id without a
 // numFmt record; the locale-dependent date formats are left out.
 constexpr std::pair<std::string_view, int> kBuiltInFormats[] = {
-    {"General", 0}, {"0", 1},         {"0.00", 2},   {"#,##0", 3},    {"#,##0.00", 4}, {"0%", 9},
+    {"General", 0}, {"0", 1},         {"0.00", 2},   {"#,##0", 3},      {"#,##0.00", 4}, {"0%", 9},
     {"0.00%", 10},  {"0.00E+00", 11}, {"# ?/?", 12}, {"# ?\?/?\?", 13}, {"@", 49},
 };
 constexpr int kFirstCustomFormatId = 164;

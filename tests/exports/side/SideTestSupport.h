@@ -55,5 +55,4 @@ inline std::map<std::string, std::string> package_parts(const std::string& path)
     return parts;
 }
 
-
 }  // namespace hvac::side_test
