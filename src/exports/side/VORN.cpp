@@ -243,7 +243,14 @@ struct OrderList {
     std::string email;
     Layout layout = kSingleSheetLayout;
     std::vector<std::string> system_sheets;
+    std::size_t rows_total = 0;  // rows of every sheet, headings included
 };
+
+std::size_t row_count(const JsonRef& rows) {
+    if (!rows.is_array())
+        rows.fail(fmt::format("expected a list of rows, found {}", json_kind_name(rows.raw())));
+    return rows.size();
+}
 
 void run(const std::string& path) {
     OrderList order;
@@ -260,6 +267,7 @@ void run(const std::string& path) {
         order.output_path = join_path(folder, root["FileName"].str());
         order.email = root["Email"].str();
         cfg.common_data = root["Common"].raw();
+        order.rows_total = row_count(root["Values"]);
         unit_cost = root["bUnitCost"].boolean();
         if (unit_cost)
             unit_cost_template =
@@ -274,6 +282,7 @@ void run(const std::string& path) {
                         fmt::format("a second system of type \"{}\"", name));
                 }
                 order.system_sheets.push_back(name);
+                order.rows_total += row_count(system["Values"]);
             });
         }
     });
@@ -303,13 +312,7 @@ void run(const std::string& path) {
     main_sheet.protect(cfg.sheet_protection_password, everything_allowed);
     cfg.Qstep(5);
 
-    JsonRef rows = root["Values"];
-    double rows_total = static_cast<double>(rows.size());
-    if (auto systems = root.get("Values_NA")) {
-        systems->for_each_element(
-            [&](std::size_t, const JsonRef& s) { rows_total += s["Values"].size(); });
-    }
-    double step = rows_total / 95;
+    double step = static_cast<double>(order.rows_total) / 95;
 
     reading(document_name, [&] {
         if (auto systems = root.get("Values_NA")) {
@@ -320,7 +323,7 @@ void run(const std::string& path) {
                 advance(step);
             });
         }
-        rows.for_each_element([&](std::size_t r, const JsonRef& row) {
+        root["Values"].for_each_element([&](std::size_t r, const JsonRef& row) {
             write_row(main_sheet, r, row, order.layout, formats);
             advance(step);
         });

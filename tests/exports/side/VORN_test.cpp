@@ -457,6 +457,8 @@ TEST(VORN, FailuresNameTheirCauseAndLeaveAnExistingWorkbookUntouched) {
         {"duplicate", systems({1, 2, 1}),
          "Values_NA[2].numSystemType: a second system of type \"Multi\""},
         {"no_email", [](ojson& d) { d.erase("Email"); }, "order.json: missing key \"Email\""},
+        {"values_text", [](ojson& d) { d["Values"] = "rows"; },
+         "order.json: Values: expected a list of rows"},
         {"no_folder", [](ojson& d) { d["DirPath"] = "nowhere"; },
          "order.json: DirPath: no such folder: nowhere"},
         {"network_path", [](ojson& d) { d["DirPath"] = "\\server\\share\\orders"; },
