@@ -217,6 +217,13 @@ bool parse_cell_ref(std::string_view ref, int& row, int& col) {
     return true;
 }
 
+// A size given in points or characters, in 1/20 or 1/256 units; nonsense
+// (negative, huge, not a number) reads as 0.
+int scaled_size(const char* text, double units) {
+    double v = std::atof(text) * units;
+    return std::isfinite(v) && v > 0 && v < 1e7 ? static_cast<int>(std::lround(v)) : 0;
+}
+
 int error_code(std::string_view text) {
     static const std::pair<std::string_view, int> codes[] = {
         {"#NULL!", 0x00}, {"#DIV/0!", 0x07}, {"#VALUE!", 0x0F}, {"#REF!", 0x17},
@@ -283,7 +290,7 @@ class XlsxParser {
         for_children(child(root, "fonts"), "font", [&](const pugi::xml_node& f) {
             FontRecord font;
             if (const char* sz = attr(child(f, "sz"), "val")) {
-                font.height = static_cast<int>(std::lround(std::atof(sz) * 20));
+                font.height = scaled_size(sz, 20);
             }
             font.bold = static_cast<bool>(child(f, "b"));
             font.italic = static_cast<bool>(child(f, "i"));
@@ -345,7 +352,7 @@ class XlsxParser {
         void read(const pugi::xml_node& root) {
             read_columns(child(root, "cols"));
             if (const char* w = attr(child(root, "sheetFormatPr"), "defaultColWidth")) {
-                sheet.set_default_column_width(static_cast<int>(std::lround(std::atof(w) * 256)));
+                sheet.set_default_column_width(scaled_size(w, 256));
             }
             int row = -1;
             for_children(child(root, "sheetData"), "row", [&](const pugi::xml_node& r) {
@@ -443,8 +450,7 @@ class XlsxParser {
                 const char* width = attr(c, "width");
                 if (first < 1 || last < first || !width) return;
                 last = std::min(last, kMaxCols);
-                sheet.set_column_width(first - 1, last - 1,
-                                       static_cast<int>(std::lround(std::atof(width) * 256)));
+                sheet.set_column_width(first - 1, last - 1, scaled_size(width, 256));
             });
         }
 
