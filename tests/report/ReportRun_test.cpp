@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "app/RunProgram.h"
 #include "report/ReportRunFixture.h"
 #include "report/assembly/SheetFactories.h"
 #include "report/assembly/SheetSelection.h"
@@ -344,6 +345,28 @@ TEST_F(ReportRunTest, ReadOnlyOutputIsReportedAsPermissionError) {
     ASSERT_EQ(desktop_->warnings.size(), 1u);
     EXPECT_EQ(desktop_->warnings[0],
               "Permision Error|Please close file: \n\"" + output().string() + "\"");
+}
+
+}  // namespace
+}  // namespace hvac::report::test
+
+namespace hvac::report::test {
+namespace {
+
+TEST_F(ReportRunTest, ProgramWritesTheReportHeadlessAndFailsOnMissingLogo) {
+    std::ofstream(dir / "report.json") << doc.dump(2);
+    auto ok =
+        testing_support::run_program({"report", (dir / "report.json").string(), "--headless"});
+    EXPECT_EQ(ok.status, 0) << ok.err;
+    EXPECT_TRUE(fs::exists(output()));
+
+    fs::remove_all(dir / "out");
+    fs::remove(dir / "report_qnw.bmp");
+    auto no_logo =
+        testing_support::run_program({"report", (dir / "report.json").string(), "--headless"});
+    EXPECT_EQ(no_logo.status, 1);
+    EXPECT_NE(no_logo.err.find("No such file or directory"), std::string::npos) << no_logo.err;
+    EXPECT_TRUE(fs::exists(output())) << "the run goes on after the logo message";
 }
 
 }  // namespace
