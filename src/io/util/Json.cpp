@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -103,7 +104,8 @@ long long JsonRef::integer() const {
     if (node_->is_number_integer()) return node_->get<long long>();
     if (node_->is_number_float()) {
         double v = node_->get<double>();
-        if (v == static_cast<double>(static_cast<long long>(v))) return static_cast<long long>(v);
+        // Range check first: converting an out-of-range double is undefined.
+        if (v >= -9.2e18 && v <= 9.2e18 && v == std::trunc(v)) return static_cast<long long>(v);
     }
     fail(fmt::format("expected a whole number, found {}", kind()));
 }

@@ -27,6 +27,9 @@ TEST(JsonRef, ErrorsNameTheJsonPath) {
               "VeltoZ.System: missing entry [5] (the list has 2)");
     EXPECT_EQ(error_of([&] { root["VeltoZ"]["x"]; }), "VeltoZ: missing key \"x\"");
     EXPECT_EQ(root["VeltoZ"]["System"][1]["Summary"]["ODU"].integer(), 3);
+    ojson big = ojson::parse(R"({"n": 1e300, "h": 2.5})");
+    EXPECT_EQ(error_of([&] { JsonRef(big)["n"].integer(); }), "n: expected a whole number, found number");
+    EXPECT_EQ(error_of([&] { JsonRef(big)["h"].integer(); }), "h: expected a whole number, found number");
 }
 
 }  // namespace
