@@ -68,6 +68,34 @@ TEST_F(ReportRunTest, ProposalReportHasAllFivePageKinds) {
     EXPECT_NE(xml.find("horizontalCentered=\"1\""), std::string::npos);
 }
 
+TEST_F(ReportRunTest, LongContentsAndAbbreviationsContinueOnNewPages) {
+    ojson& proposal = doc["Proposal"];
+    proposal.erase("LoadSummary");
+    proposal["Contents"] = ojson::array({"Contents"});
+    for (int i = 1; i <= 20; ++i) proposal["Contents"].push_back("Entry " + std::to_string(i));
+    proposal["Abbreviations"]["Data"] = ojson::array();
+    for (int i = 0; i < 60; ++i) {
+        proposal["Abbreviations"]["Data"].push_back(
+            {"AB" + std::to_string(i), "Text " + std::to_string(i)});
+    }
+    ASSERT_EQ(run().back().value, 100);
+    auto book = io::read_xlsx(output().string());
+    const io::ReadSheet& s = book->sheet_by_name("Air Conditioning Proposal");
+    EXPECT_EQ(read_text(s, 88 + 41, 7), "18. Entry 18");
+    EXPECT_EQ(read_text(s, 132 + 7, 7), "19. Entry 19");
+    EXPECT_EQ(read_text(s, 132 + 9, 7), "20. Entry 20");
+    // Abbreviations on pages 5 and 6: the continuation repeats the page top and the head.
+    EXPECT_EQ(read_text(s, 176 + 5, 4), "Abbreviations");
+    EXPECT_EQ(read_text(s, 176 + 6, 4), "AB0");
+    EXPECT_EQ(read_text(s, 176 + 42, 4), "AB36");
+    EXPECT_EQ(read_text(s, 220 + 1, 1), "Air Conditioning Proposal");
+    EXPECT_EQ(read_text(s, 220 + 3, 4), "Abbreviations");
+    EXPECT_EQ(read_text(s, 220 + 4, 4), "AB37");
+    EXPECT_EQ(read_text(s, 220 + 26, 10), "Text 59");
+    EXPECT_EQ(read_text(s, 44 * 6 - 1, 22), "6");
+    EXPECT_EQ(s.nrows(), 44 * 6);
+}
+
 TEST_F(ReportRunTest, A4OutsideNorthAmericaAndLogoOnEveryPage) {
     doc["Common"]["Version_region"] = "EU";
     run();
