@@ -345,6 +345,20 @@ TEST_F(ReportRunTest, FailedRunLeavesAnExistingReportUntouched) {
     EXPECT_EQ(content, "earlier report");
 }
 
+TEST_F(ReportRunTest, OutputThatCannotBeReplacedIsReportedAndKept) {
+    // A folder standing where the workbook goes: the system refuses even root.
+    fs::create_directories(output());
+    std::ofstream(output() / "inside.txt") << "kept";
+    auto messages = run();
+    EXPECT_EQ(messages.back().value, -1);
+    EXPECT_NE(messages.back().text.find(output().string()), std::string::npos)
+        << messages.back().text;
+    EXPECT_TRUE(fs::is_directory(output()));
+    EXPECT_TRUE(fs::exists(output() / "inside.txt"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "out"), fs::directory_iterator()), 1);
+    EXPECT_TRUE(desktop_->warnings.empty()) << "not a permission problem";
+}
+
 TEST_F(ReportRunTest, FamilySheetNotBuiltYetEndsTheRunNamingIt) {
     const SheetChoice* missing = nullptr;
     for (const auto& choice : sheet_choices()) {
