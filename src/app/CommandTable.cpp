@@ -3,21 +3,10 @@
 #include <utility>
 
 #include "app/TestCommands.h"
-
-// A command's header is included as soon as it exists, so that registering the
-// command below stays a one-line edit.
-#if __has_include("report/assembly/WriteReport.h")
-#include "report/assembly/WriteReport.h"
-#endif
-#if __has_include("exports/equipment_schedule/EquipmentList.h")
 #include "exports/equipment_schedule/EquipmentList.h"
-#endif
-#if __has_include("exports/side/VORN.h")
 #include "exports/side/VORN.h"
-#endif
-#if __has_include("exports/side/ZynNetworkSheet.h")
 #include "exports/side/ZynNetworkSheet.h"
-#endif
+#include "report/assembly/WriteReport.h"
 
 namespace hvac::app {
 
@@ -25,9 +14,8 @@ namespace {
 using CommandEntry = std::pair<std::string_view, MainOperation>;
 
 const std::vector<CommandEntry>& real_commands() {
-    // Registering a command is one line here once its main operation is built:
-    // uncomment its entry. Names are compared exactly; a name not listed is an
-    // unknown command.
+    // One line per command. Names are compared exactly; a name not listed is
+    // an unknown command.
     // clang-format off
     static const std::vector<CommandEntry> table = {
         {"report", hvac::WriteReport::Report_Main},

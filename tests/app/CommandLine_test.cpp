@@ -64,9 +64,12 @@ TEST(CommandLine, UsageNamesEveryRegisteredCommand) {
 TEST(CommandTable, NamesAreComparedExactly) {
     for (const auto& name : command_names()) {
         EXPECT_NE(find_command(name), nullptr) << name;
-        std::string upper = name;
-        for (auto& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        EXPECT_EQ(find_command(upper), nullptr) << upper;
+        std::string other_case = name;
+        for (auto& ch : other_case) {
+            auto c = static_cast<unsigned char>(ch);
+            ch = static_cast<char>(std::isupper(c) ? std::tolower(c) : std::toupper(c));
+        }
+        EXPECT_EQ(find_command(other_case), nullptr) << other_case;
         EXPECT_EQ(find_command(name + " "), nullptr) << name;
     }
     EXPECT_EQ(find_command("bogus"), nullptr);
