@@ -10,6 +10,7 @@
 #include "io/workbook/AtomicFile.h"
 #include "io/workbook/CellRef.h"
 #include "io/workbook/EmfEmbedder.h"
+#include "io/workbook/FormulaValues.h"
 #include "io/workbook/Workbook.h"
 #include "io/workbook/WorksheetImpl.h"
 
@@ -270,6 +271,7 @@ class Exporter {
 
     void write_rows(lxw_worksheet* ws, const Worksheet& sheet) {
         const auto& impl = sheet.impl();
+        FormulaValues values(sheet);
         std::size_t row_count = std::max(impl.rows.size(), impl.row_heights.size());
         for (std::size_t r = 0; r < row_count; ++r) {
             auto row = static_cast<lxw_row_t>(r);
@@ -279,8 +281,8 @@ class Exporter {
             if (r >= impl.rows.size()) continue;
             const auto& cells = impl.rows[r];
             for (std::size_t c = 0; c < cells.size(); ++c) {
-                lxw_error err =
-                    write_cell(ws, row, static_cast<lxw_col_t>(c), cells[c], impl.texts);
+                lxw_error err = write_cell(ws, row, static_cast<lxw_col_t>(c), cells[c],
+                                           impl.texts, values);
                 if (err != LXW_NO_ERROR)
                     fail_at(sheet, static_cast<int>(r), static_cast<int>(c), err);
             }
@@ -288,7 +290,7 @@ class Exporter {
     }
 
     lxw_error write_cell(lxw_worksheet* ws, lxw_row_t row, lxw_col_t col, const Slot& s,
-                         const TextPool& texts) {
+                         const TextPool& texts, FormulaValues& values) {
         lxw_format* f = format(s.format);
         switch (s.kind) {
             case Slot::Empty:
@@ -301,8 +303,12 @@ class Exporter {
                 return worksheet_write_boolean(ws, row, col, s.number != 0, f);
             case Slot::String:
                 return worksheet_write_string(ws, row, col, texts.text(s.text_id).c_str(), f);
-            case Slot::Formula:
-                return worksheet_write_formula(ws, row, col, texts.text(s.text_id).c_str(), f);
+            case Slot::Formula: {
+                const char* formula = texts.text(s.text_id).c_str();
+                auto value = values.value_of_cell(static_cast<int>(row), static_cast<int>(col));
+                return value ? worksheet_write_formula_num(ws, row, col, formula, f, *value)
+                             : worksheet_write_formula(ws, row, col, formula, f);
+            }
         }
         return LXW_NO_ERROR;
     }

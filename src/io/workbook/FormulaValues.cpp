@@ -1,0 +1,216 @@
+#include "io/workbook/FormulaValues.h"
+
+#include <cctype>
+#include <cmath>
+
+#include "io/util/PyNum.h"
+
+namespace hvac::io {
+
+namespace {
+
+std::uint64_t key_of(int row, int col) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(row)) << 32) |
+           static_cast<std::uint32_t>(col);
+}
+
+struct CellPos {
+    int row = 0, col = 0;
+};
+
+// Recursive-descent parser over the formula text; the cell function supplies operands.
+class Parser {
+  public:
+    Parser(std::string_view text, FormulaValues& owner) : text_(text), owner_(owner) {}
+
+    using CellFn = std::optional<double> (*)(FormulaValues&, int, int, bool);
+
+    std::optional<double> parse(CellFn cell) {
+        cell_ = cell;
+        auto v = expression();
+        skip_blanks();
+        if (pos_ != text_.size()) return std::nullopt;
+        return v;
+    }
+
+  private:
+    std::optional<double> expression() {
+        auto value = term();
+        while (value) {
+            skip_blanks();
+            if (accept('+')) {
+                auto rhs = term();
+                if (!rhs) return std::nullopt;
+                *value += *rhs;
+            } else if (accept('-')) {
+                auto rhs = term();
+                if (!rhs) return std::nullopt;
+                *value -= *rhs;
+            } else {
+                break;
+            }
+        }
+        return value;
+    }
+
+    std::optional<double> term() {
+        auto value = factor();
+        while (value) {
+            skip_blanks();
+            if (accept('*')) {
+                auto rhs = factor();
+                if (!rhs) return std::nullopt;
+                *value *= *rhs;
+            } else if (accept('/')) {
+                auto rhs = factor();
+                if (!rhs || *rhs == 0) return std::nullopt;
+                *value /= *rhs;
+            } else {
+                break;
+            }
+        }
+        return value;
+    }
+
+    std::optional<double> factor() {
+        skip_blanks();
+        if (accept('-')) {
+            auto v = factor();
+            return v ? std::optional<double>(-*v) : std::nullopt;
+        }
+        if (accept('(')) {
+            auto v = expression();
+            skip_blanks();
+            return v && accept(')') ? v : std::nullopt;
+        }
+        if (pos_ < text_.size() &&
+            (std::isdigit(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '.')) {
+            return number();
+        }
+        if (text_.substr(pos_, 4) == "SUM(") {
+            pos_ += 4;
+            return sum();
+        }
+        auto ref = cell_ref();
+        if (!ref) return std::nullopt;
+        return cell_(owner_, ref->row, ref->col, false);
+    }
+
+    std::optional<double> sum() {
+        double total = 0;
+        do {
+            skip_blanks();
+            auto first = cell_ref();
+            if (!first) return std::nullopt;
+            CellPos last = *first;
+            if (accept(':')) {
+                auto second = cell_ref();
+                if (!second) return std::nullopt;
+                last = *second;
+            }
+            for (int r = first->row; r <= last.row; ++r) {
+                for (int c = first->col; c <= last.col; ++c) {
+                    auto v = cell_(owner_, r, c, true);
+                    if (!v) return std::nullopt;
+                    total += *v;
+                }
+            }
+            skip_blanks();
+        } while (accept(','));
+        return accept(')') ? std::optional<double>(total) : std::nullopt;
+    }
+
+    std::optional<double> number() {
+        std::size_t start = pos_;
+        while (pos_ < text_.size() &&
+               (std::isdigit(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '.')) {
+            ++pos_;
+        }
+        return parse_number(text_.substr(start, pos_ - start));
+    }
+
+    std::optional<CellPos> cell_ref() {
+        accept('$');
+        int col = 0, letters = 0;
+        while (pos_ < text_.size() && std::isupper(static_cast<unsigned char>(text_[pos_])) &&
+               letters < 3) {
+            col = col * 26 + (text_[pos_++] - 'A' + 1);
+            ++letters;
+        }
+        accept('$');
+        long row = 0;
+        int digits = 0;
+        while (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_])) &&
+               digits < 7) {
+            row = row * 10 + (text_[pos_++] - '0');
+            ++digits;
+        }
+        if (letters == 0 || digits == 0 || row == 0) return std::nullopt;
+        return CellPos{static_cast<int>(row - 1), col - 1};
+    }
+
+    bool accept(char c) {
+        if (pos_ < text_.size() && text_[pos_] == c) {
+            ++pos_;
+            return true;
+        }
+        return false;
+    }
+
+    void skip_blanks() {
+        while (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
+    }
+
+    std::string_view text_;
+    FormulaValues& owner_;
+    CellFn cell_ = nullptr;
+    std::size_t pos_ = 0;
+};
+
+}  // namespace
+
+std::optional<double> FormulaValues::evaluate(std::string_view formula) {
+    if (formula.empty() || formula[0] != '=') return std::nullopt;
+    auto cell = [](FormulaValues& self, int row, int col, bool in_sum) {
+        return self.operand_of_cell(row, col, in_sum);
+    };
+    Parser parser(formula.substr(1), *this);
+    auto value = parser.parse(cell);
+    if (value && !std::isfinite(*value)) return std::nullopt;
+    return value;
+}
+
+std::optional<double> FormulaValues::value_of_cell(int row, int col) {
+    const Cell* c = sheet_.cell(row, col);
+    if (!c || c->type != Cell::Type::Formula) return std::nullopt;
+    const std::uint64_t key = key_of(row, col);
+    if (auto it = memo_.find(key); it != memo_.end()) return it->second;
+    if (in_progress_[key]) return std::nullopt;  // a circular reference has no value
+    in_progress_[key] = true;
+    std::string formula = c->text;  // cell() pointers may move while evaluating
+    auto value = evaluate(formula);
+    in_progress_.erase(key);
+    memo_[key] = value;
+    return value;
+}
+
+std::optional<double> FormulaValues::operand_of_cell(int row, int col, bool in_sum) {
+    const Cell* c = sheet_.cell(row, col);
+    if (!c) return 0.0;
+    switch (c->type) {
+        case Cell::Type::Number:
+            return c->number;
+        case Cell::Type::Blank:
+            return 0.0;
+        case Cell::Type::Formula:
+            return value_of_cell(row, col);
+        case Cell::Type::Bool:
+            return in_sum ? 0.0 : c->number;
+        case Cell::Type::String:
+            if (in_sum || c->text.empty()) return 0.0;
+            return parse_number(c->text);
+    }
+    return std::nullopt;
+}
+
+}  // namespace hvac::io

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+
+#include "io/workbook/Workbook.h"
+
+namespace hvac::io {
+
+// Computes the results of the simple formulas the program writes ("=P10*X10",
+// "=SUM(P10:W15)+SUM(P54:W60)", "=AF12+AF20") from the sheet's own cells, so
+// that the package carries real cached values: spreadsheet programs that do not
+// recalculate on load (LibreOffice by default) would otherwise show 0.
+// Arithmetic reads number-like texts as numbers; SUM skips texts and booleans;
+// blanks count 0. A formula outside this grammar, or one whose result would be an
+// error, has no value.
+class FormulaValues {
+  public:
+    explicit FormulaValues(const Worksheet& sheet) : sheet_(sheet) {}
+
+    std::optional<double> value_of_cell(int row, int col);
+    std::optional<double> evaluate(std::string_view formula);
+
+  private:
+    std::optional<double> operand_of_cell(int row, int col, bool in_sum);
+
+    const Worksheet& sheet_;
+    std::unordered_map<std::uint64_t, std::optional<double>> memo_;
+    std::unordered_map<std::uint64_t, bool> in_progress_;
+};
+
+}  // namespace hvac::io
