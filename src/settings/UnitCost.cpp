@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "io/util/A1.h"
 #include "io/util/Error.h"
 #include "io/util/Paths.h"
 #include "io/util/PyNum.h"
@@ -32,18 +33,6 @@ constexpr int kFirstDataRow = 1;  // row 1 is a heading
 constexpr int kModelColumns = 3;  // model, unit price, discounted price
 constexpr int kPipeColumns = 4;   // metric size, imperial size, unit price, discounted price
 
-std::string column_letters(int col) {
-    std::string letters;
-    for (int n = col + 1; n > 0; n = (n - 1) / 26) {
-        letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
-    }
-    return letters;
-}
-
-std::string a1_name(int row, int col) {
-    return column_letters(col) + std::to_string(row + 1);
-}
-
 // Reads the cells of one sheet of the price workbook; every failure names the
 // file, the sheet and the cell.
 class PriceSheet {
@@ -63,8 +52,8 @@ class PriceSheet {
     }
 
     [[noreturn]] void fail(int row, int col, std::string_view what) const {
-        throw Error(
-            fmt::format("{}: sheet \"{}\", cell {}: {}", file_, name(), a1_name(row, col), what));
+        throw Error(fmt::format("{}: sheet \"{}\", cell {}: {}", file_, name(),
+                                io::cell_name(row, col), what));
     }
 
     // A number, or a text that reads as one; `what` names the value in messages.

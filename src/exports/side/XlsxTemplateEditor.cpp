@@ -11,51 +11,16 @@
 #include "exports/side/TemplateStyles.h"
 #include "exports/side/XlsxPackage.h"
 #include "exports/side/XmlParts.h"
+#include "io/util/A1.h"
 #include "io/util/Error.h"
+#include "io/xlsx/PartNames.h"
 
 namespace hvac::side {
 
 namespace {
 
-constexpr int kMaxRows = 1048576;
-constexpr int kMaxCols = 16384;
-
-std::string column_letters(int col) {
-    std::string letters;
-    for (int n = col + 1; n > 0; n = (n - 1) / 26)
-        letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
-    return letters;
-}
-
 bool ends_with(std::string_view text, std::string_view tail) {
     return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
-}
-
-std::string folder_of(const std::string& part) {
-    auto slash = part.rfind('/');
-    return slash == std::string::npos ? std::string() : part.substr(0, slash + 1);
-}
-
-// A relationship target taken from `base_folder`, with "." and ".." resolved.
-std::string resolve_part(const std::string& base_folder, std::string_view target) {
-    std::string joined = !target.empty() && target[0] == '/' ? std::string(target.substr(1))
-                                                             : base_folder + std::string(target);
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start <= joined.size()) {
-        auto end = joined.find('/', start);
-        if (end == std::string::npos) end = joined.size();
-        std::string piece = joined.substr(start, end - start);
-        if (piece == "..") {
-            if (!parts.empty()) parts.pop_back();
-        } else if (!piece.empty() && piece != ".") {
-            parts.push_back(piece);
-        }
-        start = end + 1;
-    }
-    std::string out;
-    for (const auto& piece : parts) out += (out.empty() ? "" : "/") + piece;
-    return out;
 }
 
 // The relationships of `part`: id -> (type, resolved target).
@@ -64,14 +29,15 @@ struct Relationship {
 };
 std::map<std::string, Relationship> read_relationships(const XlsxPackage& package,
                                                        const std::string& part) {
-    std::string folder = folder_of(part);
+    std::string folder = io::part_folder(part);
     std::string rels_part = folder + "_rels/" + part.substr(folder.size()) + ".rels";
     auto doc = xml::parse(package.read_part(rels_part), package.path() + ": " + rels_part);
     std::map<std::string, Relationship> rels;
     for (pugi::xml_node rel : xml::child(*doc, "Relationships").children()) {
         if (rel.type() != pugi::node_element || xml::local_name(rel) != "Relationship") continue;
-        rels[rel.attribute("Id").value()] = {rel.attribute("Type").value(),
-                                             resolve_part(folder, rel.attribute("Target").value())};
+        rels[rel.attribute("Id").value()] = {
+            rel.attribute("Type").value(),
+            io::resolve_part_target(folder, rel.attribute("Target").value())};
     }
     return rels;
 }
@@ -133,26 +99,13 @@ std::vector<pugi::xml_node> elements(const pugi::xml_node& parent, std::string_v
 }  // namespace
 
 CellRef parse_a1(std::string_view address) {
-    std::size_t i = 0;
-    int col = 0;
-    while (i < address.size() && std::isupper(static_cast<unsigned char>(address[i])) &&
-           col <= kMaxCols) {
-        col = col * 26 + (address[i++] - 'A' + 1);
-    }
-    int row = 0;
-    std::size_t digits_from = i;
-    while (i < address.size() && std::isdigit(static_cast<unsigned char>(address[i])) &&
-           row <= kMaxRows) {
-        row = row * 10 + (address[i++] - '0');
-    }
-    bool valid = digits_from > 0 && i > digits_from && i == address.size() &&
-                 address[digits_from] != '0' && col <= kMaxCols && row <= kMaxRows;
-    if (!valid) throw Error(fmt::format("\"{}\" is not a cell address", address));
-    return {row - 1, col - 1};
+    auto cell = io::parse_cell_name(address);
+    if (!cell) throw Error(fmt::format("\"{}\" is not a cell address", address));
+    return {cell->first, cell->second};
 }
 
 std::string a1_text(CellRef cell) {
-    return column_letters(cell.col) + std::to_string(cell.row + 1);
+    return io::cell_name(cell.row, cell.col);
 }
 
 // ---------------------------------------------------------------------------

@@ -7,7 +7,7 @@
 #include "io/util/Error.h"
 #include "io/util/Paths.h"
 #include "io/util/PyNum.h"
-#include "io/workbook/CellRef.h"
+#include "io/util/A1.h"
 #include "io/workbook/WorksheetImpl.h"
 #include "io/workbook/XlsxExport.h"
 

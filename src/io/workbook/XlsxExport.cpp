@@ -8,7 +8,7 @@
 
 #include "io/util/Error.h"
 #include "io/workbook/AtomicFile.h"
-#include "io/workbook/CellRef.h"
+#include "io/util/A1.h"
 #include "io/workbook/EmfEmbedder.h"
 #include "io/workbook/FormulaValues.h"
 #include "io/workbook/Workbook.h"

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 
+#include "io/util/A1.h"
 #include "io/util/Error.h"
 #include "io/xls/BuiltinFormats.h"
 #include "io/xls/ByteReader.h"
@@ -104,14 +105,6 @@ double decode_rk(std::uint32_t rk) {
         std::memcpy(&v, &bits, sizeof v);
     }
     return (rk & 0x01) ? v / 100.0 : v;
-}
-
-std::string cell_name(int row, int col) {
-    std::string letters;
-    for (int c = col + 1; c > 0; c = (c - 1) / 26) {
-        letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
-    }
-    return letters + std::to_string(row + 1);
 }
 
 struct SheetEntry {

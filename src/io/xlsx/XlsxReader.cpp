@@ -9,8 +9,10 @@
 #include <pugixml.hpp>
 #include <unordered_map>
 
+#include "io/util/A1.h"
 #include "io/util/Error.h"
 #include "io/xlsx/FileBytes.h"
+#include "io/xlsx/PartNames.h"
 
 namespace hvac::io {
 
@@ -22,8 +24,6 @@ constexpr zip_uint64_t kMaxPartSize = 64ull << 20;
 // Deflate cannot expand data by more than about 1032 times, so a part that
 // claims more than this over its compressed size lies about its size.
 constexpr zip_uint64_t kMaxInflation = 1100;
-constexpr int kMaxRows = 1048576;
-constexpr int kMaxCols = 16384;
 
 class ZipPackage {
   public:
@@ -126,34 +126,6 @@ const char* attr(const pugi::xml_node& node, std::string_view name) {
     return nullptr;
 }
 
-// The folder part of a part name ("xl/workbook.xml" -> "xl/").
-std::string folder_of(const std::string& part) {
-    auto slash = part.rfind('/');
-    return slash == std::string::npos ? std::string() : part.substr(0, slash + 1);
-}
-
-// Resolves a relationship target against the folder of its source part.
-std::string resolve_target(const std::string& base_folder, std::string_view target) {
-    std::string path =
-        target.starts_with('/') ? std::string(target.substr(1)) : base_folder + std::string(target);
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = path.find('/', start);
-        if (end == std::string::npos) end = path.size();
-        std::string piece = path.substr(start, end - start);
-        if (piece == "..") {
-            if (!parts.empty()) parts.pop_back();
-        } else if (!piece.empty() && piece != ".") {
-            parts.push_back(piece);
-        }
-        start = end + 1;
-    }
-    std::string out;
-    for (const auto& p : parts) out += (out.empty() ? "" : "/") + p;
-    return out;
-}
-
 struct Relationship {
     std::string type, target;
 };
@@ -161,7 +133,7 @@ struct Relationship {
 std::unordered_map<std::string, Relationship> read_relationships(const ZipPackage& zip,
                                                                  const std::string& part) {
     std::string rels_part =
-        folder_of(part) + "_rels/" + part.substr(folder_of(part).size()) + ".rels";
+        part_folder(part) + "_rels/" + part.substr(part_folder(part).size()) + ".rels";
     std::unordered_map<std::string, Relationship> rels;
     XmlPart xml;
     if (!load_part(zip, rels_part, xml)) return rels;
@@ -170,7 +142,7 @@ std::unordered_map<std::string, Relationship> read_relationships(const ZipPackag
         const char* target = attr(r, "Target");
         const char* type = attr(r, "Type");
         if (id && target) {
-            rels[id] = {type ? type : "", resolve_target(folder_of(part), target)};
+            rels[id] = {type ? type : "", resolve_part_target(part_folder(part), target)};
         }
     });
     return rels;
@@ -201,19 +173,9 @@ std::string string_item_text(const pugi::xml_node& si) {
 
 // "B12" -> (11, 1); false for anything else.
 bool parse_cell_ref(std::string_view ref, int& row, int& col) {
-    std::size_t i = 0;
-    long c = 0;
-    while (i < ref.size() && ref[i] >= 'A' && ref[i] <= 'Z') {
-        c = c * 26 + (ref[i] - 'A' + 1);
-        if (c > kMaxCols) return false;
-        ++i;
-    }
-    if (i == 0 || i == ref.size()) return false;
-    long r = 0;
-    auto [end, ec] = std::from_chars(ref.data() + i, ref.data() + ref.size(), r);
-    if (ec != std::errc() || end != ref.data() + ref.size() || r < 1 || r > kMaxRows) return false;
-    row = static_cast<int>(r - 1);
-    col = static_cast<int>(c - 1);
+    auto cell = parse_cell_name(ref);
+    if (!cell) return false;
+    std::tie(row, col) = *cell;
     return true;
 }
 
@@ -371,7 +333,7 @@ class XlsxParser {
             long v = 0;
             std::string_view s(ref);
             auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-            if (ec != std::errc() || end != s.data() + s.size() || v < 1 || v > kMaxRows) {
+            if (ec != std::errc() || end != s.data() + s.size() || v < 1 || v > kMaxSheetRows) {
                 fail(fmt::format("bad row number \"{}\"", ref));
             }
             return static_cast<int>(v - 1);
@@ -383,7 +345,7 @@ class XlsxParser {
                 if (!parse_cell_ref(ref, r, col))
                     fail(fmt::format("bad cell reference \"{}\"", ref));
             }
-            if (r < 0 || col >= kMaxCols) fail("cell outside the sheet");
+            if (r < 0 || col >= kMaxSheetCols) fail("cell outside the sheet");
             int xf = 0;
             if (const char* s = attr(c, "s")) {
                 xf = std::atoi(s);
@@ -435,21 +397,13 @@ class XlsxParser {
             return value;
         }
 
-        static std::string column_letters(int col) {
-            std::string letters;
-            for (int c = col + 1; c > 0; c = (c - 1) / 26) {
-                letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
-            }
-            return letters;
-        }
-
         void read_columns(const pugi::xml_node& cols) {
             for_children(cols, "col", [&](const pugi::xml_node& c) {
                 int first = attr(c, "min") ? std::atoi(attr(c, "min")) : 0;
                 int last = attr(c, "max") ? std::atoi(attr(c, "max")) : 0;
                 const char* width = attr(c, "width");
                 if (first < 1 || last < first || !width) return;
-                last = std::min(last, kMaxCols);
+                last = std::min(last, kMaxSheetCols);
                 sheet.set_column_width(first - 1, last - 1, scaled_size(width, 256));
             });
         }

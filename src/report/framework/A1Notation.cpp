@@ -2,8 +2,7 @@
 
 #include <fmt/format.h>
 
-#include <cctype>
-
+#include "io/util/A1.h"
 #include "io/util/Error.h"
 
 namespace hvac::report {
@@ -15,23 +14,9 @@ namespace {
 }  // namespace
 
 CellPos parse_cell(std::string_view a1) {
-    std::size_t i = 0;
-    long long col = 0;
-    while (i < a1.size() && std::isalpha(static_cast<unsigned char>(a1[i]))) {
-        col = col * 26 + (std::toupper(static_cast<unsigned char>(a1[i])) - 'A' + 1);
-        if (col > 16384) bad_reference(a1);
-        ++i;
-    }
-    long long row = 0;
-    std::size_t digits = 0;
-    while (i < a1.size() && std::isdigit(static_cast<unsigned char>(a1[i]))) {
-        row = row * 10 + (a1[i] - '0');
-        if (row > 1048576) bad_reference(a1);
-        ++i;
-        ++digits;
-    }
-    if (col == 0 || digits == 0 || row == 0 || i != a1.size()) bad_reference(a1);
-    return {static_cast<int>(row - 1), static_cast<int>(col - 1)};
+    auto cell = io::parse_cell_name(a1);
+    if (!cell) bad_reference(a1);
+    return {cell->first, cell->second};
 }
 
 CellRange parse_range(std::string_view a1) {
@@ -43,11 +28,7 @@ CellRange parse_range(std::string_view a1) {
 }
 
 std::string column_letters(int col) {
-    std::string letters;
-    for (int c = col + 1; c > 0; c = (c - 1) / 26) {
-        letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
-    }
-    return letters;
+    return io::column_letters(col);
 }
 
 std::string cell_ref(int row, int col) {

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <unordered_set>
 
+#include "io/util/A1.h"
 #include "io/util/Error.h"
 #include "settings/Config.h"
 
@@ -14,8 +15,6 @@ namespace hvac {
 
 namespace {
 
-constexpr int kMaxRows = 1048576;
-constexpr int kMaxCols = 16384;
 constexpr int kCopiedColumns = 100;  // A to CV
 constexpr double kRowHeight = 14.25;
 constexpr int kFirstDataRow = 4;  // B5
@@ -37,23 +36,9 @@ std::string last_word(const std::string& text) {
 }  // namespace
 
 CellPos parse_a1_cell(const std::string& a1) {
-    std::size_t i = 0;
-    long long col = 0;
-    while (i < a1.size() && std::isalpha(static_cast<unsigned char>(a1[i])) && col <= kMaxCols) {
-        col = col * 26 + (std::toupper(static_cast<unsigned char>(a1[i])) - 'A' + 1);
-        ++i;
-    }
-    std::size_t digits_start = i;
-    long long row = 0;
-    while (i < a1.size() && std::isdigit(static_cast<unsigned char>(a1[i])) && row <= kMaxRows) {
-        row = row * 10 + (a1[i] - '0');
-        ++i;
-    }
-    if (digits_start == 0 || i == digits_start || i != a1.size() || col > kMaxCols || row < 1 ||
-        row > kMaxRows) {
-        throw Error(fmt::format("\"{}\" is not a cell address such as \"B2\"", a1));
-    }
-    return {static_cast<int>(row - 1), static_cast<int>(col - 1)};
+    auto cell = io::parse_cell_name(a1);
+    if (!cell) throw Error(fmt::format("\"{}\" is not a cell address such as \"B2\"", a1));
+    return {cell->first, cell->second};
 }
 
 CellRange parse_a1_range(const std::string& a1) {
