@@ -2,22 +2,16 @@
 // large project: 3,000 cost records per family in three families (half of the
 // models shared, so merging has work to do) and 400 pipe summary systems.
 // Prints the wall time and the peak memory.
-#include <sys/resource.h>
-
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "ReportBenchRun.h"
 #include "io/util/Json.h"
-#include "report/assembly/WriteReport.h"
-#include "settings/Config.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 constexpr int kRecords = 3000;
 constexpr int kSystems = 400;
 
@@ -65,39 +59,17 @@ hvac::ojson bench_document(const fs::path& demo) {
     return doc;
 }
 
-long peak_rss_kib() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 }  // namespace
 
 int main() {
-    const fs::path demo = fs::path(HVAC_SOURCE_DIR) / "examples" / "demo";
-    const fs::path dir = fs::temp_directory_path() / "hvac_cost_bench";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::copy_file(demo / "ORVO_HVAC.xls", dir / "ORVO_HVAC.xls");
-    fs::copy_file(demo / "report_qnw.bmp", dir / "report_qnw.bmp");
-    std::ofstream(dir / "report.json") << bench_document(demo).dump();
-
-    const auto start = Clock::now();
-    hvac::WriteReport::Report_Main((dir / "report.json").string());
-    const std::chrono::duration<double> elapsed = Clock::now() - start;
-    const long peak = peak_rss_kib();
-    double last = 0;
-    for (const auto& m : hvac::cfg.Que->drain()) {
-        if (m.value == -1) std::fprintf(stderr, "report failed: %s\n", m.text.c_str());
-        last = m.value;
-    }
-    if (last != 100) return 1;
-    const fs::path out = dir / "out" / "HarborView_Report.xlsx";
+    const auto run = bench::run_report("hvac_cost_bench", bench_document(bench::demo_folder()));
+    if (!run) return 1;
+    const fs::path& out = run->output;
     std::printf(
         "cost_bench: 3 families x %d cost records, %d pipe summary systems, %.1f KiB file\n",
         kRecords, kSystems, static_cast<double>(fs::file_size(out)) / 1024.0);
-    std::printf("cost_bench: wall time %.3f s, peak memory %.1f MiB\n", elapsed.count(),
-                static_cast<double>(peak) / 1024.0);
-    fs::remove_all(dir);
+    std::printf("cost_bench: wall time %.3f s, peak memory %.1f MiB\n", run->seconds,
+                run->peak_mib);
+    fs::remove_all(run->folder);
     return 0;
 }

@@ -49,28 +49,28 @@ int format_at(int row, int col) {
 }
 
 FormatSpec spec_number(int i) {
-    FormatSpec spec;
-    spec.font_name = "QN스마트체2.0 Regular";
-    spec.font_size = 7 + i % 4;
-    spec.halign = HAlign::Center;
-    spec.valign = VAlign::Center;
-    spec.top.weight = spec.bottom.weight = spec.left.weight = spec.right.weight = 1;
-    spec.shrink = i % 2 == 0;
-    if (i % 3 == 0) spec.fill = 0xD9D9D9;
-    return spec;
+    FormatSpec look;
+    look.font_name = "QN스마트체2.0 Regular";
+    look.font_size = 7 + i % 4;
+    look.halign = HAlign::Center;
+    look.valign = VAlign::Center;
+    look.top.weight = look.bottom.weight = look.left.weight = look.right.weight = 1;
+    look.shrink = i % 2 == 0;
+    if (i % 3 == 0) look.fill = 0xD9D9D9;
+    return look;
 }
 
-lxw_format* lxw_format_for(lxw_workbook* wb, const FormatSpec& spec) {
+lxw_format* lxw_format_for(lxw_workbook* wb, const FormatSpec& look) {
     lxw_format* f = workbook_add_format(wb);
-    format_set_font_name(f, spec.font_name.c_str());
-    format_set_font_size(f, spec.font_size);
+    format_set_font_name(f, look.font_name.c_str());
+    format_set_font_size(f, look.font_size);
     format_set_align(f, LXW_ALIGN_CENTER);
     format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
     format_set_border(f, LXW_BORDER_THIN);
-    if (spec.shrink) format_set_shrink(f);
-    if (spec.fill) {
+    if (look.shrink) format_set_shrink(f);
+    if (look.fill) {
         format_set_pattern(f, LXW_PATTERN_SOLID);
-        format_set_bg_color(f, *spec.fill);
+        format_set_bg_color(f, *look.fill);
     }
     return f;
 }
