@@ -24,10 +24,10 @@ def fixture_modules():
     for name in sorted(os.listdir(FIXTURES)):
         if not name.endswith(".py") or name.startswith("_"):
             continue
-        spec = importlib.util.spec_from_file_location("fixtures_" + name[:-3],
+        module_spec = importlib.util.spec_from_file_location("fixtures_" + name[:-3],
                                                       os.path.join(FIXTURES, name))
-        mod = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(mod)
+        mod = importlib.util.module_from_spec(module_spec)
+        module_spec.loader.exec_module(mod)
         if hasattr(mod, "generate"):
             mods.append((name, mod))
     return mods

@@ -155,21 +155,21 @@ const char* face_name(Face face) {
     return "";
 }
 
-void apply_borders(const Borders& borders, FormatSpec& spec) {
+void apply_borders(const Borders& borders, FormatSpec& look) {
     const Border side{borders.weight, borders.colour};
     for (char digit : borders.sides) {
         switch (digit) {
             case '1':
-                spec.top = side;
+                look.top = side;
                 break;
             case '2':
-                spec.right = side;
+                look.right = side;
                 break;
             case '3':
-                spec.bottom = side;
+                look.bottom = side;
                 break;
             case '4':
-                spec.left = side;
+                look.left = side;
                 break;
             default:
                 break;
@@ -178,23 +178,23 @@ void apply_borders(const Borders& borders, FormatSpec& spec) {
 }
 
 FormatSpec spec_of(const StyleRow& row) {
-    FormatSpec spec;
-    spec.font_name = face_name(row.face);
-    spec.font_size = row.size;
-    spec.bold = (row.attributes & kBoldAttr) != 0;
-    spec.italic = (row.attributes & kItalic) != 0;
-    spec.underline = (row.attributes & kDoubleUnderline) ? 2
+    FormatSpec look;
+    look.font_name = face_name(row.face);
+    look.font_size = row.size;
+    look.bold = (row.attributes & kBoldAttr) != 0;
+    look.italic = (row.attributes & kItalic) != 0;
+    look.underline = (row.attributes & kDoubleUnderline) ? 2
                      : (row.attributes & kUnderline)     ? 1
                                                          : 0;
-    spec.halign = row.horizontal;
-    spec.valign = row.vertical;
-    spec.fill = row.fill;
-    spec.font_color = row.font_colour;
-    apply_borders(row.borders, spec);
-    spec.shrink = row.flow == Flow::Shrink;
-    spec.wrap = row.flow == Flow::Wrap;
-    spec.num_format = row.num_format;
-    return spec;
+    look.halign = row.horizontal;
+    look.valign = row.vertical;
+    look.fill = row.fill;
+    look.font_color = row.font_colour;
+    apply_borders(row.borders, look);
+    look.shrink = row.flow == Flow::Shrink;
+    look.wrap = row.flow == Flow::Wrap;
+    look.num_format = row.num_format;
+    return look;
 }
 
 using StyleField = const io::Format* Settings::*;

@@ -59,8 +59,8 @@ class StyleCatalogueTest : public ::testing::Test {
     }
     void TearDown() override { cfg.reset(); }
 
-    static const FormatSpec& spec(const std::string& name) {
-        return cfg.style_by_name(name)->spec();
+    static const FormatSpec& look(const std::string& name) {
+        return cfg.style_by_name(name)->look();
     }
 
     std::filesystem::path target_;
@@ -88,7 +88,7 @@ TEST_F(StyleCatalogueTest, EveryStyleIsCreatedOnceOnTheNewWorkbookAndNothingIsWr
 
 TEST_F(StyleCatalogueTest, ANewOutputWorkbookGetsItsOwnCatalogue) {
     std::vector<FormatSpec> first_specs;
-    for (const std::string& name : all_style_names()) first_specs.push_back(spec(name));
+    for (const std::string& name : all_style_names()) first_specs.push_back(look(name));
 
     cfg.get_output_workbook(target_.string());
     std::set<const io::Format*> owned;
@@ -98,7 +98,7 @@ TEST_F(StyleCatalogueTest, ANewOutputWorkbookGetsItsOwnCatalogue) {
     for (std::size_t i = 0; i < names.size(); ++i) {
         SCOPED_TRACE(names[i]);
         EXPECT_TRUE(owned.count(cfg.style_by_name(names[i])));
-        EXPECT_EQ(spec(names[i]), first_specs[i]);
+        EXPECT_EQ(look(names[i]), first_specs[i]);
     }
 }
 
@@ -309,14 +309,14 @@ TEST_F(StyleCatalogueTest, FormatsCarryTheirCatalogueAttributes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(spec(c.name), c.expected);
+        EXPECT_EQ(look(c.name), c.expected);
     }
 }
 
 TEST_F(StyleCatalogueTest, OnlySixFormatsUseTheBoldFace) {
     std::set<std::string> bold_face;
     for (const std::string& name : all_style_names()) {
-        const FormatSpec& s = spec(name);
+        const FormatSpec& s = look(name);
         if (s.font_name == kBoldFace) bold_face.insert(name);
         EXPECT_TRUE(s.font_name.empty() || s.font_name == kRegular || s.font_name == kBoldFace)
             << name;

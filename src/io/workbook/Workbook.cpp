@@ -428,8 +428,8 @@ Worksheet* Workbook::get_worksheet_by_name(const std::string& name) {
     return nullptr;
 }
 
-const Format* Workbook::add_format(const FormatSpec& spec) {
-    formats_.push_back(std::make_unique<Format>(static_cast<int>(formats_.size()), spec));
+const Format* Workbook::add_format(const FormatSpec& look) {
+    formats_.push_back(std::make_unique<Format>(static_cast<int>(formats_.size()), look));
     return formats_.back().get();
 }
 

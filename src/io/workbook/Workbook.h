@@ -43,9 +43,9 @@ struct FormatSpec {
 // A format created on a workbook; cells refer to it by pointer.
 class Format {
   public:
-    Format(int index, FormatSpec spec) : index_(index), spec_(std::move(spec)) {}
+    Format(int index, FormatSpec look) : index_(index), spec_(std::move(look)) {}
     int index() const { return index_; }
-    const FormatSpec& spec() const { return spec_; }
+    const FormatSpec& look() const { return spec_; }
 
   private:
     int index_;
@@ -196,7 +196,7 @@ class Workbook {
     Worksheet* get_worksheet_by_name(const std::string& name);
     const std::vector<std::unique_ptr<Worksheet>>& worksheets() const { return sheets_; }
 
-    const Format* add_format(const FormatSpec& spec);
+    const Format* add_format(const FormatSpec& look);
     const std::vector<std::unique_ptr<Format>>& formats() const { return formats_; }
 
     // Texts written through Worksheet::write that read as numbers are stored as numbers.

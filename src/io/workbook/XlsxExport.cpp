@@ -123,7 +123,7 @@ class Exporter {
 
     void run(const std::string& temp_path) {
         for (const auto& format : book_.formats())
-            formats_.push_back(make_format(wb_, format->spec()));
+            formats_.push_back(make_format(wb_, format->look()));
         for (const auto& sheet : book_.worksheets()) write_sheet(*sheet);
         lxw_error err = workbook_close(wb_);
         wb_ = nullptr;

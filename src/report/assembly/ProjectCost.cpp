@@ -182,20 +182,20 @@ void ChapterProjectCost::Write() {
     write_page_top();
     const int total_line = start_cost_total_line(*this);
     gather_cost_data();
-    for (const ProjectTable& spec : kProjectTables) {
-        auto it = CostData.find(spec.key);
-        if (it != CostData.end() || spec.always) {
+    for (const ProjectTable& entry : kProjectTables) {
+        auto it = CostData.find(entry.key);
+        if (it != CostData.end() || entry.always) {
             std::optional<JsonRef> records;
             ojson lengths;
             if (it != CostData.end()) {
-                records = JsonRef(it->second, std::string("ProjectCost.") + spec.key);
-                if (spec.form == CostForm::Pipe) {
+                records = JsonRef(it->second, std::string("ProjectCost.") + entry.key);
+                if (entry.form == CostForm::Pipe) {
                     lengths = pipe_lengths_as_text(*records);
                     records = JsonRef(lengths, records->path());
                 }
             }
-            writeTableCost(make_cost_table(cost_entry("TableTitle", spec.title_entry), spec.form,
-                                           records, 1, spec.unit_cost_type));
+            writeTableCost(make_cost_table(cost_entry("TableTitle", entry.title_entry), entry.form,
+                                           records, 1, entry.unit_cost_type));
         }
         cfg.Qstep(cStep);
     }

@@ -241,20 +241,20 @@ void Chapter::write_system_cost(bool isSystem) {
     write_page_top();
     const int total_line = start_cost_total_line(*this);
 
-    for (const StandardTable& spec : kStandardTables) {
-        const std::string key = spec.key;
+    for (const StandardTable& entry : kStandardTables) {
+        const std::string key = entry.key;
         std::optional<JsonRef> records = cost->get(key);
         // Branch pipes always have a table, without rows when absent, except on
         // the multi split sheet, which has none.
         const bool written = key == "YBR" ? mySheet.tSheet != "MULTI" : records.has_value();
         if (written) {
             ojson lengths;
-            if (records && spec.form == CostForm::Pipe) {
+            if (records && entry.form == CostForm::Pipe) {
                 lengths = pipe_lengths_as_text(*records);
                 records = JsonRef(lengths, records->path());
             }
-            writeTableCost(make_cost_table(cost_entry("TableTitle", spec.title_entry), spec.form,
-                                           records, spec.numMinRow, spec.unit_cost_type));
+            writeTableCost(make_cost_table(cost_entry("TableTitle", entry.title_entry), entry.form,
+                                           records, entry.numMinRow, entry.unit_cost_type));
         }
         cfg.Qstep(cStep);
     }

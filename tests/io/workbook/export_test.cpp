@@ -26,11 +26,11 @@ struct ExportTest : ::testing::Test {
 
 TEST_F(ExportTest, CellsMergesAndFormulasReadBack) {
     Workbook book(path);
-    FormatSpec spec;
-    spec.font_name = "QN스마트체2.0 Regular";
-    spec.font_size = 7;
-    spec.top.weight = 1;
-    const Format* f = book.add_format(spec);
+    FormatSpec look;
+    look.font_name = "QN스마트체2.0 Regular";
+    look.font_size = 7;
+    look.top.weight = 1;
+    const Format* f = book.add_format(look);
     Worksheet& a = book.add_worksheet("VELTO Z");
     Worksheet& b = book.add_worksheet("Pipe Summary");
     a.write(0, 0, 1.5, f);

@@ -11,15 +11,15 @@ using namespace hvac::io;
 namespace {
 
 FormatSpec bold_spec() {
-    FormatSpec spec;
-    spec.bold = true;
-    return spec;
+    FormatSpec look;
+    look.bold = true;
+    return look;
 }
 
 FormatSpec top_border_spec() {
-    FormatSpec spec;
-    spec.top.weight = 1;
-    return spec;
+    FormatSpec look;
+    look.top.weight = 1;
+    return look;
 }
 
 ImageOptions offset_x(int pixels) {
