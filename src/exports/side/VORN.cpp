@@ -18,6 +18,7 @@
 #include "io/workbook/Workbook.h"
 #include "settings/Config.h"
 #include "settings/Desktop.h"
+#include "settings/MissingPrices.h"
 
 namespace hvac::VORN {
 
@@ -180,31 +181,6 @@ std::optional<PricePair> find_price(const PriceKey& key) {
     return std::nullopt;
 }
 
-std::string join_names(const std::vector<std::string>& names) {
-    std::string out;
-    for (const auto& name : names) out += (out.empty() ? "" : ", ") + name;
-    return out;
-}
-
-// The text of the closing information box: missing price sheets, unpriced
-// models (empty names left out), then the contact line.
-std::string information_text(const JsonRef& common) {
-    std::string text;
-    auto cost_string = [&] { return common["CostString"]; };
-    if (!cfg.missing_sheet_list.empty()) {
-        text += cost_string()["MissingSheetMsg"].text() + "\n - " +
-                join_names(cfg.missing_sheet_list) + "\n\n";
-    }
-    std::vector<std::string> prices;
-    for (const auto& key : cfg.missing_price_list) {
-        if (std::string name = price_key_text(key); !name.empty()) prices.push_back(name);
-    }
-    if (!prices.empty())
-        text += cost_string()["MissingPriceMsg"].text() + "\n - " + join_names(prices) + "\n\n";
-    if (!text.empty()) text += cost_string()["ContactMsg"].text();
-    return text;
-}
-
 // A network path may arrive with one of its two leading backslashes lost.
 std::string output_folder(const std::string& document_folder, const std::string& dir_path) {
     std::string folder = dir_path;
@@ -291,7 +267,9 @@ void run(const std::string& path) {
         cfg.load_unit_cost_template(unit_cost_template);
         reading(document_name, [&] { get_unit_cost(order.document["Values"]); });
     }
-    std::string info = reading(document_name, [&] { return information_text(root["Common"]); });
+    std::string info = reading(document_name, [&] {
+        return missing_price_information([&] { return root["Common"]["CostString"]; });
+    });
 
     fmt::print("{}\n", order.output_path);
     io::Workbook book(order.output_path);

@@ -15,6 +15,7 @@
 #include "report/framework/ReportData.h"
 #include "settings/Config.h"
 #include "settings/Desktop.h"
+#include "settings/MissingPrices.h"
 
 namespace hvac::WriteReport {
 
@@ -35,12 +36,6 @@ class PermissionDenied : public Error {
 bool refused_by_permission(const std::string& path) {
     if (::access(path.c_str(), W_OK) == 0) return false;
     return errno == EACCES || errno == EPERM || errno == EROFS;
-}
-
-std::string join_names(const std::vector<std::string>& names) {
-    std::string text;
-    for (const auto& name : names) text += (text.empty() ? "" : ", ") + name;
-    return text;
 }
 
 struct SelectedSheet {
@@ -207,21 +202,8 @@ void ReportRun::write_sheets() {
 }
 
 std::string ReportRun::information_text() const {
-    std::string text;
     JsonRef cost_string = common()["CostString"];
-    if (!cfg.missing_sheet_list.empty()) {
-        text += cost_string["MissingSheetMsg"].text() + "\n - " +
-                join_names(cfg.missing_sheet_list) + "\n\n";
-    }
-    std::vector<std::string> prices;
-    for (const auto& key : cfg.missing_price_list) {
-        std::string name = price_key_text(key);
-        if (!name.empty()) prices.push_back(name);
-    }
-    if (!prices.empty())
-        text += cost_string["MissingPriceMsg"].text() + "\n - " + join_names(prices) + "\n\n";
-    if (!text.empty()) text += cost_string["ContactMsg"].text();
-    return text;
+    return missing_price_information([&] { return cost_string; });
 }
 
 void ReportRun::close_workbook() {
