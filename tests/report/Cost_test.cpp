@@ -208,6 +208,38 @@ TEST_F(CostTest, SystemEstimateShowsSystemLinesAndRestoresChapter) {
     EXPECT_EQ(chapter.page, 2);
 }
 
+TEST_F(CostTest, OwnHeadWithoutCurrencyLineAndFillerRowsLeftUnpriced) {
+    // A family's own estimate: its head lower on its own template sheet, no
+    // currency cells; an absent list gives one empty row that is not priced.
+    template_table(97, {{2, 15}, {15, 23}, {23, 31}, {31, 39}});
+    set_price("Unit", "A", 7);
+    const ojson odu = ojson::parse(R"([{"ModelName": "A", "Quantity": 2}])");
+    io::Worksheet& ws = worksheet();
+    FakeSheet sheet(rsc_, ws, std::nullopt, "SINGLE");
+    FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, "CostEstimate", sheet, 0);
+    chapter.title = "Cost Estimate - Single";
+    chapter.write_page_top();
+    const int total_line = start_cost_total_line(chapter, false);
+    EXPECT_EQ(chapter.currow, total_line + 2);
+    chapter.writeTableCost(make_cost_table("Outdoor Units", CostForm::Equipment,
+                                           JsonRef(odu, "Single.Cost.ODU"), 2, "Unit", "C98:AM98"));
+    chapter.writeTableCost(make_cost_table("Accessories", CostForm::Equipment, std::nullopt, 1,
+                                           "ACC&CONTROL", "C98:AM98"));
+    finish_cost_total_line(chapter, total_line);
+
+    EXPECT_FALSE(ws.has_cell(total_line, 24)) << "no currency label";
+    EXPECT_FALSE(ws.has_cell(total_line, 32)) << "no currency";
+    EXPECT_EQ(text_at(ws, total_line, 2), "Total Price");
+    EXPECT_EQ(text_at(ws, 10, kName), "Model Name") << "head texts from the given head range";
+    EXPECT_EQ(text_at(ws, 11, kPrice), "7");
+    EXPECT_EQ(text_at(ws, 12, kName), "");
+    EXPECT_EQ(text_at(ws, 12, kTotal), "");
+    EXPECT_EQ(text_at(ws, 17, kName), "");
+    EXPECT_TRUE(cfg.missing_price_list.empty()) << "a filler row is not an unpriced model";
+    EXPECT_EQ(text_at(ws, total_line, kAmount), "=AF14+AF19");
+    EXPECT_DOUBLE_EQ(evaluate_formula(ws, text_at(ws, total_line, kAmount)), 14);
+}
+
 TEST_F(CostTest, FaultsEndTheRunNamingThePlace) {
     io::Worksheet& ws = worksheet();
     FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");

@@ -81,15 +81,16 @@ std::vector<std::string> cost_texts(std::string_view list_key) {
 }
 
 Table make_cost_table(const std::string& title, CostForm form, std::optional<JsonRef> records,
-                      int numMinRow, const std::string& unit_cost_type) {
+                      int numMinRow, std::optional<std::string> unit_cost_type,
+                      const std::string& head) {
     const char* heads = form == CostForm::Pipe          ? "PIPE"
                         : form == CostForm::Refrigerant ? "Refrigerant"
                                                         : "Common";
     TableOptions options;
     options.numMinRow = numMinRow;
     options.total = std::vector<std::string>{form == CostForm::Equipment ? "Quantity" : "Blank"};
-    options.unit_cost_type = unit_cost_type;
-    return Table(title, kCostHead, std::move(records), cost_keys(form), cost_texts(heads), options);
+    options.unit_cost_type = std::move(unit_cost_type);
+    return Table(title, head, std::move(records), cost_keys(form), cost_texts(heads), options);
 }
 
 ojson pipe_lengths_as_text(const JsonRef& records) {
@@ -117,15 +118,16 @@ std::string run_formula(const std::vector<int>& rows, int first_col, int last_co
     return formula;
 }
 
-int start_cost_total_line(Chapter& chapter) {
+int start_cost_total_line(Chapter& chapter, bool currency_line) {
     const int row = chapter.currow;
     chapter.pageTotalString = "=";
+    chapter.currow += 2;
+    if (!currency_line) return row;
     chapter.mySheet.write_merge(row, row, kCurrencyLabelFirst, kCurrencyLabelLast,
                                 cost_strings()["Currency"].text(),
                                 cfg.Style_FS7_FGgray_B1234_1_AHorL);
     chapter.mySheet.write_merge(row, row, kCurrencyFirst, kCurrencyLast, cfg.currency,
                                 cfg.Style_FS7_FGdgray_B1234_1_Ash);
-    chapter.currow += 2;
     return row;
 }
 

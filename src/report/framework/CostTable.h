@@ -28,10 +28,12 @@ std::string cost_entry(std::string_view list_key, std::size_t n);
 // A CostString list as texts.
 std::vector<std::string> cost_texts(std::string_view list_key);
 
-// A cost table over `records` (absent: no rows) with the heads, totals and
-// price kind of its form.
+// A cost table over `records` (absent: no rows) with the heads and totals of
+// its form, its head range `head` on the chapter's template sheet, and prices
+// looked up in the price kind `unit_cost_type` (none: the records' own prices).
 Table make_cost_table(const std::string& title, CostForm form, std::optional<JsonRef> records,
-                      int numMinRow, const std::string& unit_cost_type);
+                      int numMinRow, std::optional<std::string> unit_cost_type,
+                      const std::string& head = kCostHead);
 
 // The pipe records with every Length as a number written with one decimal.
 // The result keeps the records' paths for later messages.
@@ -42,10 +44,10 @@ ojson pipe_lengths_as_text(const JsonRef& records);
 std::string run_formula(const std::vector<int>& rows, int first_col, int last_col);
 
 // The total line of an estimate, on the chapter's current row: first the
-// currency cells (the chapter moves two rows down, the page-total formula
-// starts afresh); its label and the formula adding every subtotal row once all
-// tables are written.
-int start_cost_total_line(Chapter& chapter);
+// currency cells unless `currency_line` is off (the chapter moves two rows
+// down, the page-total formula starts afresh); its label and the formula adding
+// every subtotal row once all tables are written.
+int start_cost_total_line(Chapter& chapter, bool currency_line = true);
 void finish_cost_total_line(Chapter& chapter, int row);
 
 }  // namespace hvac::report
