@@ -42,6 +42,20 @@ def family(cost):
             "ControlAddress": addresses,
             "Images": {"Title": "Control Wiring", "ImageName": "drawings/ACS_Wiring.png",
                        "Notes": ["Wiring of central controller, gateway and indoor units."]},
+        }, {
+            "Title": "Control System",
+            "SystemName": "CS-2 (Annex)",
+            "Strings": {"Title": ["Controllers", "Control Addresses"],
+                        "Controller": _texts("C53:AM53"),
+                        "ControlAddress": _texts("C71:AM72")},
+            "Notes": ["Notes", "The annex units are run from their simple remote controllers."],
+            "Controller": [
+                {"ModelName": "ACS-RC10", "Quantity": 2,
+                 "ControllerName": "Simple remote controller"},
+            ],
+            "ControlAddress": None,
+            "Images": {"Title": "Control Wiring", "ImageName": "drawings/ACS_Wiring.png",
+                       "Notes": ["Wiring of the annex remote controllers."]},
         }],
         "Analysis": {
             "Title": "Control System - Price Analysis",

@@ -57,6 +57,55 @@ def family(cost):
             },
             "Chart": {"Title": "ERV Performance Charts",
                       "Images": [f"drawings/ERV_Chart_{i}.png" for i in range(1, 5)]},
-        }],
+        }, _north_american()],
         "Cost": cost,
+    }
+
+
+def _north_american():
+    """A system in the North American form: unit data as labelled rows and the
+    rating notes with the certification mark at the foot of each page."""
+    return {
+        "SystemName": "ERV-2 (Floor 2)",
+        "SystemSummary": {
+            "Title": "Ventilation System",
+            "Strings": {
+                "Title": ["1. Design Conditions", "2. Unit Data", "3. Simulation Results"],
+                "Design_Conditions1": _texts("C54:AM55"),
+                "ERV": ["Model Name", "Nominal Air Volume (CFM)", "Supply Air Volume (CFM)",
+                        "Exhaust Air Volume (CFM)", "External Static Pressure (in.WG)",
+                        "Sensible Effectiveness, Cooling (%)",
+                        "Sensible Effectiveness, Heating (%)",
+                        "Total Effectiveness, Cooling (%)", "Total Effectiveness, Heating (%)",
+                        "Power Input (W)", "Quantity"],
+                "ERV2": _texts("C97:AM97"),
+                "SimResults1": _texts("C68:AM68"),
+                "SimResults2": _texts("C73:AM73"),
+                "SimResults3": _texts("C80:AM80"),
+            },
+            "Notes": ["Notes", "Effectiveness at 100% rated airflow.",
+                      "Certified to the AHRI Air-to-Air Exchanger Performance Certification "
+                      "Program based on AHRI Standard 1060.",
+                      "Certified ratings are listed in the AHRI directory."],
+            "DesignConditions1": [
+                {"-": "Outdoor", "CoolDB": 91.0, "CoolWB": 68.0, "CoolRH": 31,
+                 "HeatDB": 35.0, "HeatWB": 33.0, "HeatRH": 80},
+                {"-": "Indoor", "CoolDB": 75.0, "CoolWB": 63.0, "CoolRH": 50,
+                 "HeatDB": 70.0, "HeatWB": 58.0, "HeatRH": 40},
+            ],
+            "bNAModel": 1,
+            "bAHRI": 1,
+            "ERV": ["ERV-X250H", 150, 150, 150, 0.4, 74, 78, 60, 66, 96, 1],
+            "ERVAHRINote": "Rated at AHRI 1060 standard conditions.",
+            "ERV2": [{"Text": "Air volume (CFM)", "SA": 150, "EA": 150},
+                     {"Text": "External static pressure (in.WG)", "SA": 0.4, "EA": 0.4}],
+            "SimResults1": {"RowName": ["Recovered energy (Btu/h)", "Fan power (W)"],
+                            "Summer": [4100, 96], "Winter": [9800, 96]},
+            "SimResults2": {"RowName": "Temperature (°F)", "CoolOA": 91.0, "CoolRA": 75.0,
+                            "CoolSA": 79.2, "CoolEA": 86.8},
+            "SimResults3": {"RowName": "Temperature (°F)", "HeatOA": 35.0, "HeatRA": 70.0,
+                            "HeatSA": 61.3, "HeatEA": 43.7},
+        },
+        "Chart": {"Title": "ERV Performance Charts",
+                  "Images": [f"drawings/ERV_Chart_{i}.png" for i in range(1, 5)]},
     }

@@ -5,6 +5,8 @@
 #include "report/assembly/PipeSummary.h"
 #include "report/assembly/ProjectCost.h"
 #include "report/assembly/Proposal.h"
+#include "report/sheets/other/ACS.h"
+#include "report/sheets/other/ERV.h"
 
 namespace hvac::report {
 
@@ -24,6 +26,8 @@ const std::map<std::string, SheetFactory>& factories() {
         {"Proposal", make_factory<Sheet_Proposal>()},
         {"Cost Estimate", make_factory<SheetProjectCost>()},
         {"Pipe Summary", make_factory<SheetPipeSummary>()},
+        {"ERV", make_factory<SheetERV>()},
+        {"Control System", make_factory<SheetACS>()},
     };
     return table;
 }

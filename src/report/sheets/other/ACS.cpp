@@ -1,0 +1,223 @@
+#include "report/sheets/other/ACS.h"
+
+#include <fmt/format.h>
+
+#include <iostream>
+
+#include "io/image/Image.h"
+#include "io/util/Error.h"
+#include "report/framework/CostTable.h"
+#include "report/framework/ReportData.h"
+#include "settings/Config.h"
+
+namespace hvac::report {
+
+namespace {
+
+const std::vector<std::string> kControllerKeys = {"ModelName", "Quantity", "ControllerName"};
+const std::vector<std::string> kAddressKeys = {"Controller", "GroupName",  "SystemName",
+                                               "IDUModelName", "Tag", "RoomName",
+                                               "ControlAddress"};
+const std::vector<std::string> kPriceKeys = {"ModelName", "Quantity", "UnitPrice", "TotalPrice"};
+
+// In-page rows of the note under the drawing.
+constexpr int kDrawingNoteRow = 41;
+// Columns of the analysis total line.
+constexpr int kTotalLabelFirst = 2, kTotalLabelLast = 14;
+constexpr int kTotalFirst = 15, kTotalLast = 22;
+
+// A member that is there and not null.
+std::optional<JsonRef> member(const std::optional<JsonRef>& record, std::string_view key) {
+    if (!record) return std::nullopt;
+    auto value = record->get(key);
+    if (!value || value->is_null()) return std::nullopt;
+    return value;
+}
+
+std::vector<std::string> texts(const JsonRef& list) {
+    std::vector<std::string> result;
+    list.for_each_element([&](std::size_t, const JsonRef& text) { result.push_back(text.text()); });
+    return result;
+}
+
+TableOptions counted(int numMinRow) {
+    TableOptions options;
+    options.numMinRow = numMinRow;
+    options.total = std::vector<std::string>{"Quantity"};
+    return options;
+}
+
+}  // namespace
+
+SheetACS::SheetACS(const io::ReadSheet* rscSheet_, io::Worksheet& dstSheet_,
+                   std::optional<JsonRef> sheet_data, std::string tSheet_)
+    : Sheet(rscSheet_, dstSheet_, std::move(sheet_data), std::move(tSheet_)) {}
+
+int SheetACS::GetProgressCount() const {
+    int count = 0;
+    if (member(data, "Summary")) count += 1;
+    if (auto systems = member(data, "System")) count += 3 * static_cast<int>(systems->size());
+    if (member(data, "Analysis")) count += 2;
+    return count;
+}
+
+int SheetACS::Write_chapters() {
+    if (auto summary = member(data, "Summary")) {
+        std::cout << "\tACS - Summary\n";
+        ACS_Summary chapter(page, summary, (*summary)["Strings"], rscSheet, dstSheet, "summary",
+                            *this, sStep);
+        chapter.Write();
+        page = chapter.page;
+    }
+    if (auto systems = member(data, "System")) {
+        const std::size_t count = systems->size();
+        systems->for_each_element([&](std::size_t i, const JsonRef& system) {
+            std::cout << fmt::format("\tACS - System({}/{})\n", i + 1, count);
+            ACS_System chapter(page, system, std::nullopt, rscSheet, dstSheet, "System", *this,
+                               sStep);
+            chapter.systemNo = static_cast<int>(i) + 1;
+            chapter.num_system = static_cast<int>(count);
+            chapter.Write();
+            page = chapter.page;
+        });
+    }
+    if (auto analysis = member(data, "Analysis")) {
+        if (equals_one(common()["ReportItems"]["SystemTypeCost"])) {
+            std::cout << "\tACS - Analysis\n";
+            ACS_Analysis chapter(page, analysis, (*analysis)["Strings"], rscSheet, dstSheet,
+                                 "Analysis", *this, sStep);
+            chapter.Write();
+            page = chapter.page;
+        } else {
+            // Counted either way, so the run's progress still reaches its end.
+            cfg.Qstep(sStep);
+            cfg.Qstep(sStep);
+        }
+    }
+    return finish_pages();
+}
+
+void ACS_Summary::Write() {
+    title = (*data)["Title"].text();
+    write_page_top();
+    const JsonRef strings = *string_data;
+    writeTable(Table(strings["Title"][0].text(), "C8:AM8", member(data, "Controller"),
+                     kControllerKeys, texts(strings["Controller"]), counted(12)));
+    cfg.Qstep(cStep);
+    turn_page();
+}
+
+void ACS_System::Write() {
+    title = (*data)["Title"].text();
+    write_page_top();
+    use_system_notes();
+    write_controllers();
+    write_control_addresses();
+    write_drawing();
+}
+
+// The system's notes and two empty ones. Table rows end two rows above the
+// notes, so no note lands on a table row. More than four notes of the document
+// take the long-notes block, which has room for all of them (the four-place
+// block would print only the first four).
+void ACS_System::use_system_notes() {
+    const JsonRef notes = (*data)["Notes"];
+    std::vector<std::string> list = texts(notes);
+    if (list.size() < 2) {
+        notes.fail(fmt::format("a control system needs at least two notes, found {}",
+                               list.size()));
+    }
+    const std::size_t given = list.size();
+    list.resize(given + 2);
+    if (given > 4 && list.size() <= 8) list.resize(9);
+    Notes = std::move(list);
+    set_writable_row_range();
+    if (Notes->size() <= 8) {
+        writable_row_range.end = rows_in_page - static_cast<int>(Notes->size()) - 4;
+    }
+}
+
+void ACS_System::write_controllers() {
+    const JsonRef strings = (*data)["Strings"];
+    writeTable(Table(strings["Title"][0].text(), "C53:AM53", member(data, "Controller"),
+                     kControllerKeys, texts(strings["Controller"]), counted(12)),
+               "ACSSystem");
+    write_page_bottom("ACSSystem");
+    cfg.Qstep(cStep);
+    turn_page();
+}
+
+void ACS_System::write_control_addresses() {
+    if (auto addresses = member(data, "ControlAddress")) {
+        const JsonRef strings = (*data)["Strings"];
+        write_page_top();
+        writeTable(Table(strings["Title"][1].text(), "C71:AM72", addresses, kAddressKeys,
+                         texts(strings["ControlAddress"])),
+                   "ACSSystem");
+        write_page_bottom("ACSSystem");
+        turn_page();
+    }
+    cfg.Qstep(cStep);
+}
+
+void ACS_System::write_drawing() {
+    const JsonRef images = (*data)["Images"];
+    title = images["Title"].text();
+    write_page_top();
+    const JsonRef notes = images["Notes"];
+    Notes = texts(notes);
+    if (Notes->empty()) notes.fail("the drawing needs a note to print under it, found none");
+    const JsonRef image_name = images["ImageName"];
+    const std::string path = document_path(image_name.str());
+    io::PixelSize size;
+    try {
+        size = io::image_size(path);
+    } catch (const Error& e) {
+        image_name.fail(e.what());
+    }
+    const ImageScale scale = ACS_img_scale({size.width, size.height});
+    io::ImageOptions options;
+    options.x_scale = scale.first;
+    options.y_scale = scale.second;
+    mySheet.add_image(path, currow, 2, options);
+    const int note_row = mySheet.first_row_of_page(page) + kDrawingNoteRow;
+    mySheet.write_merge(note_row, note_row + 1, 2, 39, Notes->front(), cfg.Style_FS8_AWrap);
+    cfg.Qstep(cStep);
+    turn_page();
+}
+
+// The total beside the label adds the total prices of both tables; the
+// quantities' total rows carry no price.
+void ACS_Analysis::Write() {
+    writable_row_range = {first_data_row - 1, 42};
+    title = (*data)["Title"].text();
+    write_page_top();
+    const int total_row = currow;
+    currow += 2;
+    const JsonRef strings = *string_data;
+    const std::vector<std::string> heads = cost_texts("Common");
+    std::string total;
+    const auto add_prices = [&] {
+        std::vector<int> rows = data_written_row;
+        if (!rows.empty()) rows.pop_back();  // the quantity total row
+        const std::string sum = run_formula(rows, mgIdx[3].first, mgIdx[3].second - 1);
+        if (sum.empty()) return;
+        total += total.empty() ? sum : "+" + sum.substr(1);
+    };
+    writeTable(Table(strings["Title"][0].text(), "C187:AM187", member(data, "Controller"),
+                     kPriceKeys, heads, counted(12)));
+    add_prices();
+    cfg.Qstep(cStep);
+    writeTable(Table(strings["Title"][1].text(), "C203:AM203", member(data, "Acc"), kPriceKeys,
+                     heads, counted(14)));
+    add_prices();
+    cfg.Qstep(cStep);
+    mySheet.write_merge(total_row, total_row, kTotalLabelFirst, kTotalLabelLast,
+                        heads.empty() ? std::string() : heads.back(),
+                        cfg.Style_FS7_FGgray_B1234_1_AHorL);
+    mySheet.write_merge(total_row, total_row, kTotalFirst, kTotalLast, total,
+                        cfg.Style_FS7_FGdgray_B1234_1_Ash);
+    turn_page();
+}
+
+}  // namespace hvac::report

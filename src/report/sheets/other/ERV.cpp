@@ -1,0 +1,317 @@
+#include "report/sheets/other/ERV.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <iostream>
+
+#include "io/image/Image.h"
+#include "io/util/Error.h"
+#include "report/framework/CostTable.h"
+#include "report/framework/ReportData.h"
+#include "settings/Config.h"
+
+namespace hvac::report {
+
+namespace {
+
+constexpr const char* kErvCostHead = "C186:AM186";
+// In-page row where the rating notes of the North American form begin.
+constexpr int kRatingNotesRow = 37;
+// Columns of the unit data rows: label C:U, value V:AM.
+constexpr int kLabelFirst = 2, kLabelLast = 20, kValueFirst = 21, kValueLast = 38;
+// Chart places: columns B and V, the second pair fifteen rows lower.
+constexpr int kChartLeft = 1, kChartRight = 21, kChartRowStep = 15;
+
+// A member that is there and not null.
+std::optional<JsonRef> member(const std::optional<JsonRef>& record, std::string_view key) {
+    if (!record) return std::nullopt;
+    auto value = record->get(key);
+    if (!value || value->is_null()) return std::nullopt;
+    return value;
+}
+
+// The cost object; 0 (or anything but an object) stands for no estimate.
+std::optional<JsonRef> cost_of(const std::optional<JsonRef>& sheet_data) {
+    auto cost = member(sheet_data, "Cost");
+    if (!cost || !cost->is_object()) return std::nullopt;
+    return cost;
+}
+
+std::vector<std::string> texts(const JsonRef& list) {
+    std::vector<std::string> result;
+    list.for_each_element([&](std::size_t, const JsonRef& text) { result.push_back(text.text()); });
+    return result;
+}
+
+// A title text less its leading number ("1. Units" -> "Units"): the first
+// three characters, counted as characters, not bytes.
+std::string without_number(const std::string& title) {
+    std::size_t pos = 0;
+    for (int n = 0; n < 3 && pos < title.size(); ++n) {
+        ++pos;
+        while (pos < title.size() && (static_cast<unsigned char>(title[pos]) & 0xC0) == 0x80) ++pos;
+    }
+    return title.substr(pos);
+}
+
+TableOptions column_form() {
+    TableOptions options;
+    options.isData_row_format = false;
+    return options;
+}
+
+Table cost_table(const std::string& title, std::optional<JsonRef> records) {
+    TableOptions options;
+    options.total = std::vector<std::string>{"Quantity"};
+    return Table(title, kErvCostHead, std::move(records), cost_keys(CostForm::Equipment),
+                 cost_texts("Common"), options);
+}
+
+}  // namespace
+
+SheetERV::SheetERV(const io::ReadSheet* rscSheet_, io::Worksheet& dstSheet_,
+                   std::optional<JsonRef> sheet_data, std::string tSheet_)
+    : Sheet(rscSheet_, dstSheet_, std::move(sheet_data), std::move(tSheet_)) {}
+
+int SheetERV::GetProgressCount() const {
+    int count = 0;
+    if (member(data, "Summary")) count += 2;
+    if (auto systems = member(data, "System")) count += 7 * static_cast<int>(systems->size());
+    if (cost_of(data)) count += 2;
+    return count;
+}
+
+int SheetERV::Write_chapters() {
+    if (auto summary = member(data, "Summary")) {
+        std::cout << "\tERV-Summary\n";
+        ERV_Summary chapter(page, summary, (*summary)["Strings"], rscSheet, dstSheet, "summary",
+                            *this, sStep);
+        chapter.Write();
+        page = chapter.page;
+    }
+    if (auto systems = member(data, "System")) {
+        const std::size_t count = systems->size();
+        systems->for_each_element([&](std::size_t i, const JsonRef& system) {
+            std::cout << fmt::format("\tERV-System({}/{})\n", i + 1, count);
+            ERV_System chapter(page, system, std::nullopt, rscSheet, dstSheet, "System", *this,
+                               sStep);
+            chapter.systemNo = static_cast<int>(i) + 1;
+            chapter.num_system = static_cast<int>(count);
+            chapter.Write();
+            page = chapter.page;
+        });
+    }
+    if (auto cost = cost_of(data)) {
+        if (equals_one(common()["ReportItems"]["SystemTypeCost"])) {
+            std::cout << "\tERV-Cost Estimate\n";
+            ERVCost chapter(page, cost, cost_strings(), rscSheet, dstSheet, "CostEstimate", *this,
+                            sStep);
+            chapter.Write();
+            page = chapter.page;
+        } else {
+            // Counted either way, so the run's progress still reaches its end.
+            cfg.Qstep(sStep);
+            cfg.Qstep(sStep);
+        }
+    }
+    return finish_pages();
+}
+
+void ERV_Summary::Write() {
+    title = (*data)["Title"].text();
+    write_page_top();
+    const JsonRef strings = *string_data;
+    const JsonRef titles = strings["Title"];
+    TableOptions units;
+    units.numMinRow = 23;
+    units.total = std::vector<std::string>{"Quantity"};
+    writeTable(Table(without_number(titles[0].text()), "C8:AM8", member(data, "Units"),
+                     {"ModelName", "Quantity", "Description"}, texts(strings["Units"]), units));
+    cfg.Qstep(cStep);
+    TableOptions accessories;
+    accessories.numMinRow = 7;
+    writeTable(Table(without_number(titles[1].text()), "C36:AM36", member(data, "ACC"),
+                     {"Index", "ModelName", "Quantity", "Description"}, texts(strings["ACC"]),
+                     accessories));
+    cfg.Qstep(cStep);
+    turn_page();
+}
+
+bool ERV_System::north_american() const {
+    auto flag = (*data)["SystemSummary"].get("bNAModel");
+    return flag && equals_one(*flag);
+}
+
+std::string ERV_System::page_bottom_case() const {
+    return north_american() ? "ERV-AHRI" : "";
+}
+
+// The rating notes of the North American form start on a fixed row; table rows
+// end above it, and a table that reaches it continues on the next page.
+void ERV_System::use_system_notes() {
+    const JsonRef summary = (*data)["SystemSummary"];
+    if (auto notes = member(summary, "Notes")) {
+        Notes = texts(*notes);
+    } else {
+        Notes = std::vector<std::string>();
+    }
+    set_writable_row_range();
+    if (north_american() && !Notes->empty()) {
+        writable_row_range.end = std::min(writable_row_range.end, kRatingNotesRow);
+    }
+}
+
+void ERV_System::next_page() {
+    table_case = page_bottom_case();
+    add_new_page(false);
+}
+
+void ERV_System::Write() {
+    const JsonRef summary = (*data)["SystemSummary"];
+    const JsonRef strings = summary["Strings"];
+    title = summary["Title"].text();
+    write_page_top();
+    use_system_notes();
+    writeTable(Table(without_number(strings["Title"][0].text()), "C54:AM55",
+                     member(summary, "DesignConditions1"),
+                     {"-", "CoolDB", "CoolWB", "CoolRH", "HeatDB", "HeatWB", "HeatRH"},
+                     texts(strings["Design_Conditions1"])),
+               page_bottom_case());
+    if (north_american()) {
+        write_unit_data_na(summary, strings);
+    } else {
+        write_unit_data(summary, strings);
+    }
+    write_simulation(summary, strings);
+    write_page_bottom(page_bottom_case());
+    cfg.Qstep(cStep);
+    turn_page();
+    write_charts();
+}
+
+void ERV_System::write_table_ERV_AHRI(const JsonRef& labels, const JsonRef& values) {
+    const std::vector<std::string> label_texts = texts(labels);
+    if (values.size() > label_texts.size()) {
+        values.fail(fmt::format("{} values but only {} row labels", values.size(),
+                                label_texts.size()));
+    }
+    const auto* number = std::get_if<int>(&table_number);
+    const int next = number ? *number + 1 : 3;  // after "2-1" or "2-2" comes 3
+    table_number = next;
+    const std::string heading = std::to_string(next) + ". ERV";
+    const auto writable = [&](int row) {
+        return writable_row_range.contains(get_currow_in_page(row));
+    };
+    const auto write_heading = [&] {
+        mySheet.write(currow, 2, heading, cfg.Style_FS12_Bold_AHorL);
+        currow += 1;
+    };
+    // The heading keeps its first row with it.
+    if (!writable(currow) || !writable(currow + 1)) next_page();
+    write_heading();
+    values.for_each_element([&](std::size_t i, const JsonRef& value) {
+        if (!writable(currow)) {
+            next_page();
+            write_heading();
+        }
+        mySheet.write_merge(currow, currow, kLabelFirst, kLabelLast, label_texts[i],
+                            cfg.Style_FS7_FGgray_B1234_1_AHorL_AWrap);
+        mySheet.write_merge(currow, currow, kValueFirst, kValueLast, cell_value_of(value),
+                            cfg.Style_FS7_B1234_1_ASh);
+        currow += 1;
+    });
+    currow += 1;
+}
+
+void ERV_System::write_unit_data_na(const JsonRef& summary, const JsonRef& strings) {
+    write_table_ERV_AHRI(strings["ERV"], summary["ERV"]);
+    if (auto note = member(summary, "ERVAHRINote")) {
+        // On the row below the unit data, in place of the blank row.
+        currow -= 1;
+        if (!writable_row_range.contains(get_currow_in_page())) next_page();
+        mySheet.write(currow, 2, note->text(), cfg.Style_FS8_AHorL);
+        currow += 2;
+    }
+    cfg.Qstep(cStep);
+    writeTable(Table("-", "C97:AM97", member(summary, "ERV2"), {"Text", "SA", "EA"},
+                     texts(strings["ERV2"])),
+               page_bottom_case());
+    cfg.Qstep(cStep);
+    next_page();
+}
+
+void ERV_System::write_unit_data(const JsonRef& summary, const JsonRef& strings) {
+    writeTable(Table(without_number(strings["Title"][1].text()), "C63:AM64",
+                     member(summary, "ERV"),
+                     {"ModelName", "CoolTempExEff", "HeatTempExEff", "CoolEntExEff",
+                      "HeatEntExEff", "Quantity"},
+                     texts(strings["ERV"]), column_form()));
+    cfg.Qstep(cStep);
+    writeTable(Table("-", "C59:AM59", member(summary, "ERV2"), {"ESP", "SAVolume", "EAVolume"},
+                     texts(strings["ERV2"]), column_form()));
+    cfg.Qstep(cStep);
+}
+
+void ERV_System::write_simulation(const JsonRef& summary, const JsonRef& strings) {
+    const std::string table_case = page_bottom_case();
+    writeTable(Table(without_number(strings["Title"][2].text()), "C68:AM68",
+                     member(summary, "SimResults1"), {"RowName", "Summer", "Winter"},
+                     texts(strings["SimResults1"]), column_form()),
+               table_case);
+    writeTable(Table("-", "C73:AM73", member(summary, "SimResults2"),
+                     {"RowName", "CoolOA", "CoolRA", "CoolSA", "CoolEA"},
+                     texts(strings["SimResults2"]), column_form()),
+               table_case);
+    writeTable(Table("-", "C80:AM80", member(summary, "SimResults3"),
+                     {"RowName", "HeatOA", "HeatRA", "HeatSA", "HeatEA"},
+                     texts(strings["SimResults3"]), column_form()),
+               table_case);
+}
+
+void ERV_System::write_charts() {
+    const JsonRef chart = (*data)["Chart"];
+    const JsonRef images = chart["Images"];
+    if (images.size() < 4) {
+        images.fail(fmt::format("a chart page needs four images, found {}", images.size()));
+    }
+    title = chart["Title"].text();
+    write_page_top();
+    io::ImageOptions options;
+    options.x_scale = options.y_scale = cfg.ERV_img_scale;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const JsonRef image = images[i];
+        const std::string path = document_path(image.str());
+        try {
+            io::image_size(path);
+        } catch (const Error& e) {
+            image.fail(e.what());
+        }
+        const int row = currow + (i < 2 ? 0 : kChartRowStep);
+        mySheet.add_image(path, row, i % 2 == 0 ? kChartLeft : kChartRight, options);
+        cfg.Qstep(cStep);
+    }
+    write_page_bottom(page_bottom_case());
+    turn_page();
+}
+
+void ERVCost::Write() {
+    title = cost_entry("PageTitle", 2) + " - ERV";
+    write_page_top();
+    const int total_row = currow;
+    pageTotalString = "=";
+    currow += 2;
+    if (auto units = member(data, "Units")) {
+        writeTableCost(cost_table(cost_entry("TableTitle", 3), units));
+    }
+    cfg.Qstep(cStep);
+    ojson empty_row = get_empty_data({"ModelName", "Quantity"});
+    std::optional<JsonRef> accessories = member(data, "ACC");
+    if (!accessories) accessories = JsonRef(empty_row, data->child_path("ACC"));
+    writeTableCost(cost_table(cost_entry("TableTitle", 8), accessories));
+    cfg.Qstep(cStep);
+    finish_cost_total_line(*this, total_row);
+    turn_page();
+}
+
+}  // namespace hvac::report
