@@ -1,0 +1,83 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "io/xlsx/XlsxReader.h"
+#include "report/ReportRunFixture.h"
+
+namespace hvac::report::test {
+
+// A report run of one family of the demo document, with the demo template and
+// drawings, every report item that selects it on and nothing else selected.
+class FamilyRunTest : public ReportRunTest {
+  public:
+    void use_family(const std::string& key) {
+        fs::copy(demo / "drawings", dir / "drawings", fs::copy_options::recursive);
+        family = doc[key];
+        demo_family = family;
+        erase_families();
+        doc.erase("Proposal");
+        auto& items = doc["Common"]["ReportItems"];
+        items["ModelSummary"] = true;
+        items["Systems"] = true;
+        items["SystemTypeCost"] = 1;
+        key_ = key;
+    }
+    // Runs with `family` as the family's subtree; the written sheet, or none.
+    std::vector<ProgressMessage> run_family() {
+        doc[key_] = family;
+        cfg.curStep = 0;  // a process makes one run; a test may make several
+        auto messages = run();
+        book.reset();
+        if (fs::exists(output())) book = io::read_xlsx(output().string());
+        return messages;
+    }
+    const io::ReadSheet& sheet(const std::string& name) const { return book->sheet_by_name(name); }
+
+    // Pictures of the sheet's drawing part: (description, row, column) of each anchor.
+    struct Picture {
+        std::string name;
+        int row, col;
+        bool operator==(const Picture&) const = default;
+    };
+    std::vector<Picture> pictures(int drawing_number = 1) const {
+        const std::string xml = package_part(
+            output(), "xl/drawings/drawing" + std::to_string(drawing_number) + ".xml");
+        std::vector<Picture> found;
+        const auto number_after = [&](const std::string& tag, std::size_t from) {
+            const auto at = xml.find(tag, from) + tag.size();
+            return std::stoi(xml.substr(at, xml.find('<', at) - at));
+        };
+        for (auto pos = xml.find("<xdr:from>"); pos != std::string::npos;
+             pos = xml.find("<xdr:from>", pos + 1)) {
+            const auto descr = xml.find("descr=\"", pos) + 7;
+            found.push_back({xml.substr(descr, xml.find('"', descr) - descr),
+                             number_after("<xdr:row>", pos), number_after("<xdr:col>", pos)});
+        }
+        return found;
+    }
+    std::vector<Picture> pictures_named(const std::string& name, int drawing_number = 1) const {
+        std::vector<Picture> found;
+        for (const auto& p : pictures(drawing_number)) {
+            if (p.name == name) found.push_back(p);
+        }
+        return found;
+    }
+
+    // The report-wide page numbers printed on the sheet's pages, in order.
+    static std::vector<std::string> page_numbers(const io::ReadSheet& s) {
+        std::vector<std::string> numbers;
+        for (int row = 43; row < s.nrows(); row += 44) numbers.push_back(read_text(s, row, 19));
+        return numbers;
+    }
+
+    ojson family, demo_family;
+    std::unique_ptr<io::ReadBook> book;
+
+  private:
+    std::string key_;
+};
+
+}  // namespace hvac::report::test
