@@ -61,11 +61,10 @@ TableOptions column_form() {
     return options;
 }
 
+// Priced by the rows themselves: no lookup in the unit price workbook.
 Table cost_table(const std::string& title, std::optional<JsonRef> records) {
-    TableOptions options;
-    options.total = std::vector<std::string>{"Quantity"};
-    return Table(title, kErvCostHead, std::move(records), cost_keys(CostForm::Equipment),
-                 cost_texts("Common"), options);
+    return make_cost_table(title, CostForm::Equipment, std::move(records), 1, std::nullopt,
+                           kErvCostHead);
 }
 
 }  // namespace
@@ -298,9 +297,7 @@ void ERV_System::write_charts() {
 void ERVCost::Write() {
     title = cost_entry("PageTitle", 2) + " - ERV";
     write_page_top();
-    const int total_row = currow;
-    pageTotalString = "=";
-    currow += 2;
+    const int total_row = start_cost_total_line(*this, false);
     if (auto units = member(data, "Units")) {
         writeTableCost(cost_table(cost_entry("TableTitle", 3), units));
     }
