@@ -152,6 +152,11 @@ void ERV_System::use_system_notes() {
     const JsonRef summary = (*data)["SystemSummary"];
     if (auto notes = member(summary, "Notes")) {
         Notes = texts(*notes);
+        if (north_american() && !Notes->empty() && Notes->size() < 3) {
+            notes->fail(fmt::format(
+                "the North American form needs at least three notes (the rating notes), found {}",
+                Notes->size()));
+        }
     } else {
         Notes = std::vector<std::string>();
     }

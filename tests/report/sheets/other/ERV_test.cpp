@@ -226,6 +226,10 @@ TEST_F(ERVTest, FaultsEndTheRunNamingTheMemberAndLeaveNoOutput) {
         {"more values than labels",
          [](ojson& f) { f["System"][1]["SystemSummary"]["ERV"].push_back(1); },
          "ERV.System[1].SystemSummary.ERV: 12 values but only 11 row labels"},
+        {"rating notes short of a note",
+         [](ojson& f) { f["System"][1]["SystemSummary"]["Notes"] = {"Notes", "One"}; },
+         "ERV.System[1].SystemSummary.Notes: the North American form needs at least three "
+         "notes (the rating notes), found 2"},
         {"no system summary", [](ojson& f) { f["System"][1].erase("SystemSummary"); },
          "ERV.System[1]: missing key \"SystemSummary\""},
         {"head texts that do not fit",
