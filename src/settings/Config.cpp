@@ -53,6 +53,7 @@ void Settings::reset() {
     exchange_rate = 1;
     unit_cost_sheets.clear();
     missing_price_list.clear();
+    missing_price_seen.clear();
     missing_sheet_list.clear();
     currency = "$";
     sheet_protection_password = std::move(fresh.sheet_protection_password);
@@ -64,6 +65,22 @@ void Settings::reset() {
 void Settings::Qstep(double var) {
     curStep += var;
     Que->put(curStep);
+}
+
+bool Settings::is_missing_price_listed(const PriceKey& key) {
+    // The list may have been replaced as a whole; the set follows it then.
+    if (missing_price_seen.size() != missing_price_list.size()) {
+        missing_price_seen = std::set<PriceKey>(missing_price_list.begin(),
+                                                missing_price_list.end());
+    }
+    return missing_price_seen.count(key) > 0;
+}
+
+bool Settings::add_missing_price(const PriceKey& key) {
+    if (is_missing_price_listed(key)) return false;
+    missing_price_list.push_back(key);
+    missing_price_seen.insert(key);
+    return true;
 }
 
 void Settings::put(double value, std::string text) { Que->put(value, std::move(text)); }

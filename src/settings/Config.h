@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <variant>
@@ -55,6 +56,8 @@ struct Settings {
     double exchange_rate = 1;
     std::map<std::string, PriceTable> unit_cost_sheets;
     std::vector<PriceKey> missing_price_list;
+    // Membership beside missing_price_list, which keeps the order of first sight.
+    std::set<PriceKey> missing_price_seen;
     std::vector<std::string> missing_sheet_list;
     std::string currency = "$";
     // Overridden by the environment variable HVAC_SHEET_PASSWORD; never printed.
@@ -71,6 +74,9 @@ struct Settings {
     void load_unit_cost_template(const std::string& path);
     // Adds `var` to curStep and puts (curStep, "") on Que.
     void Qstep(double var);
+    // Appends `key` to missing_price_list unless it is listed; true when appended.
+    bool add_missing_price(const PriceKey& key);
+    bool is_missing_price_listed(const PriceKey& key);
     // Puts a fixed progress value on Que without moving curStep.
     void put(double value, std::string text = {});
     // Creates `output` for `filename` with the whole style catalogue on it.

@@ -113,6 +113,33 @@ TEST_F(ChapterImageTest, TreePageHasNoNotesAndSchematicOnlySystemGetsOnePage) {
     EXPECT_EQ(text_at(ws, 44 + 3, 1), "Tree");
 }
 
+TEST_F(ChapterImageTest, NullOrMissingEntriesDrawNothing) {
+    cfg.common_data["Version_region"] = "TAMSORI";  // no logo: only drawings are placed
+    const ojson trees = ojson::array({nullptr, drawing("S-2", "Tree 2", image_), nullptr});
+    const ojson schematics = ojson::array({drawing("S-1", "Schematic 1", image_), nullptr});
+    io::Worksheet& ws = worksheet();
+    FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
+    write_drawing_pages(sheet, JsonRef(trees), JsonRef(schematics));
+    EXPECT_EQ(text_at(ws, 3, 1), "Schematic 1");
+    EXPECT_EQ(text_at(ws, 5, 2), "System Name: S-1");  // not hidden by the null tree
+    EXPECT_EQ(text_at(ws, 44 + 3, 1), "Tree 2");
+    EXPECT_EQ(text_at(ws, 44 + 6, 2), "System No. 2/3");
+    EXPECT_EQ(ws.images().size(), 2u);
+    EXPECT_EQ(sheet.page, 3);
+    EXPECT_EQ(drawing_page_count(JsonRef(trees), JsonRef(schematics)), 2);
+
+    // A family chapter handed a null tree entry treats it as absent.
+    const ojson record = {{"SystemName", "S-9"}};
+    const ojson null_entry = nullptr;
+    const ojson schematic = drawing("S-9", "Schematic 9", image_);
+    Chapter_Image chapter(3, JsonRef(record), std::nullopt, rsc_, &ws, "Image", sheet, 0,
+                          JsonRef(null_entry), JsonRef(schematic));
+    EXPECT_FALSE(chapter.Tree.has_value());
+    chapter.InsertImage();
+    EXPECT_EQ(chapter.page, 4);
+    EXPECT_EQ(text_at(ws, 88 + 3, 1), "Schematic 9");
+}
+
 TEST_F(ChapterImageTest, UnreadableImageEndsTheRunNamingTheFile) {
     const std::string missing = ::testing::TempDir() + "/no_such_tree.png";
     const std::string text_file = ::testing::TempDir() + "/not_an_image.png";

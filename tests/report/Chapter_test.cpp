@@ -79,6 +79,41 @@ TEST_F(ChapterTest, NotesAreWrittenAtTheirRowsInEveryLayout) {
     }
 }
 
+TEST_F(ChapterTest, MiniRoomAreaBlockStaysAbovePageNumberRowAndTablesStopAboveIt) {
+    struct Case {
+        int notes;
+        int first;  // in-page row of the block; it is ten rows high
+    };
+    const Case cases[] = {{1, 33}, {2, 33}, {3, 33}, {4, 33}, {5, 32}, {8, 29}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.notes);
+        io::Worksheet& ws = worksheet("M" + std::to_string(n++));
+        FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
+        FakeChapter chapter(2, std::nullopt, std::nullopt, rsc_, &ws, "summary", sheet, 0);
+        chapter.Notes = notes(c.notes);
+        chapter.set_writable_rows_above_notes(6, "MiniRoomArea");
+        EXPECT_EQ(chapter.writable_row_range, (RowRange{6, c.first}));
+        chapter.write_page_bottom("MiniRoomArea");
+        EXPECT_EQ(ws.merged_ranges(),
+                  (std::vector<io::MergeRange>{{44 + c.first, 2, 44 + c.first + 9, 38}}));
+        EXPECT_EQ(text_at(ws, 44 + c.first, 2).substr(0, 6), "note 1");
+        EXPECT_FALSE(ws.has_cell(44 + 43, 2));
+        EXPECT_FALSE(ws.has_cell(88, 2));
+    }
+    // The other layouts' first rows, and no notes at all.
+    io::Worksheet& ws = worksheet("other");
+    FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
+    FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, "summary", sheet, 0);
+    EXPECT_EQ(chapter.notes_first_row("MiniRoomArea"), 43);
+    chapter.Notes = notes(2);
+    EXPECT_EQ(chapter.notes_first_row(), 41);
+    EXPECT_EQ(chapter.notes_first_row("IDU"), 40);
+    EXPECT_EQ(chapter.notes_first_row("SystemSummary"), 37);
+    chapter.Notes = notes(9);
+    EXPECT_EQ(chapter.notes_first_row("MiniRoomArea"), 29);
+}
+
 TEST_F(ChapterTest, LayoutsNeedingMoreNotesFail) {
     io::Worksheet& ws = worksheet();
     FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");

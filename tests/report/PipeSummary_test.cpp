@@ -194,6 +194,10 @@ TEST_F(PipeSummaryTest, NoMatchingLengthsGiveOneEmptyRowAndDashTotals) {
     EXPECT_EQ(text_at(ws, 10, 1), "");
     EXPECT_EQ(text_at(ws, 11, 1), "Total");
     EXPECT_EQ(text_at(ws, 11, size_col(k952)), "-");
+    const auto& merges = ws.merged_ranges();
+    EXPECT_EQ(std::find(merges.begin(), merges.end(), io::MergeRange{10, 1, 10, 5}), merges.end())
+        << "the filler row's one-row merge is removed";
+    EXPECT_NE(std::find(merges.begin(), merges.end(), io::MergeRange{10, 6, 10, 9}), merges.end());
     EXPECT_EQ(sheet->page, 2);
 }
 

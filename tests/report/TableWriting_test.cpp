@@ -10,6 +10,23 @@ class TableWritingTest : public ReportModelTest {
     void SetUp() override {
         ReportModelTest::SetUp();
         template_table(2, {{2, 5}, {5, 20}, {20, 39}});
+        // Side tables on row 10: C11:T11 (two columns) and X11:AM11 (two columns).
+        template_table(10, {{2, 8}, {8, 20}});
+        template_table(10, {{23, 30}, {30, 39}});
+    }
+
+    static Table side(bool left, const std::string& title, int rows) {
+        std::vector<TableRow> data;
+        for (int i = 1; i <= rows; ++i)
+            data.push_back({std::string(left ? "P" : "B") + std::to_string(i), 1.0});
+        return Table(title, left ? "C11:T11" : "X11:AM11", data, {"Name", "Qty"}, {"N", "Q"});
+    }
+
+    // Logos placed on the first row of each page, page by page.
+    static std::vector<int> page_tops(const io::Worksheet& ws) {
+        std::vector<int> tops;
+        for (const auto& image : ws.images()) tops.push_back(image.row);
+        return tops;
     }
 
     Table table(const std::string& title, int rows, TableOptions options = {}) {
@@ -99,6 +116,91 @@ TEST_F(TableWritingTest, TableOnLastWritableRowMovesBeforeItsTitle) {
     EXPECT_FALSE(ws.has_cell(40, 2));
     EXPECT_EQ(text_at(ws, 41, 2), "N1");  // page bottom in the layout of the table's case
     EXPECT_EQ(text_at(ws, 44 + 7, 2), "1. Late");
+}
+
+TEST_F(TableWritingTest, MiniRoomAreaTableNeverReachesItsNotesBlock) {
+    for (int n : {1, 3}) {
+        SCOPED_TRACE(n);
+        io::Worksheet& ws = worksheet("MRA" + std::to_string(n));
+        FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
+        FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, "summary", sheet, 0);
+        chapter.Notes = std::vector<std::string>(static_cast<std::size_t>(n), "R32 note");
+        chapter.set_writable_rows_above_notes(6, "MiniRoomArea");
+        chapter.currow = 7;
+        chapter.writeTable(table("Rooms", 40), "MiniRoomArea");
+        chapter.write_page_bottom("MiniRoomArea");
+        // Both pages carry the block on rows 33 to 42; the table stops on row 32.
+        EXPECT_EQ(text_at(ws, 32, 2), "24");
+        for (int top : {0, 44}) {
+            EXPECT_EQ(text_at(ws, top + 33, 2).substr(0, 8), "R32 note") << top;
+        }
+        EXPECT_EQ(chapter.page, 2);
+    }
+}
+
+TEST_F(TableWritingTest, SideBySideTablesWithCommonMinimumEndOnTheSameRow) {
+    struct Case {
+        int left, right, minimum;
+        int rows;  // data rows of each table
+    };
+    const Case cases[] = {{2, 7, 5, 7}, {0, 0, 5, 5}, {5, 2, 3, 5}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(n);
+        io::Worksheet& ws = worksheet("S" + std::to_string(n++));
+        FakeSheet sheet(rsc_, ws, std::nullopt, "DOAS");
+        FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, "summary", sheet, 0);
+        chapter.currow = 7;
+        int steps = 0;
+        chapter.writeTablesSideBySide(side(true, "Pipes", c.left), side(false, "Branches", c.right),
+                                      "", c.minimum, [&] { ++steps; });
+        EXPECT_EQ(steps, 1);
+        EXPECT_EQ(text_at(ws, 7, 2), "1. Pipes");
+        EXPECT_EQ(text_at(ws, 7, 23), "2. Branches");
+        const int last = 8 + c.rows;
+        EXPECT_TRUE(ws.has_cell(last, 2) && ws.has_cell(last, 23)) << "both end on row " << last;
+        EXPECT_FALSE(ws.has_cell(last + 1, 2) || ws.has_cell(last + 1, 23));
+        EXPECT_EQ(chapter.currow, last + 2);
+    }
+}
+
+TEST_F(TableWritingTest, SideBySideContinuesAfterTheLaterTableWithOnePageTopPerPage) {
+    struct Case {
+        int left, right;
+        int page, currow;  // where the chapter continues
+    };
+    // Page 1 holds data rows 9 to 41 (33 rows); a new page's rows start at 53.
+    const Case cases[] = {
+        {40, 2, 2, 44 + 9 + 7 + 1},   // left runs onto page 2
+        {2, 40, 2, 44 + 9 + 7 + 1},   // right runs onto page 2
+        {40, 45, 2, 44 + 9 + 12 + 1}, // both, right longer
+        {40, 80, 3, 88 + 9 + 14 + 1}, // right runs past the pages the left opened
+    };
+    cfg.qnw_image_path = std::string(HVAC_SOURCE_DIR) + "/examples/demo/report_qnw.bmp";
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(n);
+        io::Worksheet& ws = worksheet("L" + std::to_string(n++));
+        FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
+        FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, "summary", sheet, 0);
+        chapter.write_page_top();
+        chapter.writeTablesSideBySide(side(true, "Pipes", c.left),
+                                      side(false, "Branches", c.right));
+        EXPECT_EQ(chapter.page, c.page);
+        EXPECT_EQ(chapter.currow, c.currow);
+        std::vector<int> tops;
+        for (int p = 0; p < c.page; ++p) tops.push_back(44 * p);
+        EXPECT_EQ(page_tops(ws), tops);
+        // A table that runs on repeats its title and head under the page top of page 2.
+        if (c.left > 33) {
+            EXPECT_EQ(text_at(ws, 51, 2), "1. Pipes");
+            EXPECT_EQ(text_at(ws, 53, 2), "P34");
+        }
+        if (c.right > 33) {
+            EXPECT_EQ(text_at(ws, 51, 23), "2. Branches");
+            EXPECT_EQ(text_at(ws, 53, 23), "B34");
+        }
+    }
 }
 
 TEST_F(TableWritingTest, FillerRowsAndTotalRow) {

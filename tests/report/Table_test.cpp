@@ -162,6 +162,20 @@ TEST_F(TableTest, UnitPricesTryModelThenBuyerNameAndReportMissingOnce) {
     Table branch("-", "C3:AM3", JsonRef(doc, "YBR"), {"ModelName", "UnitPrice"}, {}, options);
     EXPECT_EQ(cfg.missing_price_list.size(), 2u);
 
+    // A record whose first name is listed reports its next held name not yet listed.
+    ojson more = ojson::parse(R"([
+        {"ModelName": "Y", "Diameter": "9.52", "RefType": "R32"},
+        {"ModelName": "Y", "Diameter": "9.52", "RefType": "R32"},
+        {"ModelName": "Z", "RefType": "R32"},
+        {"Diameter": 12.7, "RefType": "R410A"},
+        {"ModelName": "Y", "Diameter": "9.52", "RefType": "R32"}
+    ])");
+    options.unit_cost_type = "Unit";
+    Table again("-", "C3:AM3", JsonRef(more, "ODU"), {"ModelName", "UnitPrice"}, {}, options);
+    EXPECT_EQ(cfg.missing_price_list,
+              (std::vector<PriceKey>{std::string("Y"), std::string(""), std::string("9.52"),
+                                     std::string("R32"), std::string("Z"), 12.7}));
+
     ojson bad = ojson::parse(R"([{"Name": "M1", "Quantity": 1}])");
     options.unit_cost_type = "Unit";
     EXPECT_EQ(error_of([&] { Table("-", "C3:AM3", JsonRef(bad, "ACC"), {"Name"}, {}, options); }),

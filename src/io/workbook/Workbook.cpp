@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "io/image/Image.h"
 #include "io/util/Error.h"
@@ -280,6 +281,34 @@ bool Worksheet::remove_merged_range(int first_row, int first_col, int last_row, 
     mark_merge(*found, false);
     merges.erase(std::next(found).base());
     return true;
+}
+
+std::vector<MergeRange> Worksheet::remove_merged_ranges(const std::vector<MergeRange>& ranges) {
+    struct Hash {
+        std::size_t operator()(const MergeRange& r) const {
+            std::uint64_t h = static_cast<std::uint32_t>(r.first_row);
+            h = h * 1000003u ^ static_cast<std::uint32_t>(r.first_col);
+            h = h * 1000003u ^ static_cast<std::uint32_t>(r.last_row);
+            h = h * 1000003u ^ static_cast<std::uint32_t>(r.last_col);
+            return static_cast<std::size_t>(h);
+        }
+    };
+    std::unordered_set<MergeRange, Hash> wanted(ranges.begin(), ranges.end());
+    auto& merges = impl_->merges;
+    const auto kept = std::remove_if(merges.begin(), merges.end(), [&](const MergeRange& m) {
+        if (wanted.erase(m) == 0) return false;
+        mark_merge(m, false);
+        return true;
+    });
+    merges.erase(kept, merges.end());
+    std::vector<MergeRange> missing;
+    for (const auto& r : ranges) {
+        if (wanted.count(r) > 0) {
+            missing.push_back(r);
+            wanted.erase(r);
+        }
+    }
+    return missing;
 }
 
 void Worksheet::insert_image(int row, int col, const std::string& path,

@@ -132,6 +132,9 @@ class Worksheet {
     const std::vector<MergeRange>& merged_ranges() const;
     // Removes the registered range with exactly these bounds; returns whether one was found.
     bool remove_merged_range(int first_row, int first_col, int last_row, int last_col);
+    // Removes every registered range equal to one of `ranges` in one pass, the
+    // others keeping their order; returns those of `ranges` not registered.
+    std::vector<MergeRange> remove_merged_ranges(const std::vector<MergeRange>& ranges);
 
     void insert_image(int row, int col, const std::string& path, const ImageOptions& options = {});
     void insert_image_buffer(int row, int col, std::vector<std::uint8_t> png_bytes,

@@ -152,8 +152,9 @@ void Chapter_PipeSumamry::write_summary_table(const std::string& table_title,
     writeTable(Table(table_title, kPipeSummaryHead, reformed_pipe_summary, order,
                      std::move(strings), options));
     currow += 1;
-    // Every row but the total row is a data row.
-    if (reformed_pipe_summary.empty() || data_written_row.size() < 2) return;
+    // Every row but the total row is a data row; without systems that is the
+    // one filler row, whose one-row merge goes too.
+    if (data_written_row.size() < 2) return;
     remerge_system_name(data_written_row.front(), data_written_row[data_written_row.size() - 2]);
 }
 
@@ -162,14 +163,16 @@ void Chapter_PipeSumamry::remerge_system_name(int start, int end) {
         const int in_page = get_currow_in_page(row);
         return in_page >= kFirstDataRow && in_page <= kLastDataRow;
     };
+    std::vector<io::MergeRange> one_row;
     for (int row = start; row <= end; ++row) {
-        if (!is_data_row(row)) continue;
-        if (!dstSheet->remove_merged_range(row, kNameFirstCol, row, kNameLastCol)) {
-            throw Error(fmt::format(
-                "template sheet \"{}\": the data row below {} must give the system name the "
-                "columns B to F (row {} has no such merged range)",
-                rscSheet->name(), kPipeSummaryHead, row + 1));
-        }
+        if (is_data_row(row)) one_row.push_back({row, kNameFirstCol, row, kNameLastCol});
+    }
+    const auto missing = dstSheet->remove_merged_ranges(one_row);
+    if (!missing.empty()) {
+        throw Error(fmt::format(
+            "template sheet \"{}\": the data row below {} must give the system name the "
+            "columns B to F (row {} has no such merged range)",
+            rscSheet->name(), kPipeSummaryHead, missing.front().first_row + 1));
     }
     std::size_t system = 0;
     for (int row = start; row < end; row += 4) {

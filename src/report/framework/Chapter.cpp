@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "io/util/Error.h"
 #include "io/util/Paths.h"
 #include "report/framework/ReportData.h"
@@ -27,6 +29,9 @@ Chapter::Chapter(int page_, std::optional<JsonRef> data_, std::optional<JsonRef>
       dstSheet(dstSheet_),
       Tree(std::move(Tree_)),
       Schematic(std::move(Schematic_)) {
+    // A null drawing entry is an absent drawing.
+    if (Tree && Tree->is_null()) Tree.reset();
+    if (Schematic && Schematic->is_null()) Schematic.reset();
     set_writable_row_range();
     common()["ProjectPath"].str();
     system_path = document_path(common()["SystemPath"].str());
@@ -120,26 +125,27 @@ void Chapter::require_notes(std::size_t n, const std::string& layout) const {
     }
 }
 
+int Chapter::notes_first_row(const std::string& table_case) const {
+    const int n = Notes ? static_cast<int>(Notes->size()) : 0;
+    if (n == 0) return rows_in_page - 1;
+    if (table_case == "SystemSummary") return rows_in_page - 7;
+    if (n > 8) return rows_in_page - 15;
+    if (table_case == "IDU") return rows_in_page - (n + 2);
+    if (table_case == "ACSSystem") return rows_in_page - (n + 3);
+    // The block is ten rows high: with fewer than four notes it would reach the
+    // page-number row, so it rises to end on the row above it.
+    if (table_case == "MiniRoomArea") return rows_in_page - std::max(n + 7, 11);
+    if (table_case == "ERV-AHRI") return rows_in_page - 7;
+    return rows_in_page - (n + 1);
+}
+
+void Chapter::set_writable_rows_above_notes(int first, const std::string& table_case) {
+    writable_row_range = {first, notes_first_row(table_case)};
+}
+
 void Chapter::write_page_bottom(const std::string& table_case) {
     if (!Notes || Notes->empty()) return;
-    const int n = static_cast<int>(Notes->size());
-    const int base = rows_in_page * page;
-    int r;
-    if (table_case == "SystemSummary") {
-        r = base - 7;
-    } else if (n > 8) {
-        r = base - 15;
-    } else if (table_case == "IDU") {
-        r = base - (n + 2);
-    } else if (table_case == "ACSSystem") {
-        r = base - (n + 3);
-    } else if (table_case == "MiniRoomArea") {
-        r = base - (n + 7);
-    } else if (table_case == "ERV-AHRI") {
-        r = base - 7;
-    } else {
-        r = base - (n + 1);
-    }
+    const int r = rows_in_page * (page - 1) + notes_first_row(table_case);
     currow = r;
     write_notes(r, table_case);
 }
@@ -203,9 +209,18 @@ void Chapter::turn_page() {
 }
 
 void Chapter::add_new_page(bool isTableHead) {
-    write_page_bottom(table_case);
-    turn_page();
-    write_page_top();
+    const bool reuse = side_pages_ && !side_pages_->recording &&
+                       side_pages_->row_below_top.count(page + 1) > 0;
+    if (reuse) {
+        // The left table of the pair has closed this page and opened the next.
+        turn_page();
+        currow = side_pages_->row_below_top.at(page);
+    } else {
+        write_page_bottom(table_case);
+        turn_page();
+        write_page_top();
+        if (side_pages_ && side_pages_->recording) side_pages_->row_below_top[page] = currow;
+    }
     if (isTableHead && table) write_table_head(table->head_sPosStr, table->title, table->strings);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -45,6 +47,13 @@ class Chapter {
     // (this unit's number, count of units) for the DOAS number line.
     void write_page_top(std::optional<std::pair<int, int>> DOASNo = std::nullopt);
     void write_page_bottom(const std::string& table_case = "");
+    // The in-page row where write_page_bottom(table_case) starts the notes; the
+    // page-number row (43) when there are none.
+    int notes_first_row(const std::string& table_case = "") const;
+    // Writable rows from in-page row `first` up to, not including, the first row
+    // of the notes block of `table_case`, so no table row lands under the notes.
+    // For "MiniRoomArea" pages: set_writable_rows_above_notes(6, "MiniRoomArea").
+    void set_writable_rows_above_notes(int first, const std::string& table_case);
     void add_new_page(bool isTableHead = true);
     // Moves to the first row of the next page, without page bottom or top.
     void turn_page();
@@ -53,6 +62,15 @@ class Chapter {
     // Table writing.
     void writeTable(Table table, const std::string& table_case = "",
                     std::optional<std::vector<int>> nrow_merge = std::nullopt);
+    // Two tables side by side (pipes beside branches), written with writeTable:
+    // `left` from the current row and page, `after_left` (a progress step, or
+    // nothing), then `right` from the same row and page; the chapter continues
+    // where the later of the two ended (row and page). With `common_min_rows` > 0
+    // both tables get at least max(rows of either, common_min_rows) rows, so they
+    // end on the same row. Pages the left table opened are not opened again.
+    void writeTablesSideBySide(Table left, Table right, const std::string& table_case = "",
+                               int common_min_rows = 0,
+                               const std::function<void()>& after_left = {});
     void write_table_head(const std::string& sPosStr, const TableTitle& table_title,
                           const std::vector<std::string>& strings);
     void table_head_copy_with_strings(const CellRange& sPos, CellPos dPos,
@@ -102,6 +120,14 @@ class Chapter {
     std::vector<bool> col_align_left;
 
   private:
+    // While the right table of a side-by-side pair is written: page -> the row
+    // below the page top of each page the left table opened.
+    struct SidePages {
+        bool recording = false;
+        std::map<int, int> row_below_top;
+    };
+    std::optional<SidePages> side_pages_;
+
     void number_table(const TableTitle& table_title);
     void write_notes(int r, const std::string& table_case);
     std::string joined_notes(std::size_t from) const;

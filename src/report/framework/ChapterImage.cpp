@@ -15,9 +15,12 @@ std::size_t list_size(const std::optional<JsonRef>& list) {
     return list && !list->is_null() ? list->size() : 0;
 }
 
+// Entry i of a drawing list; a missing or null entry is no drawing.
 std::optional<JsonRef> entry_of(const std::optional<JsonRef>& list, std::size_t i) {
     if (i >= list_size(list)) return std::nullopt;
-    return (*list)[i];
+    JsonRef entry = (*list)[i];
+    if (entry.is_null()) return std::nullopt;
+    return entry;
 }
 
 }  // namespace
@@ -57,6 +60,7 @@ void write_drawing_pages(Sheet& sheet, std::optional<JsonRef> trees,
     for (std::size_t i = 0; i < count; ++i) {
         std::optional<JsonRef> tree = entry_of(trees, i);
         std::optional<JsonRef> schematic = entry_of(schematics, i);
+        if (!tree && !schematic) continue;
         const JsonRef& named = tree ? *tree : *schematic;
         ojson record = {{"SystemName", named["SystemName"].raw()}};
         Chapter_Image chapter(sheet.page, JsonRef(record, named.path()), std::nullopt,
@@ -70,7 +74,11 @@ void write_drawing_pages(Sheet& sheet, std::optional<JsonRef> trees,
 }
 
 int drawing_page_count(std::optional<JsonRef> trees, std::optional<JsonRef> schematics) {
-    return static_cast<int>(list_size(trees) + list_size(schematics));
+    int count = 0;
+    for (const auto* list : {&trees, &schematics}) {
+        for (std::size_t i = 0; i < list_size(*list); ++i) count += entry_of(*list, i) ? 1 : 0;
+    }
+    return count;
 }
 
 }  // namespace hvac::report

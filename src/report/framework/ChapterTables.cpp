@@ -116,6 +116,36 @@ void Chapter::writeTable(Table t, const std::string& case_,
     currow += 1;
 }
 
+void Chapter::writeTablesSideBySide(Table left, Table right, const std::string& case_,
+                                    int common_min_rows,
+                                    const std::function<void()>& after_left) {
+    if (common_min_rows > 0) {
+        const auto rows = [](const Table& t) {
+            return t.data ? static_cast<int>(t.data->size()) : 0;
+        };
+        const int n = std::max({rows(left), rows(right), common_min_rows});
+        left.numMinRow = right.numMinRow = n;
+    }
+    const int start_page = page;
+    const int start_row = currow;
+    side_pages_.emplace();
+    side_pages_->recording = true;
+    struct Reset {
+        std::optional<SidePages>& pages;
+        ~Reset() { pages.reset(); }
+    } reset{side_pages_};
+    writeTable(std::move(left), case_);
+    const int left_page = page;
+    const int left_row = currow;
+    if (after_left) after_left();
+    side_pages_->recording = false;
+    page = start_page;
+    currow = start_row;
+    writeTable(std::move(right), case_);
+    page = std::max(page, left_page);
+    currow = std::max(currow, left_row);
+}
+
 void Chapter::write_table_head(const std::string& sPosStr, const TableTitle& table_title,
                                const std::vector<std::string>& strings) {
     const CellRange head = parse_range(sPosStr);

@@ -313,14 +313,11 @@ void Table::get_unit_cost() {
             throw Error(rec.path + ": Unit pricing template - data key error: " + keys);
         }
         if (priced) continue;
+        // The first held name not listed yet, so each record can add a name.
         for (const char* key : {"ModelName", "Diameter", "RefType"}) {
             if (!rec.value.contains(key)) continue;
-            if (auto missing = price_key_of(rec.value[key])) {
-                auto& list = cfg.missing_price_list;
-                if (std::find(list.begin(), list.end(), *missing) == list.end())
-                    list.push_back(*missing);
-            }
-            break;
+            auto missing = price_key_of(rec.value[key]);
+            if (missing && cfg.add_missing_price(*missing)) break;
         }
     }
 }

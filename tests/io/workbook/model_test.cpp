@@ -158,6 +158,19 @@ TEST_F(ModelTest, RemovedRangeFreesItsCellsForANewMerge) {
     EXPECT_FALSE(sheet.merge_range(1, 3, 1, 4, std::string("still merged"), bold));
 }
 
+TEST_F(ModelTest, SetOfRangesIsRemovedInOnePassKeepingTheRestInOrder) {
+    for (int r = 0; r < 6; ++r) sheet.merge_range(r, 0, r, 3, std::string("row"), bold);
+    const auto missing = sheet.remove_merged_ranges(
+        {{4, 0, 4, 3}, {1, 0, 1, 3}, {1, 0, 1, 3}, {2, 0, 2, 2}, {9, 0, 9, 3}});
+    EXPECT_EQ(missing, (std::vector<MergeRange>{{2, 0, 2, 2}, {9, 0, 9, 3}}));
+    EXPECT_EQ(sheet.merged_ranges(),
+              (std::vector<MergeRange>{{0, 0, 0, 3}, {2, 0, 2, 3}, {3, 0, 3, 3}, {5, 0, 5, 3}}));
+    // The removed ranges' cells take a new merge; the kept ones still refuse it.
+    sheet.clear_cell(1, 0);
+    EXPECT_TRUE(sheet.merge_range(1, 0, 1, 5, std::string("again"), bold));
+    EXPECT_FALSE(sheet.merge_range(3, 2, 3, 4, std::string("still merged"), bold));
+}
+
 TEST_F(ModelTest, SheetNamesAreUniqueRegardlessOfCase) {
     EXPECT_NO_THROW(book.add_worksheet("VELTO Z"));
     for (const char* name : {"VELTO Z", "velto z"}) {
