@@ -221,6 +221,40 @@ TEST_F(ReportRunTest, MissingPricesAreListedOnceInTheInformationBox) {
               "Please ask your sales representative for current prices.");
 }
 
+TEST_F(ReportRunTest, MissingMessageTextsLeaveAPlainListAndTheWorkbookWritten) {
+    struct Case {
+        const char* erase;  // from CostString, or the whole CostString
+        const char* info;
+    };
+    const Case cases[] = {
+        {"MissingPriceMsg",
+         "Info|These sheets are missing in the unit price workbook:\n - BRANCH\n\n - X1\n\n"
+         "Please ask your sales representative for current prices."},
+        {"CostString", "Info| - BRANCH\n\n - X1\n\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.erase);
+        cfg.reset();
+        previous_ = desktop::install(desktop_);
+        desktop_->infos.clear();
+        fs::remove_all(dir / "out");
+        ojson& common = doc["Common"];
+        if (std::string(c.erase) == "CostString") {
+            common.erase("CostString");
+        } else {
+            common["CostString"].erase(c.erase);
+        }
+        cfg.missing_price_list = {std::string("X1")};
+        cfg.missing_sheet_list = {"BRANCH"};
+        const auto messages = run();
+        EXPECT_EQ(failure_text(messages), "<no failure>");
+        EXPECT_EQ(messages.back().value, 100);
+        EXPECT_TRUE(fs::exists(output()));
+        ASSERT_EQ(desktop_->infos.size(), 1u);
+        EXPECT_EQ(desktop_->infos[0], c.info);
+    }
+}
+
 TEST_F(ReportRunTest, MissingLogoIsReportedAndTheReportIsStillWritten) {
     fs::remove(dir / "report_qnw.bmp");
     auto messages = run();

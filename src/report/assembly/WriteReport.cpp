@@ -82,8 +82,9 @@ void ReportRun::run() {
             // Document faults name the document as well as the place inside it.
             throw Error(file_name_of(json_path_) + ": " + e.what());
         }
-        const std::string info = information_text();
         close_workbook();
+        // Built after the close: nothing in it can cost the written workbook.
+        const std::string info = information_text();
         if (!info.empty()) desktop::show_info("Info", info);
         cfg.put(99.9);
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
@@ -202,8 +203,7 @@ void ReportRun::write_sheets() {
 }
 
 std::string ReportRun::information_text() const {
-    JsonRef cost_string = common()["CostString"];
-    return missing_price_information([&] { return cost_string; });
+    return missing_price_information([] { return common()["CostString"]; });
 }
 
 void ReportRun::close_workbook() {
