@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "io/util/Error.h"
 #include "io/workbook/AtomicFile.h"
@@ -239,17 +242,79 @@ class Exporter {
         if (!image.bytes.empty()) {
             err = worksheet_insert_image_buffer_opt(ws, row, col, image.bytes.data(),
                                                     image.bytes.size(), &options);
-        } else if (EmfEmbedder::is_emf(image.path)) {
+        } else if (is_emf(image.path)) {
             const auto& placeholder = emf_.placeholder(image.path);
             err = worksheet_insert_image_buffer_opt(ws, row, col, placeholder.data(),
                                                     placeholder.size(), &options);
+        } else if (auto first = placed_files_.find(image.path); first != placed_files_.end()) {
+            place_again(ws, *first->second, row, col, options);
+            err = LXW_NO_ERROR;
         } else {
             err = worksheet_insert_image_opt(ws, row, col, image.path.c_str(), &options);
+            if (err == LXW_NO_ERROR) placed_files_.emplace(image.path, last_image(ws));
         }
         if (err != LXW_NO_ERROR) {
             throw Error("cannot write " + book_.target_path() + ": image " + image.path +
                         " cannot be placed: " + lxw_strerror(err));
         }
+    }
+
+    static const lxw_object_properties* last_image(lxw_worksheet* ws) {
+        const lxw_object_properties* last = nullptr;
+        lxw_object_properties* props;
+        STAILQ_FOREACH(props, ws->image_props, list_pointers) last = props;
+        return last;
+    }
+
+    bool is_emf(const std::string& path) {
+        auto known = emf_files_.find(path);
+        if (known == emf_files_.end())
+            known = emf_files_.emplace(path, EmfEmbedder::is_emf(path)).first;
+        return known->second;
+    }
+
+    static char* copy_text(const char* text) {
+        if (!text) return nullptr;
+        char* copy = strdup(text);
+        if (!copy) throw std::bad_alloc();
+        return copy;
+    }
+
+    // A further placement of an image file already placed: libxlsxwriter
+    // would open, measure and hash the file again for every page that shows
+    // the logo. The placement takes the first one's measurements and hash
+    // instead (the package still holds the file once, found by that hash).
+    static void place_again(lxw_worksheet* ws, const lxw_object_properties& first, lxw_row_t row,
+                            lxw_col_t col, const lxw_image_options& options) {
+        auto* props =
+            static_cast<lxw_object_properties*>(std::calloc(1, sizeof(lxw_object_properties)));
+        if (!props) throw std::bad_alloc();
+        props->image_type = first.image_type;
+        props->width = first.width;
+        props->height = first.height;
+        props->x_dpi = first.x_dpi;
+        props->y_dpi = first.y_dpi;
+        try {
+            props->filename = copy_text(first.filename);
+            props->description = copy_text(first.description);
+            props->extension = copy_text(first.extension);
+            props->md5 = copy_text(first.md5);
+        } catch (...) {
+            std::free(props->filename);
+            std::free(props->description);
+            std::free(props->extension);
+            std::free(props->md5);
+            std::free(props);
+            throw;
+        }
+        props->row = row;
+        props->col = col;
+        props->x_offset = options.x_offset;
+        props->y_offset = options.y_offset;
+        props->x_scale = options.x_scale != 0 ? options.x_scale : 1;
+        props->y_scale = options.y_scale != 0 ? options.y_scale : 1;
+        props->object_position = options.object_position;
+        STAILQ_INSERT_TAIL(ws->image_props, props, list_pointers);
     }
 
     static void register_merges(lxw_worksheet* ws, const std::vector<MergeRange>& merges) {
@@ -319,6 +384,9 @@ class Exporter {
     std::vector<std::vector<lxw_row_t>> h_breaks_;
     std::vector<std::vector<lxw_col_t>> v_breaks_;
     EmfEmbedder emf_;
+    std::unordered_map<std::string, bool> emf_files_;
+    // Image file -> its first placement, owned by libxlsxwriter until the close.
+    std::unordered_map<std::string, const lxw_object_properties*> placed_files_;
 };
 
 }  // namespace

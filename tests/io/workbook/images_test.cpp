@@ -31,9 +31,10 @@ struct Anchor {
 };
 
 // The drawing's anchors in order, with the media part each picture shows.
-std::vector<Anchor> anchors(const PackageXml& package) {
-    auto drawing = package.xml("xl/drawings/drawing1.xml");
-    auto rels = package.xml("xl/drawings/_rels/drawing1.xml.rels");
+std::vector<Anchor> anchors(const PackageXml& package, int drawing_no = 1) {
+    const std::string n = std::to_string(drawing_no);
+    auto drawing = package.xml("xl/drawings/drawing" + n + ".xml");
+    auto rels = package.xml("xl/drawings/_rels/drawing" + n + ".xml.rels");
     std::vector<Anchor> out;
     for (auto a : drawing->select_nodes("//*[local-name()='twoCellAnchor']")) {
         auto from = a.node().select_node("*[local-name()='from']").node();
@@ -134,6 +135,44 @@ TEST_F(ImagesTest, EmfIsEmbeddedAsVectorImageAtItsNominalSize) {
     EXPECT_NE(package.bytes("[Content_Types].xml")
                   .find("<Default Extension=\"emf\" ContentType=\"image/x-emf\"/>"),
               std::string::npos);
+}
+
+TEST_F(ImagesTest, ImageOnManyPagesOfManySheetsIsStoredOnce) {
+    fixtures::write_bmp(file("logo.bmp"), 120, 60, 24, false);
+    fixtures::write_png(file("mark.png"), 40, 20);
+    Workbook book(path);
+    for (const char* name : {"Proposal", "VELTO Z"}) {
+        Worksheet& s = book.add_worksheet(name);
+        for (int page = 0; page < 3; ++page) {
+            s.insert_image(44 * page, 0, file("logo.bmp"), placed(0.26, 0.26, 8, 8));
+            s.insert_image(44 * page + 30, 30, file("mark.png"), placed(0.25 * (page + 1), 0.5));
+        }
+    }
+    book.close();
+
+    PackageXml package(path);
+    int media = 0;
+    for (const auto& part : package.parts()) media += part.starts_with("xl/media/") ? 1 : 0;
+    EXPECT_EQ(media, 2);
+    for (int drawing = 1; drawing <= 2; ++drawing) {
+        SCOPED_TRACE(drawing);
+        auto found = anchors(package, drawing);
+        ASSERT_EQ(found.size(), 6u);
+        for (int page = 0; page < 3; ++page) {
+            const Anchor& logo = found[2 * page];
+            const Anchor& mark = found[2 * page + 1];
+            EXPECT_EQ(logo.row, 44 * page);
+            EXPECT_EQ(logo.col_off, 8 * kEmuPerPixel);
+            EXPECT_NEAR(logo.cx / kEmuPerPixel, 120 * 0.26, 1);
+            EXPECT_EQ(logo.target, found[0].target);
+            EXPECT_TRUE(logo.target.ends_with(".bmp")) << logo.target;
+            EXPECT_EQ(mark.row, 44 * page + 30);
+            EXPECT_EQ(mark.col, 30);
+            EXPECT_NEAR(mark.cx / kEmuPerPixel, 40 * 0.25 * (page + 1), 1);
+            EXPECT_NEAR(mark.cy / kEmuPerPixel, 10, 1);
+            EXPECT_EQ(mark.target, found[1].target);
+        }
+    }
 }
 
 }  // namespace
