@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <unordered_map>
 
@@ -14,6 +15,7 @@
 #include "io/util/A1.h"
 #include "io/workbook/EmfEmbedder.h"
 #include "io/workbook/FormulaValues.h"
+#include "io/workbook/MergeCountPatch.h"
 #include "io/workbook/Workbook.h"
 #include "io/workbook/WorksheetImpl.h"
 
@@ -132,6 +134,7 @@ class Exporter {
         wb_ = nullptr;
         if (err != LXW_NO_ERROR) fail(lxw_strerror(err));
         emf_.embed(temp_path);
+        patch_merge_counts(temp_path, merge_counts_);
     }
 
   private:
@@ -154,6 +157,13 @@ class Exporter {
         write_columns(ws, impl.columns);
         for (const auto& image : sheet.images()) place_image(ws, image);
         register_merges(ws, impl.merges);
+        if (impl.merges.size() > kMaxMergeCount) {
+            // libxlsxwriter numbers the sheet parts in the order the sheets were added.
+            merge_counts_["xl/worksheets/sheet" + std::to_string(++sheet_count_) + ".xml"] =
+                impl.merges.size();
+        } else {
+            ++sheet_count_;
+        }
         write_rows(ws, sheet);
     }
 
@@ -330,8 +340,10 @@ class Exporter {
             range->first_col = static_cast<lxw_col_t>(m.first_col);
             range->last_col = static_cast<lxw_col_t>(m.last_col);
             STAILQ_INSERT_TAIL(ws->merged_ranges, range, list_pointers);
-            ws->merged_range_count++;
         }
+        // Held in 16 bits; a larger count is set in the package afterwards.
+        ws->merged_range_count =
+            static_cast<std::uint16_t>(std::min<std::size_t>(merges.size(), kMaxMergeCount));
     }
 
     void write_rows(lxw_worksheet* ws, const Worksheet& sheet) {
@@ -385,6 +397,8 @@ class Exporter {
     std::vector<std::vector<lxw_col_t>> v_breaks_;
     EmfEmbedder emf_;
     std::unordered_map<std::string, bool> emf_files_;
+    int sheet_count_ = 0;
+    std::map<std::string, std::size_t> merge_counts_;
     // Image file -> its first placement, owned by libxlsxwriter until the close.
     std::unordered_map<std::string, const lxw_object_properties*> placed_files_;
 };

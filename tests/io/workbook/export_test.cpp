@@ -73,6 +73,32 @@ TEST_F(ExportTest, CellsMergesAndFormulasReadBack) {
 
 namespace {
 
+TEST_F(ExportTest, MergeCountsAreTrueBeyondSixteenBits) {
+    Workbook book(path);
+    const int sizes[] = {70000, 3, 65536};
+    for (int n : sizes) {
+        Worksheet& s = book.add_worksheet("M" + std::to_string(n));
+        // Two-cell ranges side by side, 20 per row.
+        for (int i = 0; i < n; ++i)
+            s.merge_range(i / 20, 2 * (i % 20), i / 20, 2 * (i % 20) + 1, std::string("m"));
+    }
+    book.close();
+
+    PackageXml package(path);
+    for (std::size_t i = 0; i < std::size(sizes); ++i) {
+        SCOPED_TRACE(sizes[i]);
+        auto sheet = package.xml("xl/worksheets/sheet" + std::to_string(i + 1) + ".xml");
+        auto merge_cells = sheet->select_node("//*[local-name()='mergeCells']").node();
+        ASSERT_TRUE(merge_cells);
+        const auto elements = merge_cells.select_nodes("*[local-name()='mergeCell']").size();
+        EXPECT_EQ(elements, static_cast<std::size_t>(sizes[i]));
+        EXPECT_EQ(attr(merge_cells, "count"), std::to_string(elements));
+    }
+    auto read = read_xlsx(path);
+    EXPECT_EQ(read->sheet_by_name("M70000").merged_cells().size(), 70000u);
+    EXPECT_EQ(read->sheet_by_name("M70000").cell_value(3499, 38).text, "m");
+}
+
 TEST_F(ExportTest, PageSetupReachesThePackage) {
     Workbook book(path);
     Worksheet& s = book.add_worksheet("Report");
