@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <filesystem>
@@ -39,8 +40,11 @@ class ReportRunTest : public ::testing::Test {
     void SetUp() override {
         cfg.reset();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        // The process id keeps runs of the same test in other builds on this
+        // machine out of this folder.
         dir = fs::path(::testing::TempDir()) /
-              (std::string("report_") + info->test_suite_name() + "_" + info->name());
+              (std::string("report_") + info->test_suite_name() + "_" + info->name() + "_" +
+               std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         demo = fs::path(HVAC_SOURCE_DIR) / "examples" / "demo";

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <iostream>
 
 #include "io/image/Image.h"
@@ -16,8 +15,6 @@ namespace hvac::report {
 namespace {
 
 constexpr const char* kErvCostHead = "C186:AM186";
-// In-page row where the rating notes of the North American form begin.
-constexpr int kRatingNotesRow = 37;
 // Columns of the unit data rows: label C:U, value V:AM.
 constexpr int kLabelFirst = 2, kLabelLast = 20, kValueFirst = 21, kValueLast = 38;
 // Chart places: columns B and V, the second pair fifteen rows lower.
@@ -160,9 +157,10 @@ void ERV_System::use_system_notes() {
     } else {
         Notes = std::vector<std::string>();
     }
-    set_writable_row_range();
-    if (north_american() && !Notes->empty()) {
-        writable_row_range.end = std::min(writable_row_range.end, kRatingNotesRow);
+    if (north_american()) {
+        set_writable_rows_above_notes(first_data_row - 1, "ERV-AHRI");
+    } else {
+        set_writable_row_range();
     }
 }
 
