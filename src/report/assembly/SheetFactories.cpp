@@ -7,6 +7,8 @@
 #include "report/assembly/Proposal.h"
 #include "report/sheets/other/ACS.h"
 #include "report/sheets/other/ERV.h"
+#include "report/sheets/other/Multi.h"
+#include "report/sheets/other/Single.h"
 
 namespace hvac::report {
 
@@ -28,6 +30,8 @@ const std::map<std::string, SheetFactory>& factories() {
         {"Pipe Summary", make_factory<SheetPipeSummary>()},
         {"ERV", make_factory<SheetERV>()},
         {"Control System", make_factory<SheetACS>()},
+        {"MULTI", make_factory<SheetMulti>()},
+        {"SINGLE", make_factory<SheetSingle>()},
     };
     return table;
 }

@@ -94,13 +94,18 @@ Table make_cost_table(const std::string& title, CostForm form, std::optional<Jso
 }
 
 ojson pipe_lengths_as_text(const JsonRef& records) {
+    return one_decimal_texts(records, "Length", "pipe length");
+}
+
+ojson one_decimal_texts(const JsonRef& records, std::string_view key, std::string_view what) {
     ojson result = ojson::array();
+    if (records.is_null()) return result;
     records.for_each_element([&](std::size_t, const JsonRef& record) {
-        JsonRef length = record["Length"];
-        auto value = read_number(length.raw());
-        if (!value) length.fail("the pipe length is not a number");
+        JsonRef member = record[key];
+        auto value = read_number(member.raw());
+        if (!value) member.fail(fmt::format("the {} is not a number", what));
         ojson copy = record.raw();
-        copy["Length"] = format_fixed(*value, 1);
+        copy[std::string(key)] = format_fixed(*value, 1);
         result.push_back(std::move(copy));
     });
     return result;

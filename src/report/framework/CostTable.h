@@ -38,6 +38,9 @@ Table make_cost_table(const std::string& title, CostForm form, std::optional<Jso
 // The pipe records with every Length as a number written with one decimal.
 // The result keeps the records' paths for later messages.
 ojson pipe_lengths_as_text(const JsonRef& records);
+// The same for the member `key` of every record; a value that is not a number
+// fails naming its path and "the <what> is not a number". Null gives no rows.
+ojson one_decimal_texts(const JsonRef& records, std::string_view key, std::string_view what);
 
 // "=SUM(P10:W15)+SUM(P54:W60)": one SUM term per run of consecutive rows over
 // the columns first_col..last_col; the empty text when there are no rows.

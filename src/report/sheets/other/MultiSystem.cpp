@@ -1,0 +1,226 @@
+// The detail pages of one multi split system.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <iostream>
+
+#include "io/image/Image.h"
+#include "report/framework/CostTable.h"
+#include "report/framework/ReportData.h"
+#include "report/framework/TitleText.h"
+#include "report/sheets/other/Multi.h"
+#include "report/sheets/other/MultiParts.h"
+#include "settings/Config.h"
+
+namespace hvac::report {
+
+namespace {
+
+const std::vector<std::string> kDesignKeys = {"-",      "CoolDB", "CoolWB", "CoolRH",
+                                              "HeatDB", "HeatWB", "HeatRH"};
+
+std::vector<std::string> texts_of_notes(const JsonRef& notes) {
+    return head_texts(notes);
+}
+
+}  // namespace
+
+void MULTI_System::start_page(const std::string& page_title) {
+    leave_page();
+    title = page_title;
+    write_page_top();
+}
+
+void MULTI_System::leave_page() {
+    if (get_currow_in_page() != 0) turn_page();
+}
+
+void MULTI_System::Write() {
+    // Every row down to the one above the page number.
+    writable_row_range = {first_data_row, rows_in_page - 1};
+    title = (*data)["Title"].text();
+    table_number = 0;
+    const JsonRef strings = *string_data;
+    std::vector<std::string> titles = head_texts(strings["Title"]);
+    if (titles.size() < 7) {
+        strings["Title"].fail(fmt::format("expected 7 titles, found {}", titles.size()));
+    }
+
+    if (auto conditions = data->get("Design_Conditions")) {
+        write_page_top();
+        writeTable(Table(title_less(titles[0], 3), "C54:AM55", *conditions, kDesignKeys,
+                         head_texts(strings["Design_Conditions"])));
+    }
+    cfg.Qstep(cStep);
+
+    if (auto odu = data->get("ODU")) {
+        TableOptions columns;
+        columns.isData_row_format = false;
+        writeTable(Table(title_less(titles[1], 2), "C60:AM61", *odu,
+                         {"ModelName", "MaxNumIDU", "MaxOverLoad", "IOCombi", "AddRef"},
+                         head_texts(strings["ODU1"]), columns));
+        writeTable(Table("-", "C64:AM65", *odu, {"CoolCapa", "HeatCapa", "CoolPI", "HeatPI"},
+                         head_texts(strings["ODU2"]), columns));
+    }
+    cfg.Qstep(cStep);
+
+    if (data->has("IDU")) write_indoor_units(strings, titles);
+    cfg.Qstep(cStep);
+
+    write_piping(strings, titles);
+
+    if (auto valid = data->get("ValidProperty")) {
+        if (!(*valid)["Data"].is_null()) write_validity(*valid, strings, titles);
+    }
+    cfg.Qstep(cStep);
+
+    if (auto area = data->get("MiniRoomArea")) write_min_room_area(*area, strings, titles);
+    cfg.Qstep(cStep);
+
+    if (Tree) write_drawing(Tree, "Tree");
+    if (Schematic) write_drawing(Schematic, "Schematic");
+
+    if (data->has("Cost")) {
+        leave_page();
+        write_system_cost(true);
+    }
+    leave_page();
+}
+
+void MULTI_System::write_indoor_units(const JsonRef& strings,
+                                      const std::vector<std::string>& titles) {
+    TableOptions options;
+    options.numMinRow = 8;
+    writeTable(Table(title_less(titles[2], 3), "C69:AM71", (*data)["IDU"],
+                     {"SpaceName", "CoolSpaceLoad", "HeatSpaceLoad", "ModelName", "ModelType",
+                      "CoolCapa", "HeatCapa", "CorrectionFactor", "CoolCapaRatio",
+                      "HeatCapaRatio"},
+                     head_texts(strings["IDU"]), options));
+    const JsonRef notes_text = strings["Notes"];
+    const auto notes = split_multi_notes(notes_text.text());
+    if (notes.size() < 2) notes_text.fail("expected two notes separated by \"\\\" or a line break");
+    // The two rows below the table; on the next page when they would reach the
+    // page-number row.
+    int row = data_written_row.back() + 1;
+    if (get_currow_in_page(row + 1) >= rows_in_page - 1 ||
+        get_currow_in_page(row + 1) < get_currow_in_page(row)) {
+        currow = row;
+        leave_page();
+        write_page_top();
+        row = currow;
+    }
+    mySheet.write(row, 2, notes[0], cfg.Style_FS8_AHorL);
+    mySheet.write(row + 1, 4, notes[1], cfg.Style_FS8_AHorL);
+    currow = row + 2;
+}
+
+void MULTI_System::write_piping(const JsonRef& strings, const std::vector<std::string>& titles) {
+    const auto present = [&](const char* key) {
+        auto list = data->get(key);
+        return list && !list->is_null();
+    };
+    if (!present("PIPE") && !present("BDU")) {
+        // No piping page; its two steps were counted all the same.
+        cfg.Qstep(cStep);
+        cfg.Qstep(cStep);
+        return;
+    }
+    const int in_page = get_currow_in_page();
+    if (!writable_row_range.contains(in_page) || in_page >= 40) {
+        turn_page();
+        write_page_top();
+    }
+    const auto pipe = data->get("PIPE");
+    const auto bdu = data->get("BDU");
+    const ojson pipes = pipe ? one_decimal_texts(*pipe, "Length", "pipe length") : ojson::array();
+    const int rows = common_row_count(pipes, bdu);
+    TableOptions options;
+    options.numMinRow = rows;
+    writeSideBySide(*this,
+                    Table(title_less(titles[3], 3), "C83:W83",
+                          JsonRef(pipes, pipe ? pipe->path() : data->path() + ".PIPE"),
+                          {"Code", "TubingSize", "Length"}, head_texts(strings["PIPE"]), options),
+                    Table(title_less(titles[4], 3), "Z83:AM83", bdu, {"ModelNo", "Quantity"},
+                          head_texts(strings["BDU"]), options),
+                    [&] { cfg.Qstep(cStep); });
+    cfg.Qstep(cStep);
+    leave_page();
+}
+
+void MULTI_System::write_validity(const JsonRef& block, const JsonRef& strings,
+                                  const std::vector<std::string>& titles) {
+    const JsonRef notes = block["Notes"];
+    Notes = texts_of_notes(notes);
+    if (Notes->empty()) notes.fail("the validity check needs at least one note");
+    start_page(titles[5]);
+    // The notes of a page the table leaves go at its foot: the rows end above them.
+    const RowRange kept = writable_row_range;
+    writable_row_range = {first_data_row, rows_in_page - static_cast<int>(Notes->size()) - 1};
+
+    ojson rows = ojson::array();
+    const JsonRef rows_ref = block["Data"];
+    rows_ref.for_each_element([&](std::size_t, const JsonRef& row) {
+        if (row.size() > 0 && row[std::size_t{0}].is_string()) rows.push_back(row.raw());
+    });
+    TableOptions options;
+    options.rowFormat = true;
+    writeTable(Table(titles[5], "C195:AM195", JsonRef(rows, rows_ref.path()),
+                     {"Contents", "Limits", "Currents"}, head_texts(strings["ValidProperty"]),
+                     options));
+    const int row = data_written_row.back() + 1;
+    mySheet.write(row, 3, (*Notes)[0], cfg.Style_FS8_AHorL);
+    currow = row + 1;
+    Notes.reset();
+    writable_row_range = kept;
+    leave_page();
+}
+
+void MULTI_System::write_min_room_area(const JsonRef& block, const JsonRef& strings,
+                                       const std::vector<std::string>& titles) {
+    Notes = texts_of_notes(block["Notes"]);
+    const int n = static_cast<int>(Notes->size());
+    start_page(titles[6]);
+    const RowRange kept = writable_row_range;
+    // The table stops above the notes block, which is ten rows high.
+    writable_row_range = {6, rows_in_page - std::max(n + 7, 11)};
+
+    const JsonRef rows = block["Data"];
+    std::string head = "C203:AM203";
+    std::vector<std::string> keys = {"RoomName", "Area", "Volume", "IDUName"};
+    const char* texts = "MiniRoomAreaR32";
+    if (version_region() == "DOM") {
+        head = "C199:AM199";
+        keys = {"RoomName", "Volume", "IDUName"};
+    } else if (rows.size() > 0 && rows[std::size_t{0}].size() == 3) {
+        head = "C199:AM199";
+        keys = {"RoomName", "Volume", "IDUName"};
+        texts = "MiniRoomAreaR410A";
+    }
+    TableOptions options;
+    options.rowFormat = true;
+    writeTable(Table(titles[6], head, rows, keys, head_texts(strings[texts]), options),
+               "MiniRoomArea");
+    write_page_bottom("MiniRoomArea");
+    Notes.reset();
+    writable_row_range = kept;
+    turn_page();
+}
+
+void MULTI_System::write_drawing(const std::optional<JsonRef>& drawing, const char* trace) {
+    std::cout << "\t\t" << trace << '\n';
+    const JsonRef entry = *drawing;
+    const std::string page_title = entry["Title"].text();
+    const std::string path = document_path(entry["ImageName"].str());
+    const io::PixelSize size = io::image_size(path);
+    start_page(page_title);
+    currow -= 1;
+    const ImageScale scale = Multi_img_scale({size.width, size.height});
+    io::ImageOptions options;
+    options.x_scale = scale.first;
+    options.y_scale = scale.second;
+    mySheet.add_image(path, currow, 2, options);
+    cfg.Qstep(cStep);
+    turn_page();
+}
+
+}  // namespace hvac::report

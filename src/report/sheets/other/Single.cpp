@@ -1,0 +1,273 @@
+#include "report/sheets/other/Single.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <iostream>
+
+#include "io/image/Image.h"
+#include "report/framework/CostTable.h"
+#include "report/framework/ReportData.h"
+#include "report/framework/TitleText.h"
+#include "report/sheets/other/MultiParts.h"
+#include "settings/Config.h"
+
+namespace hvac::report {
+
+namespace {
+
+constexpr int kCostSteps = 4;
+constexpr const char* kCostHeadSingle = "C98:AM98";
+// The chart's fixed place: the rows it covers and its scale.
+constexpr int kChartRows = 21;
+constexpr double kChartXScale = 0.5101143359718557;
+constexpr double kChartYScale = 0.52;
+
+const std::vector<std::string> kDesignKeys = {"-",      "CoolDB", "CoolWB", "CoolRH",
+                                              "HeatDB", "HeatWB", "HeatRH"};
+
+bool sheet_cost_selected() {
+    auto item = common()["ReportItems"].get("SystemTypeCost");
+    return item && equals_one(*item);
+}
+
+std::vector<std::string> texts_at_least(const JsonRef& list, std::size_t n, const char* what) {
+    auto texts = head_texts(list);
+    if (texts.size() < n) {
+        list.fail(fmt::format("expected at least {} {}, found {}", n, what, texts.size()));
+    }
+    return texts;
+}
+
+}  // namespace
+
+SheetSingle::SheetSingle(const io::ReadSheet* rscSheet_, io::Worksheet& dstSheet_,
+                         std::optional<JsonRef> sheet_data, std::string tSheet_)
+    : Sheet(rscSheet_, dstSheet_, std::move(sheet_data), std::move(tSheet_)) {}
+
+int SheetSingle::GetProgressCount() const {
+    if (!data) return 0;
+    int count = data->has("Summary") ? 3 : 0;
+    if (auto sets = data->get("System")) count += 4 * static_cast<int>(sets->size());
+    if (data->has("Cost")) count += kCostSteps;
+    return count;
+}
+
+int SheetSingle::Write_chapters() {
+    const JsonRef single = *data;
+    if (auto summary = single.get("Summary")) {
+        std::cout << "\tSingle-Summary\n";
+        Single_Summary chapter(page, *summary, (*summary)["Strings"], rscSheet, dstSheet,
+                               "summary", *this, sStep);
+        chapter.Write();
+        page = chapter.page;
+    }
+    if (auto sets = single.get("System")) {
+        const std::size_t n = sets->size();
+        std::optional<JsonRef> strings;
+        if (n > 0) strings = single["Strings"];
+        for (std::size_t i = 0; i < n; ++i) {
+            std::cout << fmt::format("\tSingle-System({}/{})\n", i + 1, n);
+            Single_System chapter(page, (*sets)[i], strings, rscSheet, dstSheet, "System", *this,
+                                  sStep);
+            chapter.systemNo = static_cast<int>(i) + 1;
+            chapter.num_system = static_cast<int>(n);
+            chapter.Write();
+            page = chapter.page;
+        }
+    }
+    if (auto cost = single.get("Cost")) {
+        if (sheet_cost_selected()) {
+            std::cout << "\tSingle-Cost Estimate\n";
+            SingleCost chapter(page, *cost, cost_strings(), rscSheet, dstSheet, "CostEstimate",
+                               *this, sStep);
+            chapter.Write();
+            page = chapter.page;
+        } else {
+            for (int i = 0; i < kCostSteps; ++i) cfg.Qstep(sStep);
+        }
+    }
+    return finish_pages();
+}
+
+void Single_Summary::Write() {
+    title = (*data)["Title"].text();
+    write_page_top();
+    Notes = head_texts((*data)["Notes"]);
+    set_writable_row_range();
+    table_number = 0;
+    const JsonRef strings = *string_data;
+    const auto titles = texts_at_least(strings["Title"], 3, "table titles");
+    const auto table = [&](std::size_t n, const char* head, const char* key,
+                           std::vector<std::string> keys, int min_rows) {
+        TableOptions options;
+        options.numMinRow = min_rows;
+        writeTable(Table(titles[n], head, data->get(key), std::move(keys),
+                         head_texts(strings[key]), options));
+        cfg.Qstep(cStep);
+    };
+    table(0, "B8:AN10", "Units",
+          {"SystemName", "TotalCoolRoomLoad", "SensCoolRoomLoad", "HeatRoomLoad", "ModelName",
+           "ModelType", "TotalCoolCapa", "SensCoolCapa", "HeatCapa", "TotalCoolCapaRatio",
+           "SensCoolCapaRatio", "HeatCapaRatio", "Remark"},
+          10);
+    table(1, "B24:AN24", "ACC", {"ModelName", "Quantity", "Description"}, 10);
+    table(2, "B38:AN38", "REF", {"RefType", "AdditionalRef"}, 1);
+    write_page_bottom();
+    turn_page();
+}
+
+void Single_System::keep_on_page(int rows) {
+    if (get_currow_in_page() + rows <= rows_in_page - 1) return;
+    turn_page();
+    write_page_top();
+}
+
+void Single_System::_write_data(const std::string& block_title, const JsonRef& values,
+                                const std::vector<std::string>& keys,
+                                const std::optional<std::vector<std::string>>& right_keys) {
+    // The (label, value) pairs present, in key order.
+    const auto present = [&](const std::vector<std::string>& list) {
+        std::vector<std::pair<io::CellInput, io::CellInput>> pairs;
+        for (const auto& key : list) {
+            auto member = values.get(key);
+            if (!member) continue;
+            if (!member->is_array() || member->size() != 2) {
+                member->fail("expected a label and a value");
+            }
+            pairs.emplace_back(cell_value_of((*member)[std::size_t{0}]),
+                               cell_value_of((*member)[std::size_t{1}]));
+        }
+        return pairs;
+    };
+    const auto left = present(keys);
+    const auto right = right_keys ? present(*right_keys) : decltype(left){};
+    // Title, the longer column and the blank row stay on one page.
+    keep_on_page(static_cast<int>(std::max(left.size(), right.size())) + 2);
+
+    const auto* n = std::get_if<int>(&table_number);
+    table_number = n ? *n + 1 : 1;
+    mySheet.write(currow, 2, numbered_title(TableTitle(block_title)), cfg.Style_FS12_Bold_AHorL);
+    currow += 1;
+    const int start = currow;
+    const auto write_column = [&](const auto& pairs, int label_col, int value_col) {
+        int row = start;
+        for (const auto& [label, value] : pairs) {
+            mySheet.write(row, label_col, label, cfg.Style_FS10_AHorL);
+            mySheet.write(row, value_col, value, cfg.Style_FS10_AHorR);
+            ++row;
+        }
+    };
+    if (!right_keys) {
+        write_column(left, 3, 37);
+    } else {
+        write_column(left, 3, 19);
+        write_column(right, 21, 37);
+    }
+    currow = start + static_cast<int>(std::max(left.size(), right.size())) + 1;
+}
+
+void Single_System::Write() {
+    const JsonRef set_titles_ref = (*data)["Title"];
+    const bool chart = data->has("Psychrometric");
+    const auto set_titles = texts_at_least(set_titles_ref, chart ? 2 : 1, "titles");
+    const JsonRef notes = (*data)["Notes"];
+    Notes = texts_at_least(notes, 3, "notes");
+    set_writable_row_range();
+    const JsonRef strings = *string_data;
+    const auto titles = texts_at_least(strings["Title"], chart ? 6 : 4, "titles");
+
+    title = set_titles[0];
+    write_page_top();
+    table_number = 0;
+    if (auto conditions = data->get("Design_Conditions")) {
+        writeTable(Table(title_less(titles[0], 3), "C53:AL54", *conditions, kDesignKeys,
+                         head_texts(strings["Design_Conditions"])));
+    }
+    cfg.Qstep(cStep);
+    if (auto requirements = data->get("Requirements")) {
+        _write_data(title_less(titles[1], 3), *requirements,
+                    {"RoomName", "TotalCoolLoad", "SensCoolLoad"},
+                    std::vector<std::string>{"PercentMixAir", "HeatLoad", "ReqAirFlow"});
+    }
+    cfg.Qstep(cStep);
+    if (auto product = data->get("ProductInfo")) {
+        _write_data(title_less(titles[2], 3), *product,
+                    {"ProductType", "ProductName", "Hz", "Refrigerant", "Type", "CoolPI",
+                     "HeatPI", "MotorType"},
+                    std::vector<std::string>{"TotalCoolCapa", "SenCoolCapa", "HeatCapa",
+                                             "AirFlowRate", "PipeLength", "PipeElevation",
+                                             "ElecHeater", "ESP", "Filter"});
+    }
+    cfg.Qstep(cStep);
+    // The next block follows without a blank row.
+    currow -= 1;
+    if (auto results = data->get("SimulResults")) {
+        _write_data(title_less(titles[3], 3), *results,
+                    {"TotalCoolCapa", "SensCoolCapa", "HeatCapa", "SHF", "CoolPI", "HeatPI",
+                     "AddRef"});
+    }
+    // Three notes on consecutive rows.
+    keep_on_page(3);
+    mySheet.write(currow, 2, (*Notes)[0], cfg.Style_FS8_AHorL);
+    mySheet.write(currow + 1, 2, (*Notes)[1], cfg.Style_FS8_AHorL);
+    mySheet.write(currow + 2, 4, (*Notes)[2], cfg.Style_FS8_AHorL);
+    currow += 3;
+    cfg.Qstep(cStep);
+    turn_page();
+
+    if (auto psychrometric = data->get("Psychrometric")) {
+        write_psychrometric(*psychrometric, set_titles, titles);
+    }
+}
+
+void Single_System::write_psychrometric(const JsonRef& chart,
+                                        const std::vector<std::string>& set_titles,
+                                        const std::vector<std::string>& titles) {
+    const std::string path = document_path(chart["ImageName"].str());
+    io::image_size(path);  // an unreadable chart fails here, naming its file
+    title = set_titles[1];
+    write_page_top();
+    table_number = 0;
+    io::ImageOptions options;
+    options.x_scale = kChartXScale;
+    options.y_scale = kChartYScale;
+    mySheet.add_image(path, currow, 2, options);
+    currow += kChartRows;
+    const std::vector<std::string> keys = {"-", "RA", "OA", "MA", "SA"};
+    const std::vector<std::string> heads = {" ", "RA", "OA", "MA", "SA"};
+    writeTable(Table(titles[4], "C159:AM159", chart["Cooling"], keys, heads));
+    if (auto heating = chart.get("Heating")) {
+        writeTable(Table(titles[5], "C159:AM159", *heating, keys, heads));
+    }
+    if (get_currow_in_page() != 0) turn_page();
+}
+
+void SingleCost::Write() {
+    const JsonRef strings = *string_data;
+    title = strings["PageTitle"][1].text() + " - Single";
+    write_page_top();
+    const int total_line = start_cost_total_line(*this, false);
+    const auto table_title = [&](std::size_t n) { return strings["TableTitle"][n - 1].text(); };
+    // An absent list is one empty row: nothing to price.
+    writeTableCost(make_cost_table(table_title(1), CostForm::Equipment, data->get("ODU"), 1, "Unit",
+                                   kCostHeadSingle));
+    cfg.Qstep(cStep);
+    if (auto idu = data->get("IDU")) {
+        writeTableCost(make_cost_table(table_title(2), CostForm::Equipment, *idu, 1, "Unit",
+                                       kCostHeadSingle));
+    }
+    cfg.Qstep(cStep);
+    writeTableCost(make_cost_table(table_title(8), CostForm::Equipment, data->get("ACC"), 1,
+                                   "ACC&CONTROL", kCostHeadSingle));
+    cfg.Qstep(cStep);
+    if (auto ref = data->get("REF")) {
+        writeTableCost(make_cost_table(table_title(6), CostForm::Refrigerant, *ref, 1,
+                                       "REFRIGERANT", kCostHeadSingle));
+    }
+    cfg.Qstep(cStep);
+    finish_cost_total_line(*this, total_line);
+    turn_page();
+}
+
+}  // namespace hvac::report
