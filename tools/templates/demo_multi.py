@@ -25,10 +25,10 @@ def summary():
             "ACC": _texts("C40:AM40"),
             "REF": _texts("C207:AM207"),
         },
-        "ODU": [{"ModelName": "MX-H050T", "Quantity": 1, "Description": "Multi outdoor unit, 5.0 kW"}],
+        "ODU": [{"ModelName": "MX-H050T", "Quantity": 2, "Description": "Multi outdoor unit, 5.0 kW"}],
         "IDU": [
             {"ModelName": "MX-W025S", "Quantity": 2, "Description": "Wall mounted, 2.5 kW"},
-            {"ModelName": "MX-W035S", "Quantity": 1, "Description": "Wall mounted, 3.5 kW"},
+            {"ModelName": "MX-W035S", "Quantity": 2, "Description": "Wall mounted, 3.5 kW"},
         ],
         "PIPE": [
             {"Code": "P1", "TubingSize": "6.35 / 9.52", "Quantity": 14},
@@ -99,12 +99,38 @@ def system():
     }
 
 
+def system_without_piping():
+    """A system whose indoor units hang on the outdoor unit directly: no piping
+    or branch unit lists, so no piping page."""
+    return {
+        "Title": "Multi Split System",
+        "SystemName": "MX-2 (Meeting Room)",
+        "Design_Conditions": system()["Design_Conditions"],
+        "ODU": {"ModelName": "MX-H050T", "MaxNumIDU": 4, "MaxOverLoad": 150, "IOCombi": 70,
+                "AddRef": 0.0, "CoolCapa": 5.0, "HeatCapa": 5.8, "CoolPI": 1.35, "HeatPI": 1.4},
+        "IDU": [
+            {"SpaceName": "Meeting Room", "CoolSpaceLoad": 3.1, "HeatSpaceLoad": 2.7,
+             "ModelName": "MX-W035S", "ModelType": "Wall", "CoolCapa": 3.3, "HeatCapa": 3.8,
+             "CorrectionFactor": 0.95, "CoolCapaRatio": 106, "HeatCapaRatio": 141},
+        ],
+        "ValidProperty": {
+            "Data": [["Total pipe length (m)", "70", "8.0"]],
+            "Notes": ["All values are within the limits of the outdoor unit."],
+        },
+        "MiniRoomArea": {
+            "Data": [["Meeting Room", 72.0, "MX-201"]],
+            "Notes": ["Minimum room volume for the refrigerant charge of the system."],
+        },
+    }
+
+
 def family(cost):
     return {
         "Summary": summary(),
-        "System": [system()],
+        "System": [system(), system_without_piping()],
         "SystemStrings": system_strings(),
+        # The second system has no tree drawing: its entry is null.
         "Tree": [{"SystemName": "MX-1 (Reception)", "Title": "Piping Tree",
-                  "ImageName": "drawings/MX-1_Tree.png"}],
+                  "ImageName": "drawings/MX-1_Tree.png"}, None],
         "Cost": cost,
     }

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "io/image/Image.h"
+#include "io/util/Error.h"
 #include "report/framework/CostTable.h"
 #include "report/framework/ReportData.h"
 #include "report/framework/TitleText.h"
@@ -210,8 +211,14 @@ void MULTI_System::write_drawing(const std::optional<JsonRef>& drawing, const ch
     std::cout << "\t\t" << trace << '\n';
     const JsonRef entry = *drawing;
     const std::string page_title = entry["Title"].text();
-    const std::string path = document_path(entry["ImageName"].str());
-    const io::PixelSize size = io::image_size(path);
+    const JsonRef image = entry["ImageName"];
+    const std::string path = document_path(image.str());
+    io::PixelSize size;
+    try {
+        size = io::image_size(path);
+    } catch (const Error& e) {
+        image.fail(e.what());
+    }
     start_page(page_title);
     currow -= 1;
     const ImageScale scale = Multi_img_scale({size.width, size.height});

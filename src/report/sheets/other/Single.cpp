@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "io/image/Image.h"
+#include "io/util/Error.h"
 #include "report/framework/CostTable.h"
 #include "report/framework/ReportData.h"
 #include "report/framework/TitleText.h"
@@ -224,8 +225,13 @@ void Single_System::Write() {
 void Single_System::write_psychrometric(const JsonRef& chart,
                                         const std::vector<std::string>& set_titles,
                                         const std::vector<std::string>& titles) {
-    const std::string path = document_path(chart["ImageName"].str());
-    io::image_size(path);  // an unreadable chart fails here, naming its file
+    const JsonRef image = chart["ImageName"];
+    const std::string path = document_path(image.str());
+    try {
+        io::image_size(path);
+    } catch (const Error& e) {
+        image.fail(e.what());
+    }
     title = set_titles[1];
     write_page_top();
     table_number = 0;
