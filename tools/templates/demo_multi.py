@@ -16,7 +16,7 @@ def summary():
         "Title": "Multi Split - Model Summary",
         "Strings": {
             "Title": {"ODU": "1. Outdoor Units", "IDU": "2. Indoor Units", "PIPE": "3. Piping",
-                      "BDU": "4. Branch Distribution Units", "ACC": "5. Accessories",
+                      "BDU": "4. Branch Units", "ACC": "5. Accessories",
                       "REF": "Additional Refrigerant"},
             "ODU": _texts("C8:AM8"),
             "IDU": _texts("C16:AM16"),
@@ -43,7 +43,7 @@ def summary():
 def system_strings():
     return {
         "Title": ["1. Design Conditions", "2.Outdoor Unit", "3. Indoor Units", "4. Piping",
-                  "5. Branch Distribution Units", "Validity Check", "Minimum Room Area"],
+                  "5. Branch Units", "Validity Check", "Minimum Room Area"],
         "Design_Conditions": _texts("C54:AM55"),
         "ODU1": _texts("C60:AM61"),
         "ODU2": _texts("C64:AM65"),

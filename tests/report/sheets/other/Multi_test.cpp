@@ -91,7 +91,7 @@ TEST_F(MultiTest, SummaryPipingAndBranchUnitsShareTheLongerRowCount) {
         const auto& s = sheet(kSheet);
         // Piping title on row 26, head 27, rows from 28.
         EXPECT_EQ(read_text(s, 26, kPipeCode), "3. Piping");
-        EXPECT_EQ(read_text(s, 26, kBranchModel), "4. Branch Distribution Units");
+        EXPECT_EQ(read_text(s, 26, kBranchModel), "4. Branch Units");
         const int last = 28 + c.rows - 1;
         EXPECT_TRUE(has_merge(s, {last, last + 1, 2, 7}));
         EXPECT_TRUE(has_merge(s, {last, last + 1, 25, 34}));
