@@ -162,15 +162,13 @@ void MULTI_Summary::Write() {
     const auto pipe = data->get("PIPE");
     const auto bdu = data->get("BDU");
     const ojson pipes = pipe ? one_decimal_texts(*pipe, "Quantity", "pipe quantity") : ojson::array();
-    const int rows = common_row_count(pipes, bdu);
-    writeSideBySide(*this,
-                    Table(table_title("PIPE"), "C33:W33",
-                          JsonRef(pipes, pipe ? pipe->path() : data->path() + ".PIPE"),
-                          {"Code", "TubingSize", "Quantity"}, head_texts(strings["PIPE"]),
-                          options(rows, false)),
-                    Table(table_title("BDU"), "Z33:AM33", bdu, {"ModelNo", "Quantity"},
-                          head_texts(strings["BDU"]), options(rows, false)),
-                    [&] { cfg.Qstep(cStep); });
+    // Both tables get the rows of the longer list, at least three.
+    writeTablesSideBySide(Table(table_title("PIPE"), "C33:W33",
+                                JsonRef(pipes, pipe ? pipe->path() : data->path() + ".PIPE"),
+                                {"Code", "TubingSize", "Quantity"}, head_texts(strings["PIPE"])),
+                          Table(table_title("BDU"), "Z33:AM33", bdu, {"ModelNo", "Quantity"},
+                                head_texts(strings["BDU"])),
+                          "", 3, [&] { cfg.Qstep(cStep); });
     cfg.Qstep(cStep);
 
     if (auto acc = data->get("ACC")) {

@@ -134,16 +134,13 @@ void MULTI_System::write_piping(const JsonRef& strings, const std::vector<std::s
     const auto pipe = data->get("PIPE");
     const auto bdu = data->get("BDU");
     const ojson pipes = pipe ? one_decimal_texts(*pipe, "Length", "pipe length") : ojson::array();
-    const int rows = common_row_count(pipes, bdu);
-    TableOptions options;
-    options.numMinRow = rows;
-    writeSideBySide(*this,
-                    Table(title_less(titles[3], 3), "C83:W83",
-                          JsonRef(pipes, pipe ? pipe->path() : data->path() + ".PIPE"),
-                          {"Code", "TubingSize", "Length"}, head_texts(strings["PIPE"]), options),
-                    Table(title_less(titles[4], 3), "Z83:AM83", bdu, {"ModelNo", "Quantity"},
-                          head_texts(strings["BDU"]), options),
-                    [&] { cfg.Qstep(cStep); });
+    writeTablesSideBySide(
+        Table(title_less(titles[3], 3), "C83:W83",
+              JsonRef(pipes, pipe ? pipe->path() : data->path() + ".PIPE"),
+              {"Code", "TubingSize", "Length"}, head_texts(strings["PIPE"])),
+        Table(title_less(titles[4], 3), "Z83:AM83", bdu, {"ModelNo", "Quantity"},
+              head_texts(strings["BDU"])),
+        "", 3, [&] { cfg.Qstep(cStep); });
     cfg.Qstep(cStep);
     leave_page();
 }
@@ -156,7 +153,7 @@ void MULTI_System::write_validity(const JsonRef& block, const JsonRef& strings,
     start_page(titles[5]);
     // The notes of a page the table leaves go at its foot: the rows end above them.
     const RowRange kept = writable_row_range;
-    writable_row_range = {first_data_row, rows_in_page - static_cast<int>(Notes->size()) - 1};
+    set_writable_rows_above_notes(first_data_row, "");
 
     ojson rows = ojson::array();
     const JsonRef rows_ref = block["Data"];
@@ -179,11 +176,10 @@ void MULTI_System::write_validity(const JsonRef& block, const JsonRef& strings,
 void MULTI_System::write_min_room_area(const JsonRef& block, const JsonRef& strings,
                                        const std::vector<std::string>& titles) {
     Notes = texts_of_notes(block["Notes"]);
-    const int n = static_cast<int>(Notes->size());
     start_page(titles[6]);
     const RowRange kept = writable_row_range;
-    // The table stops above the notes block, which is ten rows high.
-    writable_row_range = {6, rows_in_page - std::max(n + 7, 11)};
+    // The table stops above the notes block, so no note is dropped.
+    set_writable_rows_above_notes(6, "MiniRoomArea");
 
     const JsonRef rows = block["Data"];
     std::string head = "C203:AM203";

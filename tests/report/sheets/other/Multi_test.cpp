@@ -131,6 +131,31 @@ TEST_F(MultiTest, SystemWithoutConditionsOrPipingKeepsPagesApartAndProgressWhole
     EXPECT_NEAR(last_progress(messages), 84, 1e-9);
 }
 
+TEST_F(MultiTest, IndoorUnitNotesMoveToTheNextPageBeforeThePageNumberRow) {
+    struct Case {
+        int units;
+        int first_note;  // row of the first note; the second follows on the next row
+    };
+    // Indoor unit rows start on row 27; row 43 carries the page number.
+    const Case cases[] = {{14, 41}, {15, 44 + 8}, {16, 44 + 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.units);
+        ojson one = system();
+        for (const char* key : {"ValidProperty", "MiniRoomArea"}) one.erase(key);
+        ojson unit = one["IDU"][0];
+        one["IDU"] = ojson::array();
+        for (int i = 0; i < c.units; ++i) one["IDU"].push_back(unit);
+        systems_only({one});
+        auto messages = run_family();
+        ASSERT_EQ(failure_text(messages), "<no failure>");
+        const auto& s = sheet(kSheet);
+        EXPECT_EQ(read_text(s, c.first_note, 2).rfind("* Capacities", 0), 0u);
+        EXPECT_EQ(read_text(s, c.first_note + 1, 4), "Connection ratio within 50 - 150 %.");
+        EXPECT_EQ(read_text(s, 43, 19), "1") << "the page number keeps its row";
+        EXPECT_TRUE(overlapping_merges(s).empty());
+    }
+}
+
 TEST_F(MultiTest, MinimumRoomAreaTakesTheFormOfRegionOrRows) {
     struct Case {
         const char* name;
