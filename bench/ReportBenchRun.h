@@ -31,13 +31,19 @@ struct ReportRun {
 };
 
 // nullopt when the run did not end with 100; its failure text goes to stderr.
-inline std::optional<ReportRun> run_report(const std::string& folder_name, const hvac::ojson& doc) {
+// `with_inputs` also copies the demo's drawings and unit price workbooks.
+inline std::optional<ReportRun> run_report(const std::string& folder_name, const hvac::ojson& doc,
+                                           bool with_inputs = false) {
     ReportRun run;
     run.folder = fs::temp_directory_path() / folder_name;
     fs::remove_all(run.folder);
     fs::create_directories(run.folder);
     fs::copy_file(demo_folder() / "ORVO_HVAC.xls", run.folder / "ORVO_HVAC.xls");
     fs::copy_file(demo_folder() / "report_qnw.bmp", run.folder / "report_qnw.bmp");
+    if (with_inputs) {
+        fs::copy(demo_folder() / "drawings", run.folder / "drawings", fs::copy_options::recursive);
+        fs::copy_file(demo_folder() / "UnitCost.xls", run.folder / "UnitCost.xls");
+    }
     std::ofstream(run.folder / "report.json") << doc.dump();
 
     const auto start = std::chrono::steady_clock::now();

@@ -20,24 +20,29 @@ struct PatchedPart {
     zip_uint64_t index = 0;
     std::string from, to;
     zip_file_t* file = nullptr;
-    std::string pending;  // read and not yet handed out
+    std::string pending;     // read; handed out up to `head`
+    std::size_t head = 0;
+    std::size_t searched = 0;  // `from` does not start before this
     bool replaced = false;
     bool at_end = false;
     zip_error_t error{};
 
     bool fill(std::size_t wanted) {
         char chunk[1 << 16];
-        while (!at_end && pending.size() < wanted + from.size()) {
+        while (!at_end && pending.size() - head < wanted + from.size()) {
             const zip_int64_t got = zip_fread(file, chunk, sizeof chunk);
             if (got < 0) return false;
             if (got == 0) at_end = true;
             pending.append(chunk, static_cast<std::size_t>(got));
         }
         if (!replaced) {
-            const auto at = pending.find(from);
+            // Only what has not been searched yet, less a possible split match.
+            const auto at = pending.find(from, std::max(head, searched));
             if (at != std::string::npos) {
                 pending.replace(at, from.size(), to);
                 replaced = true;
+            } else {
+                searched = pending.size() - std::min(pending.size(), from.size() - 1);
             }
         }
         return true;
@@ -49,11 +54,16 @@ struct PatchedPart {
             return -1;
         }
         // Keep back what could be the start of `from` split across reads.
-        std::size_t ready = pending.size();
+        std::size_t ready = pending.size() - head;
         if (!replaced && !at_end) ready -= std::min(ready, from.size() - 1);
         const std::size_t n = std::min<std::size_t>(ready, static_cast<std::size_t>(length));
-        std::memcpy(data, pending.data(), n);
-        pending.erase(0, n);
+        std::memcpy(data, pending.data() + head, n);
+        head += n;
+        if (head > (1u << 20) && head * 2 > pending.size()) {
+            pending.erase(0, head);
+            searched -= std::min(searched, head);
+            head = 0;
+        }
         return static_cast<zip_int64_t>(n);
     }
 
@@ -68,6 +78,7 @@ struct PatchedPart {
                     return -1;
                 }
                 self->pending.clear();
+                self->head = self->searched = 0;
                 self->replaced = self->at_end = false;
                 return 0;
             case ZIP_SOURCE_READ:
@@ -132,11 +143,18 @@ void patch_merge_counts(const std::string& package_path,
         parts.push_back(std::move(part));
         zip_source_t* source =
             zip_source_function(zip.get(), &PatchedPart::callback, parts.back().get());
-        if (!source ||
-            zip_file_replace(zip.get(), static_cast<zip_uint64_t>(index), source, 0) != 0) {
+        // A new entry in place of the old one: libzip keeps its own strongest
+        // (and several times slower) level for a replaced entry whatever is asked.
+        zip_int64_t added = -1;
+        if (source && zip_delete(zip.get(), static_cast<zip_uint64_t>(index)) == 0)
+            added = zip_file_add(zip.get(), name.c_str(), source, 0);
+        if (added < 0) {
             if (source) zip_source_free(source);
             fail(zip_strerror(zip.get()));
         }
+        if (zip_set_file_compression(zip.get(), static_cast<zip_uint64_t>(added), ZIP_CM_DEFLATE,
+                                     6) != 0)
+            fail(zip_strerror(zip.get()));
     }
     zip_t* raw = zip.release();
     if (zip_close(raw) != 0) {

@@ -1,0 +1,206 @@
+// Writes the report of generated projects of about 30, 300 and 3,000 pages:
+// proposal rows, cost records of every family whose worksheet this build
+// writes (and its systems' pages), the project cost estimate priced from the
+// demo's unit price workbook (most models unpriced, so the missing-price list
+// grows too) and pipe summary systems. Each size runs in a child process so
+// that its peak memory is its own. Prints wall time, peak memory and time per
+// page for each size, and the per-page time at the largest size over that of
+// the middle one (near 1 when the time grows linearly).
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ReportBenchRun.h"
+#include "io/util/Json.h"
+#include "io/xlsx/XlsxReader.h"
+#include "report/assembly/SheetFactories.h"
+#include "report/assembly/SheetSelection.h"
+#include "settings/Desktop.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using hvac::ojson;
+
+// The information box lists thousands of unpriced models; keep it off the terminal.
+class QuietDesktop : public hvac::desktop::Handler {
+  public:
+    void show_info(const std::string&, const std::string&) override {}
+    void show_warning(const std::string&, const std::string&) override {}
+    void open_with_default_app(const std::string&) override {}
+};
+
+// `list` replicated `times` times, each copy's model and system names marked
+// with its copy number so that most of them are distinct.
+ojson replicated(const ojson& list, int times) {
+    ojson out = ojson::array();
+    for (int t = 0; t < times; ++t) {
+        for (ojson item : list) {
+            for (const char* key : {"ModelName", "SystemName"}) {
+                if (item.contains(key) && item[key].is_string() && t > 0)
+                    item[key] = item[key].get<std::string>() + "-" + std::to_string(t);
+            }
+            out.push_back(std::move(item));
+        }
+    }
+    return out;
+}
+
+// Cost lists of a family subtree, scaled.
+ojson scaled_cost(const ojson& cost, int times) {
+    if (!cost.is_object()) return cost;
+    ojson out = ojson::object();
+    for (const auto& [key, value] : cost.items())
+        out[key] = value.is_array() ? replicated(value, times) : value;
+    return out;
+}
+
+ojson bench_document(int scale, std::vector<std::string>& families) {
+    ojson doc = hvac::load_json_file((bench::demo_folder() / "report.json").string());
+    doc["bUnitCost"] = true;
+    ojson& items = doc["Common"]["ReportItems"];
+    for (const char* item : {"ModelSummary", "Systems", "Tree", "Schematic", "SystemCost"})
+        items[item] = true;
+    items["SystemTypeCost"] = 1;
+    items["ProjectCost"] = 1;
+    items["PipeSummary"] = 1;
+
+    // Families whose worksheet this build writes keep their subtree, scaled;
+    // the others are left out (a selected family without a writer fails the run).
+    families.clear();
+    for (const auto& choice : hvac::report::sheet_choices()) {
+        if (choice.doc_key.empty() || choice.doc_key == "Proposal" ||
+            choice.doc_key == "PipeSummary" || !doc.contains(choice.doc_key))
+            continue;
+        if (!hvac::report::find_sheet_factory(choice.tSheet)) {
+            doc.erase(choice.doc_key);
+            continue;
+        }
+        families.push_back(choice.doc_key);
+        ojson& family = doc[choice.doc_key];
+        if (family.contains("System")) family["System"] = replicated(family["System"], scale);
+        if (family.contains("Cost")) family["Cost"] = scaled_cost(family["Cost"], 20 * scale);
+    }
+
+    ojson& abbreviations = doc["Proposal"]["Abbreviations"]["Data"];
+    ojson& loads = doc["Proposal"]["LoadSummary"]["CoolHeatLoad"];
+    abbreviations = ojson::array();
+    loads = ojson::array();
+    for (int i = 0; i < 60 * scale; ++i) {
+        abbreviations.push_back(
+            {"AB" + std::to_string(i), "Description of abbreviation " + std::to_string(i)});
+        loads.push_back({{"FloorName", std::to_string(1 + i / 50) + "F"},
+                         {"RoomName", "Room " + std::to_string(i)},
+                         {"CoolTotalLoad", 1000 + i},
+                         {"CoolSensLoad", 800 + i},
+                         {"HeatLoad", 600.5 + i}});
+    }
+
+    ojson systems = ojson::array();
+    for (int s = 0; s < 16 * scale; ++s) {
+        systems.push_back({{"SystemName", "System " + std::to_string(s)},
+                           {"Pipe",
+                            {{{"Diameter", "9.52:15.88"}, {"Length", 12.25}},
+                             {{"Diameter", "12.7:22.2:19.05"}, {"Length", "7.5"}},
+                             {{"Diameter", "DN20:DN20"}, {"Length", 3}}}}});
+    }
+    ojson& pipes = doc["PipeSummary"];
+    for (const char* family : {"VeltoZ", "Multi", "SplitDOAS", "TXV", "DOAS"}) pipes.erase(family);
+    pipes["VeltoZ"] = systems;
+    return doc;
+}
+
+struct Figures {
+    int scale = 0;
+    int pages = 0;
+    double seconds = 0;
+    double peak_mib = 0;
+    bool ok = false;
+};
+
+// Runs one size in this (child) process.
+Figures run_size(int scale) {
+    Figures f;
+    f.scale = scale;
+    std::vector<std::string> families;
+    const ojson doc = bench_document(scale, families);
+    hvac::desktop::install(std::make_shared<QuietDesktop>());
+    std::fflush(stdout);
+    if (!std::freopen("/dev/null", "w", stdout)) return f;  // the trace lines
+    const auto run = bench::run_report("hvac_scaling_bench_" + std::to_string(scale), doc, true);
+    if (!run) return f;
+    f.seconds = run->seconds;
+    f.peak_mib = run->peak_mib;
+    auto book = hvac::io::read_xlsx(run->output.string());
+    for (const auto& name : book->sheet_names()) {
+        const int pages = (book->sheet_by_name(name).nrows() + 43) / 44;
+        std::fprintf(stderr, "scaling_bench:   %s: %d pages\n", name.c_str(), pages);
+        f.pages += pages;
+    }
+    fs::remove_all(run->folder);
+    f.ok = true;
+    return f;
+}
+
+Figures run_in_child(int scale) {
+    std::fflush(stdout);
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const Figures f = run_size(scale);
+        const ssize_t n = write(fds[1], &f, sizeof f);
+        _exit(n == static_cast<ssize_t>(sizeof f) && f.ok ? 0 : 1);
+    }
+    close(fds[1]);
+    Figures f;
+    const ssize_t n = read(fds[0], &f, sizeof f);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (n != static_cast<ssize_t>(sizeof f)) f.ok = false;
+    return f;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<int> scales = {1, 12, 120};
+    if (argc > 1) scales = {std::stoi(argv[1])};  // one size, e.g. under a profiler
+    if (argc > 1) {
+        const Figures f = run_size(scales[0]);
+        std::fprintf(stderr, "scaling_bench: scale %d, %d pages, %.3f s, %.1f MiB\n", f.scale,
+                     f.pages, f.seconds, f.peak_mib);
+        return f.ok ? 0 : 1;
+    }
+    std::vector<std::string> families;
+    bench_document(1, families);
+    std::string names;
+    for (const auto& name : families) names += (names.empty() ? "" : ", ") + name;
+    std::printf("scaling_bench: family sheets written: %s\n", names.c_str());
+    std::vector<Figures> all;
+    for (int scale : scales) {
+        const Figures f = run_in_child(scale);
+        if (!f.ok) {
+            std::fprintf(stderr, "scaling_bench: the run at scale %d failed\n", scale);
+            return 1;
+        }
+        std::printf("scaling_bench: %5d pages: wall time %8.3f s, peak memory %7.1f MiB, "
+                    "%.3f ms per page, %.3f MiB per page\n",
+                    f.pages, f.seconds, f.peak_mib, 1000 * f.seconds / f.pages,
+                    f.peak_mib / f.pages);
+        all.push_back(f);
+    }
+    const auto per_page = [](const Figures& f) { return f.seconds / f.pages; };
+    std::printf("scaling_bench: per-page time %d pages / %d pages = %.2f\n", all[2].pages,
+                all[1].pages, per_page(all[2]) / per_page(all[1]));
+    std::printf("scaling_bench: peak memory %d pages / %d pages = %.2f for %.1f times the pages\n",
+                all[2].pages, all[1].pages, all[2].peak_mib / all[1].peak_mib,
+                static_cast<double>(all[2].pages) / all[1].pages);
+    return 0;
+}
