@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -170,10 +171,8 @@ Figures run_in_child(int scale) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<int> scales = {1, 12, 120};
-    if (argc > 1) scales = {std::stoi(argv[1])};  // one size, e.g. under a profiler
-    if (argc > 1) {
-        const Figures f = run_size(scales[0]);
+    if (argc > 1) {  // one scale, e.g. under a profiler
+        const Figures f = run_size(std::stoi(argv[1]));
         std::fprintf(stderr, "scaling_bench: scale %d, %d pages, %.3f s, %.1f MiB\n", f.scale,
                      f.pages, f.seconds, f.peak_mib);
         return f.ok ? 0 : 1;
@@ -183,9 +182,22 @@ int main(int argc, char** argv) {
     std::string names;
     for (const auto& name : families) names += (names.empty() ? "" : ", ") + name;
     std::printf("scaling_bench: family sheets written: %s\n", names.c_str());
+    // The sizes are chosen from a first and a probe run, as pages grow
+    // linearly with the scale: about 30, 300 and 3,000 pages.
+    const Figures first = run_in_child(1);
+    const Figures probe = run_in_child(10);
+    if (!first.ok || !probe.ok) {
+        std::fprintf(stderr, "scaling_bench: a sizing run failed\n");
+        return 1;
+    }
+    const double slope = (probe.pages - first.pages) / 9.0;
+    const double fixed = first.pages - slope;
+    const auto scale_for = [&](double pages) {
+        return std::max(1, static_cast<int>((pages - fixed) / slope + 0.5));
+    };
     std::vector<Figures> all;
-    for (int scale : scales) {
-        const Figures f = run_in_child(scale);
+    for (int scale : {1, scale_for(300), scale_for(3000)}) {
+        const Figures f = scale == 1 ? first : run_in_child(scale);
         if (!f.ok) {
             std::fprintf(stderr, "scaling_bench: the run at scale %d failed\n", scale);
             return 1;
