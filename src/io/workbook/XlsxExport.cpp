@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -155,6 +156,7 @@ class Exporter {
         const auto& impl = sheet.impl();
         apply_setup(ws, impl.setup);
         write_columns(ws, impl.columns);
+        if (!sheet.images().empty()) apply_common_row_height(ws, impl.row_heights);
         for (const auto& image : sheet.images()) place_image(ws, image);
         register_merges(ws, impl.merges);
         if (impl.merges.size() > kMaxMergeCount) {
@@ -165,6 +167,21 @@ class Exporter {
             ++sheet_count_;
         }
         write_rows(ws, sheet);
+    }
+
+    // Rows are handed over one by one and then let go (constant memory), so
+    // libxlsxwriter measures the rows an image covers with the sheet's default
+    // height. When every row set has one height, that height becomes the
+    // default of a sheet with images: a drawing then ends where its scale
+    // says, not rows lower.
+    static void apply_common_row_height(lxw_worksheet* ws, const std::vector<double>& heights) {
+        std::optional<double> common;
+        for (double h : heights) {
+            if (std::isnan(h)) continue;
+            if (common && *common != h) return;
+            common = h;
+        }
+        if (common) worksheet_set_default_row(ws, *common, LXW_FALSE);
     }
 
     void apply_setup(lxw_worksheet* ws, const PageSetup& setup) {

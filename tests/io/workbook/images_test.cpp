@@ -101,6 +101,19 @@ TEST_F(ImagesTest, EveryKindIsAnchoredAtItsCellOffsetAndScale) {
     }
 }
 
+TEST_F(ImagesTest, DrawingOnRowsOfOneHeightEndsWhereItsScaleSays) {
+    // 240 pixels high on rows of 18 points (24 pixels): ten rows down.
+    fixtures::write_png(file("tree.png"), 100, 240);
+    Workbook book(path);
+    Worksheet& s = book.add_worksheet("MULTI");
+    s.insert_image(7, 2, file("tree.png"), placed(1, 1));
+    for (int row = 0; row < 44; ++row) s.set_row_height(row, 18);
+    book.close();
+    auto drawing = PackageXml(path).xml("xl/drawings/drawing1.xml");
+    auto to = drawing->select_node("//*[local-name()='twoCellAnchor']/*[local-name()='to']").node();
+    EXPECT_EQ(std::stoi(to.select_node("*[local-name()='row']").node().child_value()), 17);
+}
+
 TEST_F(ImagesTest, EmfIsEmbeddedAsVectorImageAtItsNominalSize) {
     fixtures::write_emf(file("EEVKit_Details_1.emf"), 25400, 12700);  // 960 x 480 pixels
     fixtures::write_emf(file("EEVKit_Details_2.emf"), 12700, 12700);
