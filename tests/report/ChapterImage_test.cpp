@@ -1,5 +1,8 @@
 #include "report/framework/ChapterImage.h"
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 
 #include "report/ReportFixture.h"
@@ -18,8 +21,12 @@ std::string bmp_file(const std::string& name, int width, int height) {
     le32(14, 40);
     le32(18, width);
     le32(22, height);
+    // Test processes run side by side and write the same names: each writes
+    // its own copy and renames it into place, so no reader sees a part-file.
     const std::string path = ::testing::TempDir() + "/" + name;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(h.data()), 54);
+    const std::string own = path + "." + std::to_string(::getpid());
+    std::ofstream(own, std::ios::binary).write(reinterpret_cast<const char*>(h.data()), 54);
+    std::filesystem::rename(own, path);
     return path;
 }
 
