@@ -131,13 +131,16 @@ TEST_F(MultiTest, SystemWithoutConditionsOrPipingKeepsPagesApartAndProgressWhole
     EXPECT_NEAR(last_progress(messages), 84, 1e-9);
 }
 
-TEST_F(MultiTest, IndoorUnitNotesMoveToTheNextPageBeforeThePageNumberRow) {
+TEST_F(MultiTest, IndoorUnitNotesAndPipingKeepClearOfThePageFoot) {
     struct Case {
         int units;
         int first_note;  // row of the first note; the second follows on the next row
+        int piping;      // row of the piping title
     };
-    // Indoor unit rows start on row 27; row 43 carries the page number.
-    const Case cases[] = {{14, 41}, {15, 44 + 8}, {16, 44 + 8}};
+    // Indoor unit rows start on row 27; row 43 carries the page number. The
+    // piping opens a new page from in-page row 40 on.
+    const Case cases[] = {{10, 37, 39},     {11, 38, 44 + 8},     {14, 41, 44 + 8},
+                          {15, 44 + 8, 54}, {16, 44 + 8, 54}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.units);
         ojson one = system();
@@ -151,9 +154,17 @@ TEST_F(MultiTest, IndoorUnitNotesMoveToTheNextPageBeforeThePageNumberRow) {
         const auto& s = sheet(kSheet);
         EXPECT_EQ(read_text(s, c.first_note, 2).rfind("* Capacities", 0), 0u);
         EXPECT_EQ(read_text(s, c.first_note + 1, 4), "Connection ratio within 50 - 150 %.");
+        EXPECT_EQ(read_text(s, c.piping, 2), "4. Piping");
+        EXPECT_EQ(read_text(s, c.piping, 25), "5. Branch Units");
         EXPECT_EQ(read_text(s, 43, 19), "1") << "the page number keeps its row";
         EXPECT_TRUE(overlapping_merges(s).empty());
     }
+}
+
+TEST(MultiNotes, SplitAtBackslashesElseAtLineBreaks) {
+    EXPECT_EQ(split_multi_notes("a\\b\nc"), (std::vector<std::string>{"a", "b\nc"}));
+    EXPECT_EQ(split_multi_notes("a\nb"), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(split_multi_notes("a"), (std::vector<std::string>{"a"}));
 }
 
 TEST_F(MultiTest, MinimumRoomAreaTakesTheFormOfRegionOrRows) {
