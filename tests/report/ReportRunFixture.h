@@ -54,6 +54,8 @@ class ReportRunTest : public ::testing::Test {
         // Only what this build writes: the proposal.
         doc["bUnitCost"] = false;
         doc["Common"]["ReportItems"]["ProjectCost"] = 0;
+        doc["Common"]["ReportItems"]["OilTrap"] = false;
+        doc["Common"]["isEEVKit"] = 0;
         doc.erase("PipeSummary");
         desktop_ = std::make_shared<RecordingDesktop>();
         previous_ = desktop::install(desktop_);

@@ -9,6 +9,7 @@
 #include "report/sheets/other/ERV.h"
 #include "report/sheets/other/Multi.h"
 #include "report/sheets/other/Single.h"
+#include "report/sheets/vrf/VeltoZ.h"
 
 namespace hvac::report {
 
@@ -32,6 +33,9 @@ const std::map<std::string, SheetFactory>& factories() {
         {"Control System", make_factory<SheetACS>()},
         {"MULTI", make_factory<SheetMulti>()},
         {"SINGLE", make_factory<SheetSingle>()},
+        {"VELTO Z", make_factory<SheetVeltoZ>()},
+        {"STD AHU", make_factory<SheetVeltoZ>()},
+        {"Comm.Kit Installation Guide", make_factory<SheetEEVDetail>()},
     };
     return table;
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "io/util/Json.h"
 #include "io/workbook/Workbook.h"
@@ -22,6 +23,9 @@ io::CellInput cell_value_of(const JsonRef& value);
 // relative to this folder.
 void set_document_folder(std::string folder);
 std::string document_path(std::string_view path);
+
+// A list of texts (numbers as their shortest text), each entry checked.
+std::vector<std::string> text_list(const JsonRef& list);
 
 // A report item flag: on when true or non-zero.
 bool flag_on(const JsonRef& value);

@@ -1,0 +1,186 @@
+#include "report/framework/SystemBlocks.h"
+
+#include <iostream>
+
+#include "io/image/Image.h"
+#include "io/util/Error.h"
+#include "report/framework/ReportData.h"
+#include "settings/Config.h"
+
+namespace hvac::report {
+
+namespace {
+
+constexpr int kPageNumberRow = 43;
+
+std::string next_number_text(Chapter& chapter) {
+    if (const auto* n = std::get_if<int>(&chapter.table_number)) {
+        chapter.table_number = *n + 1;
+    } else {
+        chapter.table_number = 3;  // after the "2-1"/"2-2" pair
+    }
+    return std::to_string(std::get<int>(chapter.table_number));
+}
+
+std::vector<std::string> notes_of(const JsonRef& block, std::size_t at_least) {
+    JsonRef list = block["Notes"];
+    auto notes = text_list(list);
+    if (notes.size() < at_least) {
+        list.fail("needs at least " + std::to_string(at_least) + " note" +
+                  (at_least == 1 ? "" : "s"));
+    }
+    return notes;
+}
+
+int page_top_row(const Chapter& chapter) {
+    return chapter.rows_in_page * (chapter.page - 1);
+}
+
+}  // namespace
+
+bool fits_above_page_number(const Chapter& chapter, int row, int height) {
+    const int top = page_top_row(chapter);
+    return row >= top && row + height - 1 < top + kPageNumberRow;
+}
+
+int room_for_rows(Chapter& chapter, int row, int height) {
+    if (fits_above_page_number(chapter, row, height)) return row;
+    chapter.turn_page();
+    chapter.write_page_top();
+    return chapter.currow;
+}
+
+void write_odu_detail(Chapter& chapter, const JsonRef& detail, const JsonRef& head_strings,
+                      const std::string& title, bool water_source, const OduDetailHeads& heads) {
+    Sheet& sheet = chapter.mySheet;
+    sheet.write(chapter.currow, 2, next_number_text(chapter) + ". " + title,
+                cfg.Style_FS12_Bold_AHorL);
+    chapter.currow += 1;
+
+    const std::string image = document_path(detail["ImageName"].str());
+    io::image_size(image);
+    io::ImageOptions options;
+    options.x_scale = 0.65;
+    options.y_scale = water_source ? 0.73 : 0.78;
+    options.x_offset = 9;
+    sheet.add_image(image, chapter.currow, 3, options);
+    chapter.currow += water_source ? 15 : 12;
+
+    const auto notes = notes_of(detail, 1);
+    if (notes.size() > 1) sheet.write(chapter.currow, 2, notes[0], cfg.Style_FS8_AHorL);
+    chapter.currow += 1;
+
+    struct DetailTable {
+        const char* key;
+        const std::string& head;
+        std::vector<std::string> keys;
+        const char* strings;
+    };
+    const DetailTable tables[] = {
+        {"BranchBranch", heads.branch_branch, {"Pipe", "Diameter", "Length"}, "BranchBranch"},
+        {"ODUBranch", heads.odu_branch, {"Pipe", "Diameter", "Length"}, "OutdoorBranch"},
+        {"HeightDiff", heads.height_diff, {"Pipe", "Length"}, "HeightDiff"},
+    };
+    bool any_table = false;
+    for (const DetailTable& t : tables) {
+        auto rows = detail.get(t.key);
+        if (!rows) continue;
+        chapter.writeTable(
+            Table("-", t.head, rows, t.keys, text_list(head_strings[t.strings])));
+        any_table = true;
+    }
+
+    // The notes after note 0 (a single note is written here only).
+    const std::size_t first = notes.size() > 1 ? 1 : 0;
+    const int count = static_cast<int>(notes.size() - first);
+    int row = any_table || first == 0 ? chapter.currow - 1 : chapter.currow;
+    row = room_for_rows(chapter, row, count);
+    for (std::size_t i = first; i < notes.size(); ++i) {
+        sheet.write(row++, 2, notes[i], cfg.Style_FS8_AHorL);
+    }
+    chapter.currow = row + 1;
+}
+
+void write_validation_page(Chapter& chapter, const JsonRef& block, const std::string& page_title,
+                           const TableTitle& table_title, const std::string& head,
+                           std::vector<std::string> head_strings, ValidationNote note_place,
+                           bool keep_empty_first) {
+    std::cout << "\t\tValidation Property\n";
+    chapter.title = page_title;
+    const auto notes = notes_of(block, 1);
+    chapter.Notes = notes;
+    // A table running onto a further page gets these notes at that page's foot,
+    // so its rows must end above them.
+    chapter.set_writable_row_range();
+    chapter.write_page_top();
+
+    std::vector<TableRow> rows;
+    block["Data"].for_each_element([&](std::size_t, const JsonRef& row) {
+        if (!row.is_array() || row.size() == 0) return;
+        JsonRef first = row[std::size_t{0}];
+        if (!first.is_string() || (!keep_empty_first && first.str().empty())) return;
+        TableRow cells;
+        row.for_each_element([&](std::size_t, const JsonRef& v) { cells.push_back(cell_value_of(v)); });
+        rows.push_back(std::move(cells));
+    });
+    TableOptions options;
+    options.rowFormat = true;
+    chapter.writeTable(Table(table_title, head, std::move(rows), {"Contents", "Limits", "Currents"},
+                             std::move(head_strings), options));
+
+    const bool merged = note_place == ValidationNote::MergedTwoRows;
+    const int row = room_for_rows(chapter, chapter.currow - 1, merged ? 2 : 1);
+    if (merged) {
+        chapter.mySheet.write_merge(row, row + 1, 2, 38, notes[0], cfg.Style_FS8_AWrap);
+    } else {
+        chapter.mySheet.write(row, 3, notes[0], cfg.Style_FS8_AHorL);
+    }
+    chapter.turn_page();
+}
+
+void write_min_room_area_page(Chapter& chapter, const JsonRef& block,
+                              const std::string& page_title, const TableTitle& table_title,
+                              const RoomAreaForm& form) {
+    chapter.title = page_title;
+    chapter.Notes = text_list(block["Notes"]);
+    const int n = static_cast<int>(chapter.Notes->size());
+    chapter.writable_row_range = {chapter.first_data_row - 1, 42 - n};
+    chapter.write_page_top();
+    TableOptions options;
+    options.rowFormat = true;
+    chapter.writeTable(
+        Table(table_title, form.head, block["Data"], form.keys, form.strings, options),
+        "MiniRoomArea");
+    chapter.write_page_bottom("MiniRoomArea");
+    chapter.turn_page();
+}
+
+void write_oil_trap_page(Chapter& chapter, const JsonRef& oil_trap, const OilTrapLayout& layout) {
+    Sheet& sheet = chapter.mySheet;
+    chapter.title = oil_trap["Title"].text();
+    chapter.write_page_top();
+    const int top = page_top_row(chapter);
+
+    const std::string image = document_path(oil_trap["ImageName"].str());
+    io::image_size(image);
+    io::ImageOptions options;
+    options.x_scale = layout.x_scale;
+    options.y_scale = layout.y_scale;
+    sheet.add_image(image, top + 7, 2, options);
+
+    const auto notes = notes_of(oil_trap, 1);
+    sheet.write(top + 29, 2, notes[0], cfg.Style_FS10_AHorL);
+    const std::size_t end = layout.last_note_apart ? notes.size() - 1 : notes.size();
+    int row = top + 31;
+    for (std::size_t i = 1; i < end; ++i) {
+        row = room_for_rows(chapter, row, 1);
+        sheet.write(row++, 2, notes[i], cfg.Style_FS8_AHorL);
+    }
+    if (layout.last_note_apart) {
+        row = room_for_rows(chapter, row + 1, 1);
+        sheet.write(row, 2, notes.back(), cfg.Style_FS8_AHorL);
+    }
+    chapter.turn_page();
+}
+
+}  // namespace hvac::report
