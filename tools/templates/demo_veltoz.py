@@ -204,6 +204,115 @@ def system():
     }
 
 
+def system_water():
+    """VZ-2: a water-source system of a gas-driven and an electric outdoor unit."""
+    idu1, idu2, idu3, idu4 = _indoor_tables()
+    strings = _system_strings()
+    strings["DesignConditions"] = _texts("C837:AM838")
+    strings["ODU1"] = _texts("C51:AM53")
+    strings["MiniRoomArea"] = _texts("C901:AM902")
+    return {
+        "SystemName": "VZ-2 (Floor 2)",
+        "bWaterType": 1,
+        "refType": 3,
+        "PageTitle": ["System Summary", "Indoor Units", "", "", "Validation of Properties",
+                      "Minimum Room Area"],
+        "Strings": strings,
+        "Summary": {
+            "Notes": [
+                "Notes",
+                "1. Capacities are corrected for the entering water temperature and flow.",
+            ],
+            "DesignConditions": {"CoolEWT": [30.0, 32.0], "CoolWFR": [96, 96],
+                                 "HeatEWT": [20.0, 15.0], "HeatWFR": [96, 96]},
+            "ODU1": [{"ModelName": "VZ-G160WX+VZ-W080WX", "MaxNumIDU": 26, "IORatio": 98,
+                      "BlockLoad": 21.2, "ProductCharge": 9.5, "AddRef": 6.1,
+                      "FluidConcentration": 25}],
+            "ODU2": [{"ModelName": "VZ-G160WX+VZ-W080WX",
+                      "Combination": "VZ-G160WX + VZ-W080WX"}],
+            "ODU3": [{"CoolCapa": 45.0, "HeatCapa": 50.0, "CoolPI": 1.2, "HeatPI": 1.1}],
+            "ODU4": [{"CoolEffc": 1.45, "HeatEffc": 1.62, "Weight": 780,
+                      "Dimension": "1650 x 1950 x 1000", "Volt": 230, "Phase": 1, "Hz": 60,
+                      "MCA": 12.0, "MFA/MOP": 20}],
+            "ODU3_1": [{"CoolCapa": 22.4, "HeatCapa": 25.0, "CoolPI": 4.6, "HeatPI": 4.8}],
+            "ODU4_1": [{"CoolEffc": 4.87, "HeatEffc": 5.21, "Weight": 160,
+                        "Dimension": "780 x 1000 x 550", "Volt": 460, "Phase": 3, "Hz": 60,
+                        "MCA": 15.5, "MFA/MOP": 25}],
+            "PIPE": [
+                {"Diameter": "9.52:15.88:12.7", "Length": 16.0},
+                {"Diameter": "12.7:22.2:19.05", "Length": 12.0},
+                {"Diameter": "9.52:22.2", "Length": 14.4},
+                {"Diameter": "DN20:DN20", "Length": 6.0},
+            ],
+            "YBR": [{"ModelName": "BK-Y22A", "Quantity": 3}, {"ModelName": "BK-Y33A", "Quantity": 2},
+                    {"ModelName": "BK-H04A", "Quantity": 1}],
+        },
+        "ODUDetail": {
+            "ImageName": "drawings/ODU_Detail_Water.png",
+            "Notes": [
+                "Water connections: DN20, with strainer and isolation valves.",
+                "Keep the water loop above the minimum flow at all times.",
+                "Insulate the refrigerant pipes in the plant room.",
+            ],
+            "ODUBranch": [{"Pipe": "A", "Diameter": "12.7 / 22.2", "Length": 12.0}],
+        },
+        "WaterInfo": {
+            "Cooling": [{"Contents": "Cooling", "Value": ""},
+                        {"Contents": "Entering water temperature (°C)", "Value": 30.0},
+                        {"Contents": "Water flow rate (LPM)", "Value": 96},
+                        {"Contents": "Pressure drop", "Value": ""},
+                        {"Contents": "Heat exchanger (kPa)", "Value": 38}],
+            "Heating": [{"Contents": "Heating", "Value": ""},
+                        {"Contents": "Entering water temperature (°C)", "Value": 20.0},
+                        {"Contents": "Water flow rate (LPM)", "Value": 96},
+                        {"Contents": "Pressure drop", "Value": ""},
+                        {"Contents": "Heat exchanger (kPa)", "Value": 36}],
+        },
+        "IDU": {
+            "Notes": ["Notes", "Grey rows are future indoor units, piped and wired now.",
+                      "Sound levels are measured 1.5 m below the unit."],
+            "IDU1": idu1, "IDU2": idu2, "IDU3": idu3, "IDU4": idu4,
+        },
+        "ValidProperty": {
+            "Notes": ["All values are within the limits of the outdoor units."],
+            "Data": [
+                ["Total pipe length (m)", "300", "48.4"],
+                ["Connection ratio (%)", "50 - 130", "98"],
+            ],
+        },
+        "MiniRoomArea": {
+            "Notes": ["Minimum floor area and room volume for the refrigerant charge.",
+                      "Rooms below the minimum need a leak detector and ventilation."],
+            "Data": [["Meeting Room 201", 24.0, 58.0, "FCU-201"],
+                     ["Open Office B", 160.0, 420.0, "FCU-202"]],
+        },
+        "Cost": {
+            "ODU": [{"ModelName": "VZ-G160WX", "Quantity": 1},
+                    {"ModelName": "VZ-W080WX", "Quantity": 1}],
+            "IDU": [{"ModelName": "VZ-D028CS", "Quantity": 4}],
+            "YBR": [{"ModelName": "BK-Y22A", "Quantity": 3}],
+            "PIPE": [{"Diameter": "9.52", "Length": 30.4}, {"Diameter": "12.7", "Length": 12.0}],
+            "REF": [{"RefType": "R32", "AdditionalRef": 6.1}],
+        },
+    }
+
+
+def std_ahu():
+    """The STD AHU sheet: air handling units on Velto Z outdoor units."""
+    sys = system()
+    sys["SystemName"] = "AHU-1 (Roof)"
+    for key in ("ODUDetail", "WaterInfo", "MiniRoomArea"):
+        sys.pop(key, None)
+    return {
+        "Summary": dict(summary(), Title="STD AHU - Model Summary"),
+        "System": [sys],
+        "Tree": [{"SystemName": "AHU-1 (Roof)", "Title": "Piping Tree",
+                  "ImageName": "drawings/VZ-2_Tree.png"}],
+        "OilTrap": {"Title": "Oil Trap", "ImageName": "drawings/OilTrap.png",
+                    "Notes": ["Oil trap", "Install an oil trap every 10 m of gas riser."]},
+    }
+
+
 def water_setting():
     return {
         "Strings": {
@@ -228,11 +337,15 @@ def water_setting():
 def family():
     return {
         "Summary": summary(),
-        "System": [system()],
+        "System": [system(), system_water()],
         "Tree": [{"SystemName": "VZ-1 (Floor 1)", "Title": "Piping Tree",
-                  "ImageName": "drawings/VZ-1_Tree.png"}],
+                  "ImageName": "drawings/VZ-1_Tree.png"},
+                 {"SystemName": "VZ-2 (Floor 2)", "Title": "Piping Tree",
+                  "ImageName": "drawings/VZ-2_Tree.png"}],
         "Schematic": [{"SystemName": "VZ-1 (Floor 1)", "Title": "Schematic",
-                       "ImageName": "drawings/VZ-1_Schematic.png"}],
+                       "ImageName": "drawings/VZ-1_Schematic.png"},
+                      {"SystemName": "VZ-2 (Floor 2)", "Title": "Schematic",
+                       "ImageName": "drawings/VZ-2_Schematic.png"}],
         "OilTrap": {"Title": "Oil Trap", "ImageName": "drawings/OilTrap.png",
                     "Notes": ["Oil trap", "Install an oil trap every 10 m of gas riser.",
                               "Use the trap kit of the outdoor unit."]},

@@ -83,16 +83,20 @@ def schematic(path, title, height, floors_every=560, w=1400):
 
 
 def odu_detail(path, water=False):
-    img, d = _canvas(900, 520)
-    _title(d, 900, "Outdoor unit piping detail" + (" (water source)" if water else ""))
+    # Sized to the block the report keeps for it: 12 rows (air source) or 15
+    # rows (water source) below the heading, within the page width.
+    w, h = 760, (480 if water else 360)
+    img, d = _canvas(w, h)
+    _title(d, w, "Outdoor unit piping detail" + (" (water source)" if water else ""))
+    y = h - 360  # the water-source drawing has room above the modules
     for i in range(3):
-        _unit(d, 60 + i * 260, 80, 200, 120, f"ODU module {i + 1}")
-        d.line((160 + i * 260, 200, 160 + i * 260, 320), fill=LIQUID, width=3)
-    d.line((160, 320, 680, 320), fill=LIQUID, width=3)
-    d.line((420, 320, 420, 460), fill=LIQUID, width=3)
+        _unit(d, 50 + i * 230, 60 + y, 180, 100, f"ODU module {i + 1}")
+        d.line((140 + i * 230, 160 + y, 140 + i * 230, 240 + y), fill=LIQUID, width=3)
+    d.line((140, 240 + y, 600, 240 + y), fill=LIQUID, width=3)
+    d.line((370, 240 + y, 370, 340 + y), fill=LIQUID, width=3)
     for i, label in enumerate(("Branch-Branch", "ODU-Branch", "Height difference")):
-        d.text((60 + i * 260, 340), label, fill=INK, font=FONT)
-    d.text((440, 440), "to indoor units", fill=INK, font=FONT)
+        d.text((50 + i * 230, 260 + y), label, fill=INK, font=FONT)
+    d.text((390, 320 + y), "to indoor units", fill=INK, font=FONT)
     _save_png(img, path)
 
 
@@ -179,21 +183,27 @@ EEV_STEPS = [
 
 
 def eev_kit(path, step):
-    e = Emf(800, 560)
+    # 720 x 504: at the guide's scale the drawing stays within the page width.
+    k = 0.9
+
+    def p(v):
+        return round(v * k)
+
+    e = Emf(p(800), p(560))
     e.pen(rgb(20, 70, 160), 3)
     e.brush(None)
-    e.rectangle(40, 40, 760, 440)
-    e.rectangle(120, 120, 360, 320)
+    e.rectangle(p(40), p(40), p(760), p(440))
+    e.rectangle(p(120), p(120), p(360), p(320))
     e.pen(rgb(190, 40, 40), 2)
-    e.polyline([(360, 180), (480, 180), (480, 260), (640, 260)])
-    e.polyline([(360, 260), (440, 260), (440, 360), (640, 360)])
+    e.polyline([(p(x), p(y)) for x, y in ((360, 180), (480, 180), (480, 260), (640, 260))])
+    e.polyline([(p(x), p(y)) for x, y in ((360, 260), (440, 260), (440, 360), (640, 360))])
     e.brush(rgb(230, 230, 230))
-    e.ellipse(600 - step * 8, 120, 700, 220 + step * 4)
-    e.font(26, bold=True)
+    e.ellipse(p(600 - step * 8), p(120), p(700), p(220 + step * 4))
+    e.font(24, bold=True)
     e.text_colour(rgb(0, 0, 0))
-    e.text(60, 470, EEV_STEPS[step - 1])
-    e.font(16)
-    e.text(60, 510, f"Communication kit installation guide - page {step} of 7")
+    e.text(p(60), p(470), EEV_STEPS[step - 1])
+    e.font(15)
+    e.text(p(60), p(510), f"Communication kit installation guide - page {step} of 7")
     write_if_changed(path, e.tobytes())
 
 
