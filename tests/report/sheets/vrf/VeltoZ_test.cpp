@@ -1,0 +1,269 @@
+#include <algorithm>
+#include <regex>
+
+#include "report/sheets/vrf/VeltoZFixture.h"
+
+namespace hvac::report::test {
+namespace {
+
+const std::string kMarker = "       -";
+
+TEST(VeltoZNumbering, OutdoorRowsCountMainsAndModules) {
+    struct Case {
+        std::vector<std::string> models;
+        std::vector<ojson> numbers;
+        std::vector<std::string> shown;
+    };
+    const std::vector<Case> cases = {
+        {{"A", kMarker + "A1", kMarker + "A2", "B", kMarker + "B1"},
+         {1, "1.1", "1.2", 2, "2.1"},
+         {"A", "A1", "A2", "B", "B1"}},
+        // The first row is never searched: its marker stays.
+        {{kMarker + "X", kMarker + "X1", "Y"}, {1, "1.1", 2}, {kMarker + "X", "X1", "Y"}},
+        // Every occurrence goes.
+        {{"M", kMarker + "P" + kMarker + "Q"}, {1, "1.1"}, {"M", "PQ"}},
+    };
+    for (const auto& c : cases) {
+        ojson rows = ojson::array();
+        for (const auto& m : c.models) rows.push_back({{"ModelName", m}, {"Quantity", 1}});
+        VeltoZ_Summary::GetNumber(rows, "ODU");
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+            EXPECT_EQ(rows[k]["No"], c.numbers[k]) << c.models[k];
+            EXPECT_EQ(rows[k]["ModelName"], c.shown[k]);
+        }
+    }
+    ojson idu = ojson::array({{{"ModelName", kMarker + "I"}}, {{"ModelName", "J"}}});
+    VeltoZ_Summary::GetNumber(idu, "IDU");
+    EXPECT_EQ(idu[0]["No"], 1);
+    EXPECT_EQ(idu[1]["No"], 2);
+    EXPECT_EQ(idu[0]["ModelName"], kMarker + "I");
+}
+
+TEST(VeltoZSchematic, BandsByDrawingHeight) {
+    using Bands = std::vector<std::pair<int, int>>;
+    const std::vector<std::pair<int, Bands>> cases = {
+        {2064, {{0, 2064}}},
+        {2200, {{0, 2200}}},
+        {2264, {{0, 2264}}},
+        {2265, {{0, 2090}, {2090, 2265}}},
+        {4200, {{0, 2090}, {2090, 4200}}},
+        {5000, {{0, 2090}, {2090, 4128}, {4128, 5000}}},
+        {7000, {{0, 2090}, {2090, 4128}, {4128, 6192}, {6192, 7000}}},
+    };
+    for (const auto& [height, bands] : cases) EXPECT_EQ(schematic_bands(height), bands) << height;
+}
+
+TEST(VeltoZWaterSetting, CautionTextJoinsEntriesOneToSeven) {
+    const std::vector<std::string> c = {"Caution", "a", "b", "c", "d", "e", "f", "g"};
+    EXPECT_EQ(ChapterWaterSetting::caution_text(c), "a\n\nb\n\nc\n(d)\n\ne\n\nf\n(g)");
+}
+
+// Every Qstep of a sheet is counted beforehand, block by block.
+TEST_F(VeltoZSheetTest, ProgressStepsMatchTheCount) {
+    const ojson full = doc["VeltoZ"];
+    auto without = [&](std::vector<std::string> keys) {
+        ojson f = full;
+        for (const auto& k : keys) f.erase(k);
+        return f;
+    };
+    auto system_without = [&](std::vector<std::string> keys) {
+        ojson f = full;
+        for (auto& s : f["System"]) {
+            for (const auto& k : keys) s.erase(k);
+        }
+        return f;
+    };
+    ojson null_tree = full;
+    null_tree["Tree"][1] = nullptr;
+    ojson zero_cost = full;
+    zero_cost["Cost"] = 0;
+    const std::vector<std::pair<std::string, ojson>> cases = {
+        {"every block", full},
+        {"images only", without({"System", "Summary"})},
+        {"tree only", without({"System", "Schematic", "Summary", "OilTrap", "WaterSetting"})},
+        {"summary only", without({"System", "Tree", "Schematic", "Cost", "OilTrap"})},
+        {"no detail, validation, cost",
+         system_without({"ODUDetail", "ValidProperty", "Cost", "MiniRoomArea"})},
+        {"null tree entry", null_tree},
+        {"cost 0", zero_cost},
+    };
+    for (const auto& [name, family] : cases) {
+        const double before = cfg.curStep;
+        SheetVeltoZ& s = write(family);
+        EXPECT_EQ(cfg.curStep - before, s.GetProgressCount()) << name;
+    }
+}
+
+TEST_F(VeltoZSheetTest, EveryPageHasItsTopAndSystemPagesTheSystemLine) {
+    write(doc["VeltoZ"]);
+    ASSERT_GT(pages(), 30);
+    int system_pages = 0;
+    for (int p = 1; p <= pages(); ++p) {
+        EXPECT_EQ(at(top(p) + 1, 1), "VELTO Z") << "page " << p;
+        const std::string line = at(top(p) + 5, 2);
+        if (line.empty()) continue;
+        ++system_pages;
+        EXPECT_TRUE(line == "System Name: VZ-1 (Floor 1)" || line == "System Name: VZ-2 (Floor 2)")
+            << "page " << p << ": " << line;
+        EXPECT_TRUE(std::regex_match(at(top(p) + 6, 2), std::regex("System No\\. : [12]/2")))
+            << at(top(p) + 6, 2);
+    }
+    EXPECT_GT(system_pages, 25);
+    EXPECT_EQ(next_page, 1 + pages());
+    // The summary, the sheet's estimate, oil trap and water setting carry no system line.
+    for (const char* title : {"Velto Z - Model Summary", "Oil Trap", "Antifreeze Setting"}) {
+        auto found = pages_titled(title);
+        ASSERT_EQ(found.size(), 1u) << title;
+        EXPECT_EQ(at(top(found[0]) + 5, 2), "") << title;
+    }
+}
+
+// Numbered titles of one system, in page and row order.
+std::vector<std::string> numbered_titles(const VeltoZSheetTest& t, const io::Worksheet& ws,
+                                         int first_page, int last_page) {
+    std::vector<std::string> found;
+    const std::regex numbered("\\d+(-\\d)?\\. .*");
+    for (int r = 44 * (first_page - 1); r < 44 * last_page; ++r) {
+        for (int c : {1, 2, 23}) {
+            const std::string text = text_at(ws, r, c);
+            if (std::regex_match(text, numbered)) found.push_back(text);
+        }
+    }
+    (void)t;
+    return found;
+}
+
+TEST_F(VeltoZSheetTest, TablesOfASystemWithEveryBlockAreNumberedInOrder) {
+    write(doc["VeltoZ"]);
+    const auto summaries = pages_titled("System Summary");
+    const auto costs = pages_titled("System Cost Estimate");
+    ASSERT_EQ(costs.size(), 2u);
+    int first = 0;
+    for (int p : summaries) {
+        if (at(top(p) + 5, 2) == "System Name: VZ-2 (Floor 2)") {
+            first = p;
+            break;
+        }
+    }
+    ASSERT_GT(first, 0);
+    const std::vector<std::string> expected = {
+        "1. Design Conditions",         "2. Outdoor Units",
+        "2-1. GHP(VZ-G160WX)",
+        "2-2. EHP(VZ-W080WX)",          "3. Refrigerant Pipes",
+        "4. Branch Pipes",              "5. Outdoor Unit Piping Detail",
+        "6. Water Information - Cooling", "7. Water Information - Heating",
+        "8. Indoor Units(1)",           "9. Indoor Units(2)",
+        "10. Indoor Units(3)",          "11. Indoor Units(4)",
+        "12. Validation of Properties", "13. Minimum Room Area",
+    };
+    EXPECT_EQ(numbered_titles(*this, *ws, first, costs[1] - 1), expected);
+}
+
+TEST_F(VeltoZSheetTest, SummaryNumbersRowsRewritesLengthsAndKeepsTheDocument) {
+    const ojson before = doc["VeltoZ"]["Summary"];
+    write(doc["VeltoZ"]);
+    EXPECT_EQ(family_->at("Summary"), before) << "the document is left as it was";
+    const int p = pages_titled("Velto Z - Model Summary").at(0);
+    const int odu = row_of(p, 2, "1. Outdoor Units");
+    ASSERT_GT(odu, 0);
+    const std::vector<std::string> numbers = {"1", "1.1", "1.2", "2"};
+    const std::vector<std::string> models = {"VZ-H200DX", "VZ-H120DX", "VZ-H080DX", "VZ-H080DX"};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(at(odu + 2 + k, 2), numbers[k]);
+        EXPECT_EQ(at(odu + 2 + k, 5), models[k]);
+    }
+    // Pipes sorted by size and numbered again, lengths with one decimal.
+    const int pipes = row_of(p, 2, "4. Refrigerant Pipes");
+    ASSERT_GT(pipes, 0);
+    int length_col = 0;
+    for (int c = 3; c < 40; ++c) {
+        if (at(pipes + 1, c) == "Length (m)") length_col = c;
+    }
+    ASSERT_GT(length_col, 0);
+    std::vector<std::string> lengths;
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(at(pipes + 2 + k, 2), std::to_string(k + 1));
+        lengths.push_back(at(pipes + 2 + k, length_col));
+    }
+    EXPECT_NE(std::find(lengths.begin(), lengths.end(), "12.0"), lengths.end());
+    EXPECT_NE(std::find(lengths.begin(), lengths.end(), "40.1"), lengths.end());
+}
+
+TEST_F(VeltoZSheetTest, FutureUnitsAreGreyInAllFourIndoorTables) {
+    write(doc["VeltoZ"]);
+    const auto idu_pages = pages_titled("Indoor Units");
+    ASSERT_EQ(idu_pages.size(), 8u);  // two systems, four tables each
+    const std::vector<const io::Format*> grey = {cfg.Style_FS7_FCgray_B1234_1_ASh,
+                                                 cfg.Style_FS7_FCgray_B1234_1_AHorL_ASh};
+    auto is_grey = [&](int row, int col) {
+        return std::find(grey.begin(), grey.end(), format_at(*ws, row, col)) != grey.end();
+    };
+    for (int p : idu_pages) {
+        // The indoor unit rows follow the two-row head of IDU3 and the three-row heads.
+        int future = row_of(p, 1, "Future Tenant");
+        if (future < 0) future = row_of(p, 1, "FCU-106");
+        ASSERT_GT(future, 0) << "page " << p;
+        EXPECT_TRUE(is_grey(future, 1)) << "page " << p;
+        EXPECT_FALSE(is_grey(future - 1, 1)) << "page " << p;
+    }
+}
+
+TEST_F(VeltoZSheetTest, NotesOfSummaryIndoorAndRoomAreaPages) {
+    write(doc["VeltoZ"]);
+    // The system summary notes close the page where the pipes and branches end.
+    int summaries = 0;
+    for (int p : pages_titled("System Summary")) {
+        if (row_of(p, 23, "4. Branch Pipes") < 0) continue;
+        ++summaries;
+        EXPECT_EQ(at(top(p) + 37, 1), "Notes") << "page " << p;
+    }
+    EXPECT_EQ(summaries, 2);
+    for (int p : pages_titled("Indoor Units")) {
+        EXPECT_NE(row_of(p, 4, "Grey rows are future indoor units, piped and wired now."), -1)
+            << "page " << p;
+    }
+    const auto rooms = pages_titled("Minimum Room Area");
+    ASSERT_EQ(rooms.size(), 2u);
+    for (int p : rooms) {
+        bool found = false;
+        for (int r = top(p) + 9; r < top(p) + 43; ++r) {
+            found = found || at(r, 2).find("Minimum ") == 0;
+        }
+        EXPECT_TRUE(found) << "page " << p;
+    }
+}
+
+bool overlap(const io::MergeRange& a, const io::MergeRange& b) {
+    return a.first_row <= b.last_row && b.first_row <= a.last_row && a.first_col <= b.last_col &&
+           b.first_col <= a.last_col;
+}
+
+TEST_F(VeltoZSheetTest, NoMergedRangesOverlapAndNothingOnThePageNumberRow) {
+    write(doc["VeltoZ"]);
+    const auto& merges = ws->merged_ranges();
+    for (std::size_t i = 0; i < merges.size(); ++i) {
+        for (std::size_t j = i + 1; j < merges.size(); ++j) {
+            ASSERT_FALSE(overlap(merges[i], merges[j]))
+                << merges[i].first_row << "," << merges[i].first_col << " and "
+                << merges[j].first_row << "," << merges[j].first_col;
+        }
+        // Only the page number may take row 43 of a page.
+        const auto& m = merges[i];
+        const int row43 = m.first_row - m.first_row % 44 + 43;
+        if (m.last_row >= row43) {
+            EXPECT_TRUE(m.first_row == row43 && m.first_col == 19)
+                << "merge from row " << m.first_row << " col " << m.first_col << " to row "
+                << m.last_row;
+        }
+    }
+    for (int p = 1; p <= pages(); ++p) {
+        for (int c = 1; c < 40; ++c) {
+            if (c == 19) continue;
+            const io::Cell* cell = ws->cell(top(p) + 43, c);
+            if (cell && cell->type != io::Cell::Type::Blank) ADD_FAILURE() << "page " << p << " col " << c;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace hvac::report::test
