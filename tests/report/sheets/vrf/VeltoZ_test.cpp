@@ -267,3 +267,143 @@ TEST_F(VeltoZSheetTest, NoMergedRangesOverlapAndNothingOnThePageNumberRow) {
 
 }  // namespace
 }  // namespace hvac::report::test
+
+namespace hvac::report::test {
+namespace {
+
+// One system of the demo, without drawings unless asked, for block tests.
+class VeltoZBlockTest : public VeltoZSheetTest {
+  protected:
+    ojson one_system(std::size_t index = 0) const {
+        ojson family = doc["VeltoZ"];
+        family["System"] = ojson::array({family["System"][index]});
+        family.erase("Tree");
+        family.erase("Schematic");
+        return family;
+    }
+    static ojson& system_of(ojson& family) { return family["System"][0]; }
+    // Merged cells of a head range of the template.
+    std::size_t head_cells(const std::string& range) const {
+        const CellRange r = parse_range(range);
+        std::size_t n = 0;
+        for (const auto& m : template_sheet()->merged_cells()) {
+            n += m.r1 >= r.first_row && m.r1 <= r.last_row && m.c1 >= r.first_col &&
+                 m.c1 <= r.last_col;
+        }
+        return n;
+    }
+};
+
+TEST_F(VeltoZBlockTest, OutdoorDetailWritesEveryNote) {
+    const ojson table = ojson::array({{{"Pipe", "A"}, {"Diameter", "9.52"}, {"Length", 2}}});
+    struct Case {
+        int notes;
+        bool with_table;
+        std::vector<int> rows;  // in-page rows of the notes, note 0 first
+        bool next_page = false;
+    };
+    const std::vector<Case> cases = {
+        {1, false, {21}},          // the single note on the row below the drawing
+        {3, false, {21, 22, 23}},  // the later notes below note 0, not over it
+        {1, true, {24}},           // on the blank row after the table
+        {3, true, {21, 24, 25}},
+        {25, true, {21}, true},    // 24 notes do not fit below the table: next page
+    };
+    for (const auto& c : cases) {
+        ojson family = one_system();
+        ojson& detail = system_of(family)["ODUDetail"];
+        detail["Notes"] = ojson::array();
+        for (int i = 0; i < c.notes; ++i) detail["Notes"].push_back("note " + std::to_string(i));
+        detail.erase("BranchBranch");
+        detail.erase("ODUBranch");
+        detail.erase("HeightDiff");
+        if (c.with_table) detail["BranchBranch"] = table;
+        write(family);
+        const auto found = pages_titled("System Summary");
+        int p = 0;
+        for (int q : found) {
+            if (at(top(q) + 8, 2) == "5. Outdoor Unit Piping Detail") p = q;
+        }
+        ASSERT_GT(p, 0);
+        const std::string what = std::to_string(c.notes) + (c.with_table ? " with table" : "");
+        for (std::size_t i = 0; i < c.rows.size(); ++i) {
+            const int note = c.notes == 1 ? 0 : static_cast<int>(i);
+            EXPECT_EQ(at(top(p) + c.rows[i], 2), "note " + std::to_string(note)) << what;
+        }
+        if (c.next_page) {
+            EXPECT_EQ(at(top(p + 1) + 1, 1), "VELTO Z") << "a page top opens the next page";
+            EXPECT_EQ(at(top(p + 1) + 8, 2), "note 1") << what;
+            EXPECT_EQ(at(top(p + 1) + 31, 2), "note 24") << what;
+        }
+        const auto& image = ws->images();
+        auto it = std::find_if(image.begin(), image.end(), [&](const io::Image& im) {
+            return im.path.ends_with("ODU_Detail.png");
+        });
+        ASSERT_NE(it, image.end());
+        EXPECT_EQ(it->row, top(p) + 9);
+        EXPECT_EQ(it->col, 3);
+        EXPECT_EQ(it->options.x_offset, 9);
+        EXPECT_DOUBLE_EQ(it->options.x_scale, 0.65);
+        EXPECT_DOUBLE_EQ(it->options.y_scale, 0.78);
+    }
+}
+
+TEST_F(VeltoZBlockTest, ValidationKeepsTextRowsAndMovesItsNoteWhenTheTableEndsLow) {
+    ojson family = one_system();
+    ojson& data = system_of(family)["ValidProperty"]["Data"];
+    data = ojson::array({{"Kept", "1", "2"}, {3, "number", ""}, {"", "empty", ""},
+                         {nullptr, "null", ""}, {"Also kept", "3", "4"}});
+    write(family);
+    int p = pages_titled("Validation of Properties").at(0);
+    const int title = row_of(p, 2, "10. Validation of Properties");
+    ASSERT_GT(title, 0);
+    EXPECT_EQ(at(title + 2, 2), "Kept");
+    EXPECT_EQ(at(title + 3, 2), "Also kept");
+    EXPECT_EQ(at(title + 4, 2), "All values are within the limits of the outdoor unit.");
+
+    // The rows end above the notes a continued table leaves at the page foot,
+    // so the note below the table stays above the page-number row.
+    for (int rows : {31, 32}) {
+        data = ojson::array();
+        for (int i = 0; i < rows; ++i) data.push_back({"Row " + std::to_string(i), "1", "2"});
+        write(family);
+        p = pages_titled("Validation of Properties").at(0);
+        EXPECT_EQ(at(top(p) + 40, 2), "Row 30") << rows;
+        const int note_page = rows == 31 ? p : p + 1;
+        const int note = row_of(note_page, 2, "All values are within the limits of the outdoor unit.");
+        EXPECT_EQ(note % 44, rows == 31 ? 41 : 11) << rows;
+        if (rows == 32) {
+            EXPECT_EQ(at(top(p) + 42, 1), "All values are within the limits of the outdoor unit.");
+        }
+    }
+}
+
+TEST_F(VeltoZBlockTest, MinimumRoomAreaFormFollowsRefrigerantAndHeads) {
+    struct Case {
+        int ref_type;
+        std::string head;
+        int columns;
+    };
+    const std::vector<Case> cases = {
+        {3, "C878:AM878", 3}, {3, "B923:AN924", 7}, {3, "C901:AM902", 4}, {1, "C878:AM878", 3}};
+    for (const auto& c : cases) {
+        ojson family = one_system();
+        ojson& sys = system_of(family);
+        sys["refType"] = c.ref_type;
+        ojson heads = ojson::array();
+        for (std::size_t i = 0; i < head_cells(c.head); ++i) heads.push_back("h" + std::to_string(i));
+        sys["Strings"]["MiniRoomArea"] = heads;
+        ojson row = ojson::array();
+        for (int i = 0; i < c.columns; ++i) row.push_back("c" + std::to_string(i));
+        sys["MiniRoomArea"]["Data"] = ojson::array({row});
+        write(family);
+        const int p = pages_titled("Minimum Room Area").at(0);
+        const int title = row_of(p, c.head[0] == 'B' ? 1 : 2, "11. Minimum Room Area");
+        ASSERT_GT(title, 0) << c.head;
+        const int data_row = title + 1 + (c.head == "C878:AM878" ? 1 : 2);
+        EXPECT_EQ(at(data_row, c.head[0] == 'B' ? 1 : 2), "c0") << c.head;
+    }
+}
+
+}  // namespace
+}  // namespace hvac::report::test
