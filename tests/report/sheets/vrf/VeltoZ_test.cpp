@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <map>
 #include <regex>
 
 #include "report/sheets/vrf/VeltoZFixture.h"
@@ -403,6 +404,176 @@ TEST_F(VeltoZBlockTest, MinimumRoomAreaFormFollowsRefrigerantAndHeads) {
         const int data_row = title + 1 + (c.head == "C878:AM878" ? 1 : 2);
         EXPECT_EQ(at(data_row, c.head[0] == 'B' ? 1 : 2), "c0") << c.head;
     }
+}
+
+}  // namespace
+}  // namespace hvac::report::test
+
+namespace hvac::report::test {
+namespace {
+
+using VeltoZClosingTest = VeltoZSheetTest;
+
+TEST_F(VeltoZClosingTest, OilTrapNotesFromRow31ContinueOnANewPage) {
+    struct Case {
+        int notes;
+        std::vector<std::pair<int, int>> at;  // (page, in-page row) of notes 1, 2, ...
+    };
+    const std::vector<Case> cases = {
+        {1, {}},
+        {3, {{1, 31}, {1, 32}}},
+        {15, {{1, 31}, {1, 42}, {2, 7}, {2, 8}}},  // notes 1, 12, 13, 14
+    };
+    for (const auto& c : cases) {
+        ojson oil = doc["VeltoZ"]["OilTrap"];
+        oil["Notes"] = ojson::array();
+        for (int i = 0; i < c.notes; ++i) oil["Notes"].push_back("n" + std::to_string(i));
+        write(ojson{{"OilTrap", oil}});
+        EXPECT_EQ(at(29, 2), "n0");
+        EXPECT_EQ(format_at(*ws, 29, 2), cfg.Style_FS10_AHorL);
+        EXPECT_EQ(at(30, 2), "<none>");
+        if (c.notes == 1) {
+            EXPECT_EQ(at(31, 2), "<none>");
+        }
+        const std::vector<int> which = c.notes == 15 ? std::vector<int>{1, 12, 13, 14}
+                                                     : std::vector<int>{1, 2};
+        for (std::size_t i = 0; i < c.at.size(); ++i) {
+            EXPECT_EQ(at(top(c.at[i].first) + c.at[i].second, 2), "n" + std::to_string(which[i]))
+                << c.notes;
+        }
+        EXPECT_EQ(pages(), c.notes == 15 ? 2 : 1);
+        if (c.notes == 15) {
+            EXPECT_EQ(page_title(2), "Oil Trap");
+        }
+        ASSERT_EQ(ws->images().size(), c.notes == 15 ? 3u : 2u);  // logo per page, drawing
+        const io::Image& drawing = ws->images()[1];
+        EXPECT_EQ(drawing.row, 7);
+        EXPECT_EQ(drawing.col, 2);
+        EXPECT_DOUBLE_EQ(drawing.options.x_scale, 8.0 / 13.0);
+        EXPECT_DOUBLE_EQ(drawing.options.y_scale, 0.72);
+    }
+}
+
+TEST_F(VeltoZClosingTest, WaterSettingCautionFollowsTheTableOrMovesToANewPage) {
+    struct Case {
+        int howto_lines;
+        int table_rows;
+        int heading_page, heading_row;
+    };
+    const std::vector<Case> cases = {
+        {3, 0, 1, 21},   // an empty table still has its head and one row
+        {3, 2, 1, 22},
+        {20, 2, 2, 7},   // thirteen rows do not fit: heading and text on a new page
+    };
+    for (const auto& c : cases) {
+        ojson water = doc["VeltoZ"]["WaterSetting"];
+        ojson& howto = water["Strings"]["Howto"];
+        howto = ojson::array();
+        for (int i = 0; i < c.howto_lines; ++i) howto.push_back("h" + std::to_string(i));
+        ojson rows = ojson::array();
+        for (int i = 0; i < c.table_rows; ++i) rows.push_back(doc["VeltoZ"]["WaterSetting"]["Table"][0]);
+        water["Table"] = rows;
+        write(ojson{{"WaterSetting", water}});
+        const int heading = top(c.heading_page) + c.heading_row;
+        EXPECT_EQ(at(heading, 2), "Caution") << c.howto_lines << "/" << c.table_rows;
+        EXPECT_EQ(at(heading + 1, 2),
+                  ChapterWaterSetting::caution_text(
+                      text_list(JsonRef(water["Strings"]["Caution"]))));
+        bool merged = false;
+        for (const auto& m : ws->merged_ranges()) {
+            merged = merged || (m.first_row == heading + 1 && m.last_row == heading + 12 &&
+                                m.first_col == 2 && m.last_col == 38);
+        }
+        EXPECT_TRUE(merged);
+        EXPECT_EQ(pages(), c.heading_page);
+    }
+}
+
+TEST_F(VeltoZClosingTest, DrawingsArePlacedOnTheirPagesAtTheirScales) {
+    write(doc["VeltoZ"]);
+    const auto schematic_pages = pages_titled("Schematic");
+    ASSERT_EQ(schematic_pages.size(), 5u);  // 5000 pixels: three bands; 2265: two
+    std::map<int, const io::Image*> drawing_on;
+    for (const auto& image : ws->images()) {
+        if (image.col == 2) drawing_on[image.row / 44 + 1] = &image;
+    }
+    const std::vector<std::pair<int, int>> bands = {{0, 2090}, {2090, 4128}, {4128, 5000},
+                                                    {0, 2090}, {2090, 2265}};
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+        const int p = schematic_pages[i];
+        ASSERT_TRUE(drawing_on.count(p)) << "page " << p;
+        const io::Image& band = *drawing_on[p];
+        EXPECT_EQ(band.row, top(p) + 7);
+        EXPECT_FALSE(band.bytes.empty());
+        const auto scale = VeltoZ_img_scale({1400, bands[i].second - bands[i].first});
+        EXPECT_DOUBLE_EQ(band.options.x_scale, scale.first);
+        EXPECT_DOUBLE_EQ(band.options.y_scale, scale.second);
+        ASSERT_GT(band.bytes.size(), 24u);
+        const auto& b = band.bytes;  // PNG header: height in bytes 20 to 23
+        EXPECT_EQ((b[20] << 24) | (b[21] << 16) | (b[22] << 8) | b[23],
+                  bands[i].second - bands[i].first);
+    }
+    for (int p : pages_titled("Piping Tree")) {
+        ASSERT_TRUE(drawing_on.count(p));
+        EXPECT_TRUE(drawing_on[p]->bytes.empty());
+        EXPECT_EQ(drawing_on[p]->row, top(p) + 7);
+        EXPECT_DOUBLE_EQ(drawing_on[p]->options.y_scale, 0.5);
+    }
+}
+
+TEST_F(VeltoZClosingTest, BranchesLongerThanPipesCarryTheNotesAndTheNextBlockOn) {
+    for (const char* longer : {"YBR", "PIPE"}) {
+        ojson family = doc["VeltoZ"];
+        family["System"] = ojson::array({family["System"][0]});
+        family.erase("Tree");
+        family.erase("Schematic");
+        ojson& summary = family["System"][0]["Summary"];
+        ojson rows = ojson::array();
+        for (int i = 0; i < 40; ++i) {
+            rows.push_back(std::string(longer) == "YBR"
+                               ? ojson{{"ModelName", "BK-" + std::to_string(i)}, {"Quantity", 1}}
+                               : ojson{{"Diameter", "9.52:15.88"}, {"Length", i}});
+        }
+        summary[longer] = rows;
+        write(family);
+        const int start = row_of(2, 23, "4. Branch Pipes") >= 0 ? 2 : 3;
+        const int pipes = row_of(start, 2, "3. Refrigerant Pipes");
+        ASSERT_GT(pipes, 0) << longer;
+        EXPECT_EQ(row_of(start, 23, "4. Branch Pipes"), pipes) << "side by side";
+        // The longer table runs onto the next page; notes and the detail follow it.
+        EXPECT_EQ(at(top(start + 1) + 37, 1), "Notes") << longer;
+        EXPECT_EQ(at(top(start) + 37, 1), "Notes") << longer;
+        EXPECT_EQ(at(top(start + 2) + 8, 2), "5. Outdoor Unit Piping Detail") << longer;
+    }
+}
+
+TEST_F(VeltoZClosingTest, DischargeTemperaturesGiveTheSevenColumnTable) {
+    cfg.common_data["Properties"]["bDischargeTemp"] = 1;
+    ojson family = doc["VeltoZ"];
+    family["System"] = ojson::array({family["System"][0]});
+    family.erase("Tree");
+    family.erase("Schematic");
+    ojson& sys = family["System"][0];
+    ojson heads = ojson::array();
+    for (int i = 0; i < 9; ++i) heads.push_back("d" + std::to_string(i));
+    sys["Strings"]["IDU2"] = heads;
+    for (auto& row : sys["IDU"]["IDU2"]) {
+        row["CoolDisTemp"] = 13.5;
+        row["HeatDisTemp"] = 38.5;
+    }
+    write(family);
+    const int p = pages_titled("Indoor Units").at(1);
+    const int title = row_of(p, 1, "7. Indoor Units(2)");
+    ASSERT_GT(title, 0);
+    std::vector<std::string> first_row;
+    for (int c = 1; c < 40; ++c) {
+        const std::string t = at(title + 4, c);
+        if (t != "<none>" && !t.empty()) first_row.push_back(t);
+    }
+    ASSERT_GE(first_row.size(), 6u);
+    EXPECT_EQ(first_row[0], "FCU-101");
+    EXPECT_NE(std::find(first_row.begin(), first_row.end(), "13.5"), first_row.end());
+    EXPECT_NE(std::find(first_row.begin(), first_row.end(), "38.5"), first_row.end());
 }
 
 }  // namespace
