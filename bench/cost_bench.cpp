@@ -41,6 +41,8 @@ hvac::ojson bench_document(const fs::path& demo) {
     }
     doc["bUnitCost"] = false;
     doc["Common"]["ReportItems"]["ProjectCost"] = 1;
+    doc["Common"]["ReportItems"]["OilTrap"] = false;
+    doc["Common"]["isEEVKit"] = 0;
     doc["Common"]["ReportItems"]["PipeSummary"] = 1;
     int family = 0;
     for (const char* key : {"VeltoZ", "Multi", "DOAS"}) {

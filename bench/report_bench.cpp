@@ -21,6 +21,8 @@ hvac::ojson bench_document(const fs::path& demo) {
     }
     doc["bUnitCost"] = false;
     doc["Common"]["ReportItems"]["ProjectCost"] = 0;
+    doc["Common"]["ReportItems"]["OilTrap"] = false;
+    doc["Common"]["isEEVKit"] = 0;
     hvac::ojson& abbreviations = doc["Proposal"]["Abbreviations"]["Data"];
     hvac::ojson& loads = doc["Proposal"]["LoadSummary"]["CoolHeatLoad"];
     abbreviations = hvac::ojson::array();

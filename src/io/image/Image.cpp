@@ -190,21 +190,27 @@ std::vector<std::uint8_t> encode_png(const RgbaImage& image, int first_row, int 
     png.width = static_cast<png_uint_32>(image.width);
     png.height = static_cast<png_uint_32>(row_count);
     png.format = PNG_FORMAT_RGBA;
+    // Bands of large drawings are many; speed matters more than a few bytes.
+    png.flags = PNG_IMAGE_FLAG_FAST;
     std::size_t stride = static_cast<std::size_t>(image.width) * 4;
     const std::uint8_t* start = image.pixels.data() + stride * static_cast<std::size_t>(first_row);
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&png, nullptr, &size, 0, start, 0, nullptr)) {
-        throw Error(std::string("PNG encoding failed: ") + png.message);
-    }
+    // One pass into a buffer of the largest size the encoder can need.
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png);
     std::vector<std::uint8_t> bytes(size);
     if (!png_image_write_to_memory(&png, bytes.data(), &size, 0, start, 0, nullptr)) {
         throw Error(std::string("PNG encoding failed: ") + png.message);
     }
     bytes.resize(size);
+    bytes.shrink_to_fit();
     return bytes;
 }
 
 std::vector<std::uint8_t> crop_band_png(const std::string& path, int top, int bottom) {
+    return std::move(crop_bands_png(path, {{top, bottom}}).front());
+}
+
+std::vector<std::vector<std::uint8_t>> crop_bands_png(
+    const std::string& path, const std::vector<std::pair<int, int>>& bands) {
     RgbaImage image;
     switch (image_kind_of_file(path)) {
         case ImageKind::Png:
@@ -217,12 +223,16 @@ std::vector<std::uint8_t> crop_band_png(const std::string& path, int top, int bo
             if (!file_exists(path)) fail(path, "cannot be opened");
             fail(path, "only PNG and BMP images can be cut into bands");
     }
-    top = std::clamp(top, 0, image.height);
-    bottom = std::clamp(bottom, top, image.height);
-    if (bottom == top)
-        fail(path, "the band of rows " + std::to_string(top) + " to " + std::to_string(bottom) +
-                       " is empty");
-    return encode_png(image, top, bottom - top);
+    std::vector<std::vector<std::uint8_t>> pieces;
+    for (auto [top, bottom] : bands) {
+        top = std::clamp(top, 0, image.height);
+        bottom = std::clamp(bottom, top, image.height);
+        if (bottom == top)
+            fail(path, "the band of rows " + std::to_string(top) + " to " +
+                           std::to_string(bottom) + " is empty");
+        pieces.push_back(encode_png(image, top, bottom - top));
+    }
+    return pieces;
 }
 
 }  // namespace hvac::io

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace hvac::io {
@@ -22,6 +23,9 @@ PixelSize image_size(const std::string& path);
 // [top, bottom) as PNG bytes in memory; the band is clipped to the image and
 // must keep at least one row.
 std::vector<std::uint8_t> crop_band_png(const std::string& path, int top, int bottom);
+// The same for several bands [top, bottom), decoding the image once.
+std::vector<std::vector<std::uint8_t>> crop_bands_png(const std::string& path,
+                                                      const std::vector<std::pair<int, int>>& bands);
 
 bool file_exists(const std::string& path);
 

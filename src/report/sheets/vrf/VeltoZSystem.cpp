@@ -345,7 +345,11 @@ void VeltoZ_System::write_schematic(const JsonRef& entry) {
     const std::string path = document_path(entry["ImageName"].str());
     const io::PixelSize size = io::image_size(path);
     const auto bands = schematic_bands(size.height);
-    for (const auto& [top, bottom] : bands) {
+    // Decoded once for all its bands.
+    std::vector<std::vector<std::uint8_t>> pieces;
+    if (bands.size() > 1) pieces = io::crop_bands_png(path, bands);
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+        const auto [top, bottom] = bands[i];
         write_page_top();
         currow -= 1;
         io::ImageOptions options;
@@ -358,7 +362,7 @@ void VeltoZ_System::write_schematic(const JsonRef& entry) {
             const ImageScale scale = VeltoZ_img_scale({size.width, bottom - top});
             options.x_scale = scale.first;
             options.y_scale = scale.second;
-            mySheet.add_image(path, currow, 2, io::crop_band_png(path, top, bottom), options);
+            mySheet.add_image(path, currow, 2, std::move(pieces[i]), options);
         }
         turn_page();
     }
