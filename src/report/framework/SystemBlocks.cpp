@@ -143,8 +143,7 @@ void write_min_room_area_page(Chapter& chapter, const JsonRef& block,
                               const RoomAreaForm& form) {
     chapter.title = page_title;
     chapter.Notes = text_list(block["Notes"]);
-    const int n = static_cast<int>(chapter.Notes->size());
-    chapter.writable_row_range = {chapter.first_data_row - 1, 42 - n};
+    chapter.set_writable_rows_above_notes(chapter.first_data_row - 1, "MiniRoomArea");
     chapter.write_page_top();
     TableOptions options;
     options.rowFormat = true;

@@ -213,24 +213,13 @@ void VeltoZ_System::write_pipes_and_branches(const JsonRef& summary) {
         auto rows = summary.get(key);
         return rows && !rows->is_null() ? *rows : JsonRef(empty, summary.child_path(key));
     };
-    const int start_row = currow;
-    const int start_page = page;
     TableOptions ordered;
     ordered.pipe_ordering = true;
-    writeTable(Table(table_title(2), "C61:T61", rows_of("PIPE"), {"Diameter", "Length"},
-                     head_strings("PIPE"), ordered),
-               "SystemSummary");
-    const int pipe_row = currow;
-    const int pipe_page = page;
-    cfg.Qstep(cStep);
-
-    currow = start_row;
-    page = start_page;
-    writeTable(Table(table_title(3), "X61:AM61", rows_of("YBR"), {"ModelName", "Quantity"},
-                     head_strings("YBR")),
-               "SystemSummary");
-    currow = std::max(currow, pipe_row);
-    page = std::max(page, pipe_page);
+    writeTablesSideBySide(Table(table_title(2), "C61:T61", rows_of("PIPE"), {"Diameter", "Length"},
+                                head_strings("PIPE"), ordered),
+                          Table(table_title(3), "X61:AM61", rows_of("YBR"),
+                                {"ModelName", "Quantity"}, head_strings("YBR")),
+                          "SystemSummary", 0, [&] { cfg.Qstep(cStep); });
 }
 
 void VeltoZ_System::write_water_info(const JsonRef& water) {
