@@ -183,8 +183,8 @@ EEV_STEPS = [
 
 
 def eev_kit(path, step):
-    # 720 x 504: at the guide's scale the drawing stays within the page width.
-    k = 0.9
+    # 640 x 448: at the guide's scale the drawing stays within the page width.
+    k = 0.8
 
     def p(v):
         return round(v * k)
