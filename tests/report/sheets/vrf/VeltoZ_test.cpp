@@ -2,6 +2,7 @@
 #include <map>
 #include <regex>
 
+#include "report/FormulaEval.h"
 #include "report/sheets/vrf/VeltoZFixture.h"
 
 namespace hvac::report::test {
@@ -574,6 +575,37 @@ TEST_F(VeltoZClosingTest, DischargeTemperaturesGiveTheSevenColumnTable) {
     EXPECT_EQ(first_row[0], "FCU-101");
     EXPECT_NE(std::find(first_row.begin(), first_row.end(), "13.5"), first_row.end());
     EXPECT_NE(std::find(first_row.begin(), first_row.end(), "38.5"), first_row.end());
+}
+
+}  // namespace
+}  // namespace hvac::report::test
+
+namespace hvac::report::test {
+namespace {
+
+TEST_F(VeltoZSheetTest, SystemEstimateTotalsThePricedRows) {
+    cfg.is_unit_cost = true;
+    cfg.unit_cost_sheets["Unit"][PriceKey(std::string("VZ-H120DX"))] = {1000, 900};
+    cfg.unit_cost_sheets["Unit"][PriceKey(std::string("VZ-D028CS"))] = {200, 150};
+    cfg.unit_cost_sheets["BRANCH"][PriceKey(std::string("BK-Y22A"))] = {50, 40};
+    ojson family = doc["VeltoZ"];
+    family["System"] = ojson::array({family["System"][0]});
+    family.erase("Tree");
+    family.erase("Schematic");
+    family.erase("Cost");
+    write(family);
+    const int p = pages_titled("System Cost Estimate").at(0);
+    // 1 x 900 + 3 x 150 + 5 x 40; the grand total is the largest formula value.
+    double largest = 0;
+    for (int r = top(p); r < top(p) + 44; ++r) {
+        for (int c = 0; c < 41; ++c) {
+            const io::Cell* cell = ws->cell(r, c);
+            if (cell && cell->type == io::Cell::Type::Formula) {
+                largest = std::max(largest, evaluate_formula(*ws, cell->text));
+            }
+        }
+    }
+    EXPECT_DOUBLE_EQ(largest, 900 + 3 * 150 + 5 * 40);
 }
 
 }  // namespace
