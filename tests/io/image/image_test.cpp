@@ -92,4 +92,18 @@ TEST_F(ImageTest, CropKeepsFullWidthRowsOfTheBand) {
     EXPECT_THROW(crop_band_png(file("a.png"), 40, 50), hvac::Error);  // nothing left of the band
 }
 
+TEST_F(ImageTest, BandsOfOneDecodeFollowEachOther) {
+    fixtures::write_png(file("tall.png"), 6, 50);
+    const std::vector<std::pair<int, int>> bands = {{0, 21}, {21, 40}, {40, 50}};
+    const auto pieces = crop_bands_png(file("tall.png"), bands);
+    ASSERT_EQ(pieces.size(), bands.size());
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+        RgbaImage band = decode(pieces[i]);
+        ASSERT_EQ(band.height, bands[i].second - bands[i].first);
+        EXPECT_EQ(band.pixels[static_cast<std::size_t>(band.width - 1) * 4],
+                  fixtures::red_at(bands[i].first));
+        EXPECT_EQ(pieces[i], crop_band_png(file("tall.png"), bands[i].first, bands[i].second));
+    }
+}
+
 }  // namespace
