@@ -12,7 +12,6 @@
 #include "report/framework/CostTable.h"
 #include "report/framework/ReportData.h"
 #include "report/framework/TitleText.h"
-#include "report/sheets/other/MultiParts.h"
 #include "settings/Config.h"
 
 namespace hvac::report {
@@ -150,12 +149,12 @@ void MULTI_Summary::Write() {
 
     if (auto odu = data->get("ODU")) {
         writeTable(Table(table_title("ODU"), "C8:AM8", *odu, unit_keys,
-                         head_texts(strings["ODU"]), options(4, true)));
+                         text_list(strings["ODU"]), options(4, true)));
     }
     cfg.Qstep(cStep);
     if (auto idu = data->get("IDU")) {
         writeTable(Table(table_title("IDU"), "C16:AM16", *idu, unit_keys,
-                         head_texts(strings["IDU"]), options(7, true)));
+                         text_list(strings["IDU"]), options(7, true)));
     }
     cfg.Qstep(cStep);
 
@@ -165,20 +164,20 @@ void MULTI_Summary::Write() {
     // Both tables get the rows of the longer list, at least three.
     writeTablesSideBySide(Table(table_title("PIPE"), "C33:W33",
                                 JsonRef(pipes, pipe ? pipe->path() : data->path() + ".PIPE"),
-                                {"Code", "TubingSize", "Quantity"}, head_texts(strings["PIPE"])),
+                                {"Code", "TubingSize", "Quantity"}, text_list(strings["PIPE"])),
                           Table(table_title("BDU"), "Z33:AM33", bdu, {"ModelNo", "Quantity"},
-                                head_texts(strings["BDU"])),
+                                text_list(strings["BDU"])),
                           "", 3, [&] { cfg.Qstep(cStep); });
     cfg.Qstep(cStep);
 
     if (auto acc = data->get("ACC")) {
         writeTable(Table(table_title("ACC"), "C40:AM40", *acc, unit_keys,
-                         head_texts(strings["ACC"]), options(3, false)));
+                         text_list(strings["ACC"]), options(3, false)));
     }
     cfg.Qstep(cStep);
     if (auto ref = data->get("REF")) {
         writeTable(Table(titles["REF"].text(), "C207:AM207", *ref, {"RefType", "AdditionalRef"},
-                         head_texts(strings["REF"]), options(1, false)));
+                         text_list(strings["REF"]), options(1, false)));
     }
     cfg.Qstep(cStep);
     if (get_currow_in_page() != 0) turn_page();

@@ -10,7 +10,7 @@
 #include "report/framework/ReportData.h"
 #include "report/framework/TitleText.h"
 #include "report/sheets/other/Multi.h"
-#include "report/sheets/other/MultiParts.h"
+#include "report/framework/SystemBlocks.h"
 #include "settings/Config.h"
 
 namespace hvac::report {
@@ -19,10 +19,6 @@ namespace {
 
 const std::vector<std::string> kDesignKeys = {"-",      "CoolDB", "CoolWB", "CoolRH",
                                               "HeatDB", "HeatWB", "HeatRH"};
-
-std::vector<std::string> texts_of_notes(const JsonRef& notes) {
-    return head_texts(notes);
-}
 
 }  // namespace
 
@@ -42,7 +38,7 @@ void MULTI_System::Write() {
     title = (*data)["Title"].text();
     table_number = 0;
     const JsonRef strings = *string_data;
-    std::vector<std::string> titles = head_texts(strings["Title"]);
+    std::vector<std::string> titles = text_list(strings["Title"]);
     if (titles.size() < 7) {
         strings["Title"].fail(fmt::format("expected 7 titles, found {}", titles.size()));
     }
@@ -50,7 +46,7 @@ void MULTI_System::Write() {
     if (auto conditions = data->get("Design_Conditions")) {
         write_page_top();
         writeTable(Table(title_less(titles[0], 3), "C54:AM55", *conditions, kDesignKeys,
-                         head_texts(strings["Design_Conditions"])));
+                         text_list(strings["Design_Conditions"])));
     }
     cfg.Qstep(cStep);
 
@@ -59,9 +55,9 @@ void MULTI_System::Write() {
         columns.isData_row_format = false;
         writeTable(Table(title_less(titles[1], 2), "C60:AM61", *odu,
                          {"ModelName", "MaxNumIDU", "MaxOverLoad", "IOCombi", "AddRef"},
-                         head_texts(strings["ODU1"]), columns));
+                         text_list(strings["ODU1"]), columns));
         writeTable(Table("-", "C64:AM65", *odu, {"CoolCapa", "HeatCapa", "CoolPI", "HeatPI"},
-                         head_texts(strings["ODU2"]), columns));
+                         text_list(strings["ODU2"]), columns));
     }
     cfg.Qstep(cStep);
 
@@ -96,20 +92,13 @@ void MULTI_System::write_indoor_units(const JsonRef& strings,
                      {"SpaceName", "CoolSpaceLoad", "HeatSpaceLoad", "ModelName", "ModelType",
                       "CoolCapa", "HeatCapa", "CorrectionFactor", "CoolCapaRatio",
                       "HeatCapaRatio"},
-                     head_texts(strings["IDU"]), options));
+                     text_list(strings["IDU"]), options));
     const JsonRef notes_text = strings["Notes"];
     const auto notes = split_multi_notes(notes_text.text());
     if (notes.size() < 2) notes_text.fail("expected two notes separated by \"\\\" or a line break");
-    // The two rows below the table; on the next page when they would reach the
+    // The two rows below the table; on a new page when they would reach the
     // page-number row.
-    int row = data_written_row.back() + 1;
-    if (get_currow_in_page(row + 1) >= rows_in_page - 1 ||
-        get_currow_in_page(row + 1) < get_currow_in_page(row)) {
-        currow = row;
-        leave_page();
-        write_page_top();
-        row = currow;
-    }
+    const int row = room_for_rows(*this, data_written_row.back() + 1, 2);
     mySheet.write(row, 2, notes[0], cfg.Style_FS8_AHorL);
     mySheet.write(row + 1, 4, notes[1], cfg.Style_FS8_AHorL);
     currow = row + 2;
@@ -137,9 +126,9 @@ void MULTI_System::write_piping(const JsonRef& strings, const std::vector<std::s
     writeTablesSideBySide(
         Table(title_less(titles[3], 3), "C83:W83",
               JsonRef(pipes, pipe ? pipe->path() : data->path() + ".PIPE"),
-              {"Code", "TubingSize", "Length"}, head_texts(strings["PIPE"])),
+              {"Code", "TubingSize", "Length"}, text_list(strings["PIPE"])),
         Table(title_less(titles[4], 3), "Z83:AM83", bdu, {"ModelNo", "Quantity"},
-              head_texts(strings["BDU"])),
+              text_list(strings["BDU"])),
         "", 3, [&] { cfg.Qstep(cStep); });
     cfg.Qstep(cStep);
     leave_page();
@@ -147,60 +136,34 @@ void MULTI_System::write_piping(const JsonRef& strings, const std::vector<std::s
 
 void MULTI_System::write_validity(const JsonRef& block, const JsonRef& strings,
                                   const std::vector<std::string>& titles) {
-    const JsonRef notes = block["Notes"];
-    Notes = texts_of_notes(notes);
-    if (Notes->empty()) notes.fail("the validity check needs at least one note");
-    start_page(titles[5]);
-    // The notes of a page the table leaves go at its foot: the rows end above them.
+    leave_page();
     const RowRange kept = writable_row_range;
-    set_writable_rows_above_notes(first_data_row, "");
-
-    ojson rows = ojson::array();
-    const JsonRef rows_ref = block["Data"];
-    rows_ref.for_each_element([&](std::size_t, const JsonRef& row) {
-        if (row.size() > 0 && row[std::size_t{0}].is_string()) rows.push_back(row.raw());
-    });
-    TableOptions options;
-    options.rowFormat = true;
-    writeTable(Table(titles[5], "C195:AM195", JsonRef(rows, rows_ref.path()),
-                     {"Contents", "Limits", "Currents"}, head_texts(strings["ValidProperty"]),
-                     options));
-    const int row = data_written_row.back() + 1;
-    mySheet.write(row, 3, (*Notes)[0], cfg.Style_FS8_AHorL);
-    currow = row + 1;
+    // Rows whose first cell is a text, an empty one included.
+    write_validation_page(*this, block, titles[5], TableTitle(titles[5]), "C195:AM195",
+                          text_list(strings["ValidProperty"]), ValidationNote::CellBelow, true);
     Notes.reset();
     writable_row_range = kept;
-    leave_page();
 }
 
 void MULTI_System::write_min_room_area(const JsonRef& block, const JsonRef& strings,
                                        const std::vector<std::string>& titles) {
-    Notes = texts_of_notes(block["Notes"]);
-    start_page(titles[6]);
-    const RowRange kept = writable_row_range;
-    // The table stops above the notes block, so no note is dropped.
-    set_writable_rows_above_notes(6, "MiniRoomArea");
-
+    leave_page();
     const JsonRef rows = block["Data"];
-    std::string head = "C203:AM203";
-    std::vector<std::string> keys = {"RoomName", "Area", "Volume", "IDUName"};
+    RoomAreaForm form{"C203:AM203", {"RoomName", "Area", "Volume", "IDUName"}, {}};
     const char* texts = "MiniRoomAreaR32";
     if (version_region() == "DOM") {
-        head = "C199:AM199";
-        keys = {"RoomName", "Volume", "IDUName"};
+        form.head = "C199:AM199";
+        form.keys = {"RoomName", "Volume", "IDUName"};
     } else if (rows.size() > 0 && rows[std::size_t{0}].size() == 3) {
-        head = "C199:AM199";
-        keys = {"RoomName", "Volume", "IDUName"};
+        form.head = "C199:AM199";
+        form.keys = {"RoomName", "Volume", "IDUName"};
         texts = "MiniRoomAreaR410A";
     }
-    TableOptions options;
-    options.rowFormat = true;
-    writeTable(Table(titles[6], head, rows, keys, head_texts(strings[texts]), options),
-               "MiniRoomArea");
-    write_page_bottom("MiniRoomArea");
+    form.strings = text_list(strings[texts]);
+    const RowRange kept = writable_row_range;
+    write_min_room_area_page(*this, block, titles[6], TableTitle(titles[6]), form);
     Notes.reset();
     writable_row_range = kept;
-    turn_page();
 }
 
 void MULTI_System::write_drawing(const std::optional<JsonRef>& drawing, const char* trace) {

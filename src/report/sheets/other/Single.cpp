@@ -9,8 +9,8 @@
 #include "io/util/Error.h"
 #include "report/framework/CostTable.h"
 #include "report/framework/ReportData.h"
+#include "report/framework/SystemBlocks.h"
 #include "report/framework/TitleText.h"
-#include "report/sheets/other/MultiParts.h"
 #include "settings/Config.h"
 
 namespace hvac::report {
@@ -33,7 +33,7 @@ bool sheet_cost_selected() {
 }
 
 std::vector<std::string> texts_at_least(const JsonRef& list, std::size_t n, const char* what) {
-    auto texts = head_texts(list);
+    auto texts = text_list(list);
     if (texts.size() < n) {
         list.fail(fmt::format("expected at least {} {}, found {}", n, what, texts.size()));
     }
@@ -94,7 +94,7 @@ int SheetSingle::Write_chapters() {
 void Single_Summary::Write() {
     title = (*data)["Title"].text();
     write_page_top();
-    Notes = head_texts((*data)["Notes"]);
+    Notes = text_list((*data)["Notes"]);
     set_writable_row_range();
     table_number = 0;
     const JsonRef strings = *string_data;
@@ -104,7 +104,7 @@ void Single_Summary::Write() {
         TableOptions options;
         options.numMinRow = min_rows;
         writeTable(Table(titles[n], head, data->get(key), std::move(keys),
-                         head_texts(strings[key]), options));
+                         text_list(strings[key]), options));
         cfg.Qstep(cStep);
     };
     table(0, "B8:AN10", "Units",
@@ -119,9 +119,7 @@ void Single_Summary::Write() {
 }
 
 void Single_System::keep_on_page(int rows) {
-    if (get_currow_in_page() + rows <= rows_in_page - 1) return;
-    turn_page();
-    write_page_top();
+    currow = room_for_rows(*this, currow, rows);
 }
 
 void Single_System::_write_data(const std::string& block_title, const JsonRef& values,
@@ -183,7 +181,7 @@ void Single_System::Write() {
     table_number = 0;
     if (auto conditions = data->get("Design_Conditions")) {
         writeTable(Table(title_less(titles[0], 3), "C53:AL54", *conditions, kDesignKeys,
-                         head_texts(strings["Design_Conditions"])));
+                         text_list(strings["Design_Conditions"])));
     }
     cfg.Qstep(cStep);
     if (auto requirements = data->get("Requirements")) {

@@ -286,7 +286,7 @@ TEST_F(MultiTest, FaultsEndTheRunNamingTheMemberAndLeaveNoOutput) {
          "Multi.SystemStrings.Notes: expected two notes"},
         {"validity without notes",
          [](ojson& f) { f["System"][0]["ValidProperty"]["Notes"] = ojson::array(); },
-         "Multi.System[0].ValidProperty.Notes: the validity check needs at least one note"},
+         "Multi.System[0].ValidProperty.Notes: needs at least 1 note"},
         {"pipe length not a number",
          [](ojson& f) { f["System"][0]["PIPE"][1]["Length"] = "long"; },
          "Multi.System[0].PIPE[1].Length: the pipe length is not a number"},
