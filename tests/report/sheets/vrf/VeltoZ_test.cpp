@@ -610,3 +610,43 @@ TEST_F(VeltoZSheetTest, SystemEstimateTotalsThePricedRows) {
 
 }  // namespace
 }  // namespace hvac::report::test
+
+namespace hvac::report::test {
+namespace {
+
+TEST_F(VeltoZSheetTest, KitGuideIsSevenPagesOfItsMetafiles) {
+    cfg.common_data["SystemPath"] = "drawings";
+    ws = &cfg.output->add_worksheet("Comm.Kit Installation Guide");
+    SheetEEVDetail guide(template_sheet(), *ws, std::nullopt, "Comm.Kit Installation Guide");
+    guide.sStep = 1;
+    guide.total_page = 20;
+    const double before = cfg.curStep;
+    EXPECT_EQ(guide.Write_chapters(), 27);
+    EXPECT_EQ(cfg.curStep - before, guide.GetProgressCount());
+    std::vector<const io::Image*> drawings;
+    for (const auto& image : ws->images()) {
+        if (image.col == 2) drawings.push_back(&image);
+    }
+    ASSERT_EQ(drawings.size(), 7u);
+    for (int x = 1; x <= 7; ++x) {
+        const io::Image& d = *drawings[static_cast<std::size_t>(x - 1)];
+        EXPECT_EQ(d.row, top(x) + 7);
+        EXPECT_TRUE(d.path.ends_with("EEVKit_Details_" + std::to_string(x) + ".emf")) << d.path;
+        EXPECT_DOUBLE_EQ(d.options.x_scale, 0.71);
+        EXPECT_DOUBLE_EQ(d.options.y_scale, 0.71);
+        EXPECT_EQ(text_at(*ws, top(x) + 3, 1), "Communication Kit Installation Guide");
+        EXPECT_EQ(text_at(*ws, top(x) + 43, 19), std::to_string(19 + x));
+    }
+}
+
+TEST_F(VeltoZSheetTest, StdAhuDiffersInItsLabelAndEstimateTitle) {
+    ojson family = doc["STD_AHU"];
+    family["Cost"] = doc["VeltoZ"]["Cost"];
+    write(family, "STD AHU");
+    for (int p = 1; p <= pages(); ++p) EXPECT_EQ(at(top(p) + 1, 1), "STD AHU") << "page " << p;
+    EXPECT_FALSE(pages_titled("Cost Estimate - STD AHU").empty());
+    EXPECT_EQ(pages_titled("STD AHU - Model Summary").size(), 1u);
+}
+
+}  // namespace
+}  // namespace hvac::report::test
