@@ -1,5 +1,6 @@
-"""The split DOAS subtree of the sample project: summary and one system with
-every block, in North American units."""
+"""The split DOAS subtree of the sample project: summary, an air-source system
+with every block and a water-source system with long Tag runs, in North
+American units."""
 
 from templates import report_layout
 
@@ -146,6 +147,77 @@ def _system():
     }
 
 
+def _idudoas_three_units():
+    """Three units whose Tag runs are long: the efficiency table reaches the
+    foot of the performance page, so a run moves whole to the next page."""
+    tags = ["DOAS-3", "DOAS-4", "DOAS-5"]
+    rows = [(t, item) for t in tags for item in ("ISMRE", "ISCOP", "ISMRE (part load)", "COP")]
+    conditions = [(t, c) for t in tags for c in ("Summer", "Winter", "Spring", "Autumn")]
+    return {
+        "nDOAS": 3,
+        "DesignConditionDOAS": [
+            {"Tag": t, "CoolDB": 95.0, "CoolWB": 75.0, "HeatDB": 23.0, "SA": sa, "EA": sa - 300}
+            for t, sa in zip(tags, (2400, 2600, 2800))],
+        "UnitSpec": [{"Tag": t, "DOASType": "Split, heat pump", "Weight": 1650,
+                      "Installation": "Indoor, ceiling", "UnitETL": "Listed"} for t in tags],
+        "Configuration": [{"Tag": t, "OAIntake": "Side", "OADischarge": "Front",
+                           "EAIntake": "Back", "EADischarge": "Side"} for t in tags],
+        "ASHRAE": [{"Tag": t, "-": item, "MinEff": 3.5, "CalcEff": 4.1, "Compliance": "Yes"}
+                   for t, item in rows],
+        "EnergyRecovery": [
+            {"Tag": t, "DesignCondition": c, "OADB": 80.0, "OAWB": 65.0, "SADB": 72.0,
+             "SAWB": 60.0, "RADB": 75.0, "RAWB": 62.5, "EADB": 78.0, "EAWB": 64.0,
+             "Capacity": 30.0} for t, c in conditions],
+        "AirPerform": [{"Tag": t, "Type": kind, "TotalVolume": 2400, "ESP": 0.8, "TotalSP": 1.9,
+                        "FRPM": 1500, "FanQty": 1, "FanType": "Plenum", "FanDriveType": "Direct"}
+                       for t in tags for kind in ("Supply", "Exhaust")],
+        "MotorSpec": [{"Tag": t, "Motor": kind, "Qty": 1, "Power": 2.0, "Size": "145T",
+                       "Efficiency": 88.5, "RPM": 1750}
+                      for t in tags for kind in ("Supply", "Exhaust")],
+        "ElecSpec": [{"Tag": t, "Phase": 3, "Volt": 208, "Hz": 60, "MCA": 22.0, "MOP": 30,
+                      "FanPower": 3.1} for t in tags],
+        "FanPerform": [_fan("Supply", 2400, "drawings/Fan_Supply.png"),
+                       _fan("Exhaust", 2100, "drawings/Fan_Exhaust.png"),
+                       _fan("Supply", 2600, "drawings/Fan_Supply.png"),
+                       _fan("Supply", 2800, "drawings/Fan_Supply.png")],
+        # Only a heating chart: one recovery page.
+        "RecoveryPerformChart": [{
+            "Heating": [{"No": 1, "Point": "Outdoor air", "DBT": 23.0, "WBT": 20.0, "RH": 70},
+                        {"No": 2, "Point": "After wheel", "DBT": 54.0, "WBT": 44.0, "RH": 45}],
+            "HeatImageName": "drawings/Recovery_Heating.png",
+        }],
+    }
+
+
+def _water_system():
+    return {
+        "SystemName": "SD-2 (Offices, water source)",
+        "bWaterType": 1,
+        "PageTitle": ["System Summary", "", "", "", "Validation of Properties", "",
+                      "DOAS Performance", "Supply Fan Chart", "Exhaust Fan Chart",
+                      "Energy Recovery - Cooling", "Energy Recovery - Heating"],
+        "Strings": _strings(),
+        "Summary": {
+            "DesignConditions": [
+                {"-": "Outdoor", "CoolDB": 95.0, "CoolWB": 75.0, "CoolRH": 40,
+                 "HeatDB": 23.0, "HeatWB": 20.0, "HeatRH": 70}],
+            "ODU2": [{"ModelName": "VZ-W160DX", "Combination": "VZ-W080DX + VZ-W080DX"}],
+            "ODU3": [{"CoolCapa": 45.0, "HeatCapa": 50.0, "CoolPI": 9.8, "HeatPI": 9.1}],
+            "ODU4": [{"CoolEffc": 4.59, "HeatEffc": 5.49, "Weight": 330,
+                      "Dimension": "880 x 1100 x 550", "Volt": 208, "Phase": 3, "Hz": 60,
+                      "MCA": 32.0, "MFA/MOP": 40}],
+        },
+        "ODUDetail": {
+            "ImageName": "drawings/ODU_Detail_Water.png",
+            "Notes": ["Water piping is by others.",
+                      "Lengths are measured from the outdoor unit connections."],
+            "BranchBranch": [{"Pipe": "A", "Diameter": "15.88 / 34.9", "Length": 3.0}],
+            "HeightDiff": [{"Pipe": "Outdoor unit below DOAS", "Length": 4.0}],
+        },
+        "IDUDOAS": _idudoas_three_units(),
+    }
+
+
 def split_doas():
     return {
         "Summary": {
@@ -166,8 +238,10 @@ def split_doas():
             "ACC": [],
             "REF": [{"RefType": "R410A", "AdditionalRef": 5.6}],
         },
-        "System": [_system()],
+        "System": [_system(), _water_system()],
         "Tree": [{"SystemName": "SD-1 (Roof)", "Title": "Piping Tree",
+                  "ImageName": "drawings/DOAS-1_Tree.png"},
+                 {"SystemName": "SD-2 (Offices, water source)", "Title": "Piping Tree",
                   "ImageName": "drawings/DOAS-1_Tree.png"}],
         "Schematic": [{"SystemName": "SD-1 (Roof)", "Title": "Schematic",
                        "ImageName": "drawings/VZ-2_Schematic.png"}],

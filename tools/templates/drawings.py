@@ -226,18 +226,22 @@ def write_all(folder):
     odu_detail(j("ODU_Detail.png"))
     odu_detail(j("ODU_Detail_Water.png"), water=True)
     oil_trap(j("OilTrap.png"))
+    # Split DOAS charts, sized to the room below their table at the sheet's
+    # fixed scales (fan 0.9 from column E, recovery 0.74 by 0.86 from column C).
+    fan = dict(w=540, h=600)
     chart(j("Fan_Supply.png"), "Supply fan performance", "Air volume (CFM)",
           "Static pressure (in.WG)", [("1200 RPM", lambda x: 0.9 - 0.7 * x * x),
-                                     ("System curve", lambda x: 0.05 + 0.8 * x * x)])
+                                     ("System curve", lambda x: 0.05 + 0.8 * x * x)], **fan)
     chart(j("Fan_Exhaust.png"), "Exhaust fan performance", "Air volume (CFM)",
           "Static pressure (in.WG)", [("1100 RPM", lambda x: 0.8 - 0.65 * x * x),
-                                     ("System curve", lambda x: 0.04 + 0.7 * x * x)])
+                                     ("System curve", lambda x: 0.04 + 0.7 * x * x)], **fan)
+    recovery = dict(w=700, h=600)
     chart(j("Recovery_Cooling.png"), "Energy recovery - cooling", "Dry bulb (°F)",
           "Humidity ratio", [("OA -> SA", lambda x: 0.8 - 0.3 * x),
-                             ("RA -> EA", lambda x: 0.3 + 0.3 * x)])
+                             ("RA -> EA", lambda x: 0.3 + 0.3 * x)], **recovery)
     chart(j("Recovery_Heating.png"), "Energy recovery - heating", "Dry bulb (°F)",
           "Humidity ratio", [("OA -> SA", lambda x: 0.2 + 0.3 * x),
-                             ("RA -> EA", lambda x: 0.6 - 0.3 * x)])
+                             ("RA -> EA", lambda x: 0.6 - 0.3 * x)], **recovery)
     psychrometric(j("Psychrometric.png"))
     for i, (name, fn) in enumerate([
             ("Temperature exchange efficiency", lambda x: 0.85 - 0.25 * x),

@@ -10,6 +10,7 @@
 #include "report/sheets/other/Multi.h"
 #include "report/sheets/other/Single.h"
 #include "report/sheets/vrf/VeltoZ.h"
+#include "report/sheets/vrf/SplitDOAS.h"
 
 namespace hvac::report {
 
@@ -36,6 +37,7 @@ const std::map<std::string, SheetFactory>& factories() {
         {"VELTO Z", make_factory<SheetVeltoZ>()},
         {"STD AHU", make_factory<SheetVeltoZ>()},
         {"Comm.Kit Installation Guide", make_factory<SheetEEVDetail>()},
+        {"SPLIT DOAS", make_factory<SheetSplitDOAS>()},
     };
     return table;
 }

@@ -64,6 +64,11 @@ void Chapter::set_writable_row_range(const std::string& table_case) {
     }
 }
 
+int Chapter::first_content_row() const {
+    if (mySheet.tSheet == "Proposal") return 3;
+    return is_system_page() ? 8 : 7;
+}
+
 void Chapter::write_page_top(std::optional<std::pair<int, int>> DOASNo) {
     const bool proposal = mySheet.tSheet == "Proposal";
     const int heading_col = proposal ? 44 : 39;

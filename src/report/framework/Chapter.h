@@ -46,6 +46,8 @@ class Chapter {
     int get_currow_in_page(int row) const { return row % rows_in_page; }
     // (this unit's number, count of units) for the DOAS number line.
     void write_page_top(std::optional<std::pair<int, int>> DOASNo = std::nullopt);
+    // The in-page row where content starts below a page top without a DOAS number line.
+    int first_content_row() const;
     void write_page_bottom(const std::string& table_case = "");
     // The in-page row where write_page_bottom(table_case) starts the notes; the
     // page-number row (43) when there are none.

@@ -84,14 +84,22 @@ void Chapter::writeTable(Table t, const std::string& case_,
         throw Error(fmt::format("{}: the row groups list {} entries for {} rows",
                                 table->head_sPosStr, nrow_merge->size(), rows.size()));
     }
+    // Data rows below the title and head on a page of their own.
+    const int fresh_page_rows = writable_row_range.end -
+                                (first_content_row() + (table->title.none() ? 0 : 1) + head.height());
     const auto is_future = [&](int i) {
         return std::find(FutureIDUIdx.begin(), FutureIDUIdx.end(), i) != FutureIDUIdx.end();
     };
     for (std::size_t idx = 0; idx + 1 < rows.size(); ++idx) {
         const int i = static_cast<int>(idx);
         const int in = get_currow_in_page();
-        if (!writable_row_range.contains(in) ||
-            (nrow_merge && !writable_row_range.contains(in + (*nrow_merge)[idx]))) {
+        // A group of rows moves to a new page when it does not fit here but
+        // does fit there; one longer than a page runs on over pages.
+        const bool group_start = idx == 0 || (nrow_merge && (*nrow_merge)[idx - 1] == 0);
+        const bool group_moves = nrow_merge && group_start &&
+                                 !writable_row_range.contains(in + (*nrow_merge)[idx]) &&
+                                 (*nrow_merge)[idx] < fresh_page_rows;
+        if (!writable_row_range.contains(in) || group_moves) {
             add_new_page(true);
         }
         if (is_future(i)) {

@@ -226,6 +226,10 @@ void Chapter::writeTableDataCost(const TableRow& row, bool bTotal) {
     currow += 1;
 }
 
+int cost_estimate_steps() {
+    return static_cast<int>(std::size(kStandardTables));
+}
+
 void Chapter::write_system_cost(bool isSystem) {
     if (!cfg.Cost_rscSheet) throw Error("the cost template sheet \"TEMPLATE_COST\" is not loaded");
     if (!data) throw Error(mySheet.tSheet + ": a cost estimate needs its data");

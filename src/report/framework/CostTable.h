@@ -46,6 +46,9 @@ ojson one_decimal_texts(const JsonRef& records, std::string_view key, std::strin
 // the columns first_col..last_col; the empty text when there are no rows.
 std::string run_formula(const std::vector<int>& rows, int first_col, int last_col);
 
+// The progress steps of one family or system cost estimate: one per table.
+int cost_estimate_steps();
+
 // The total line of an estimate, on the chapter's current row: first the
 // currency cells unless `currency_line` is off (the chapter moves two rows
 // down, the page-total formula starts afresh); its label and the formula adding

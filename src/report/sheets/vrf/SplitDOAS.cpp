@@ -1,0 +1,243 @@
+// The "SPLIT DOAS" sheet: chapter sequence and progress count, the model
+// summary and the oil trap page. The system pages are in SplitDOASSystem.cpp.
+#include "report/sheets/vrf/SplitDOAS.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <iostream>
+
+#include "io/image/Image.h"
+#include "report/framework/ChapterCost.h"
+#include "report/framework/ChapterImage.h"
+#include "report/framework/CostTable.h"
+#include "report/framework/ReportData.h"
+#include "settings/Config.h"
+
+namespace hvac::report {
+
+namespace {
+
+// An absent or null list is no list.
+std::optional<JsonRef> list_of(const JsonRef& data, std::string_view key) {
+    auto list = data.get(key);
+    if (list && list->is_null()) return std::nullopt;
+    return list;
+}
+
+std::optional<JsonRef> entry_of(const std::optional<JsonRef>& list, std::size_t i) {
+    if (!list || i >= list->size()) return std::nullopt;
+    return (*list)[i];
+}
+
+bool is_integer_zero(const JsonRef& value) {
+    return value.is_number() && !value.raw().is_number_float() && value.integer() == 0;
+}
+
+// Steps of the sheet before "a sheet with nothing still counts one".
+int counted_steps(const std::optional<JsonRef>& data) {
+    if (!data || data->is_null()) return 0;
+    int n = 0;
+    if (data->get("Summary")) n += 6;
+    if (auto systems = list_of(*data, "System")) {
+        systems->for_each_element(
+            [&](std::size_t, const JsonRef& record) { n += SplitDOASSystem::progress_count(record); });
+    } else {
+        n += drawing_page_count(list_of(*data, "Tree"), list_of(*data, "Schematic"));
+    }
+    // Counted also when the estimate is not written; Write_chapters then steps over it.
+    if (data->get("Cost")) n += cost_estimate_steps();
+    if (data->get("OilTrap")) n += 1;
+    return n;
+}
+
+const char* const kSubRowMarker = "       -";
+
+}  // namespace
+
+SheetSplitDOAS::SheetSplitDOAS(const io::ReadSheet* rscSheet_, io::Worksheet& dstSheet_,
+                               std::optional<JsonRef> sheet_data, std::string tSheet_)
+    : Sheet(rscSheet_, dstSheet_, std::move(sheet_data), std::move(tSheet_)) {}
+
+int SheetSplitDOAS::GetProgressCount() const {
+    return std::max(1, counted_steps(data));
+}
+
+int SheetSplitDOAS::Write_chapters() {
+    if (counted_steps(data) == 0) {
+        // The one step counted for an empty sheet.
+        cfg.Qstep(sStep);
+        return finish_pages();
+    }
+    const JsonRef& sheet = *data;
+    if (auto summary = sheet.get("Summary")) {
+        std::cout << "\tSplitDOAS  - Summary\n";
+        SplitDOASSummary chapter(page, *summary, (*summary)["Strings"], rscSheet, dstSheet,
+                                 "summary", *this, sStep);
+        chapter.Write();
+        page = chapter.page;
+    }
+    const auto trees = list_of(sheet, "Tree");
+    const auto schematics = list_of(sheet, "Schematic");
+    if (auto systems = list_of(sheet, "System")) {
+        const std::size_t n = systems->size();
+        for (std::size_t i = 0; i < n; ++i) {
+            std::cout << fmt::format("\tSplitDOAS - System({}/{})\n", i + 1, n);
+            JsonRef record = (*systems)[i];
+            SplitDOASSystem chapter(page, record, record["Strings"], rscSheet, dstSheet, "System",
+                                    *this, sStep, entry_of(trees, i), entry_of(schematics, i));
+            chapter.systemNo = static_cast<int>(i) + 1;
+            chapter.num_system = static_cast<int>(n);
+            chapter.Write();
+            page = chapter.page;
+        }
+    } else {
+        write_drawing_pages(*this, trees, schematics);
+    }
+    if (auto cost = sheet.get("Cost")) {
+        auto item = common()["ReportItems"].get("SystemTypeCost");
+        if (item && equals_one(*item) && !is_integer_zero(*cost)) {
+            std::cout << "\tDOAS - Cost\n";
+            ChapterCost chapter(page, *cost, std::nullopt, rscSheet, dstSheet, "CostEstimate",
+                                *this, sStep);
+            chapter.Write();
+            page = chapter.page;
+        } else {
+            for (int i = 0; i < cost_estimate_steps(); ++i) cfg.Qstep(sStep);
+        }
+    }
+    if (auto oil_trap = sheet.get("OilTrap")) {
+        std::cout << "\tVELTO Z - OilTrap\n";
+        split_doas::Chapter_Oiltrap chapter(page, *oil_trap, std::nullopt, rscSheet, dstSheet,
+                                            "OilTrap", *this, sStep);
+        chapter.Write();
+        page = chapter.page;
+    }
+    return finish_pages();
+}
+
+ojson SplitDOASSummary::get_number(const JsonRef& rows, const std::string& unitType) {
+    ojson numbered = ojson::array();
+    int main_no = 1, sub_no = 1;
+    rows.for_each_element([&](std::size_t k, const JsonRef& row) {
+        if (!row.is_object()) row.fail("expected a record of the table's columns");
+        ojson copy = row.raw();
+        if (unitType != "ODU" || k == 0) {
+            copy["No"] = static_cast<int>(k) + 1;
+        } else {
+            std::string model = row.get("ModelName") ? row["ModelName"].text() : std::string();
+            if (model.find(kSubRowMarker) != std::string::npos) {
+                copy["No"] = fmt::format("{}.{}", main_no, sub_no++);
+                for (auto at = model.find(kSubRowMarker); at != std::string::npos;
+                     at = model.find(kSubRowMarker)) {
+                    model.erase(at, std::char_traits<char>::length(kSubRowMarker));
+                }
+                copy["ModelName"] = model;
+            } else {
+                sub_no = 1;
+                copy["No"] = ++main_no;
+            }
+        }
+        numbered.push_back(std::move(copy));
+    });
+    return numbered;
+}
+
+void SplitDOASSummary::Write() {
+    const JsonRef& summary = *data;
+    const JsonRef& strings = *string_data;
+    JsonRef titles = strings["TableTitle"];
+    title = summary["Title"].text();
+    write_page_top();
+    const ojson empty = ojson::array();
+    const auto list = [&](const char* key) {
+        auto rows = summary.get(key);
+        return rows && !rows->is_null() ? *rows : JsonRef(empty, summary.child_path(key));
+    };
+    const std::vector<std::string> unit_keys = {"No", "ModelName", "Quantity", "Description"};
+
+    const std::pair<const char*, const char*> units[] = {{"ODU", "VeltoZ_ModelSummary_ODU"},
+                                                         {"IDU", "VeltoZ_ModelSummary_IDU"}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const auto [key, table_case] = units[i];
+        if (auto rows = summary.get(key)) {
+            const ojson numbered = get_number(*rows, key);
+            TableOptions options;
+            options.total = std::vector<std::string>{"Quantity"};
+            // Both unit tables take the outdoor unit head strings.
+            writeTable(Table(TableTitle::from_json(titles[i]), "C98:AM98",
+                             JsonRef(numbered, rows->path()), unit_keys,
+                             text_list(strings["ODU"]), options),
+                       table_case);
+        }
+        cfg.Qstep(cStep);
+    }
+
+    const JsonRef branches = list("YBR");
+    const ojson numbered_branches = get_number(branches, "YBR");
+    writeTable(Table(TableTitle::from_json(titles[2]), "C103:AM103",
+                     JsonRef(numbered_branches, branches.path()), {"No", "ModelName", "Quantity"},
+                     text_list(strings["YBR"])));
+    cfg.Qstep(cStep);
+
+    const JsonRef pipes = list("PIPE");
+    const ojson lengths = pipe_lengths_as_text(pipes);
+    TableOptions pipe_options;
+    pipe_options.pipe_ordering = true;
+    writeTable(Table(TableTitle::from_json(titles[3]), "C103:AM103",
+                     JsonRef(lengths, pipes.path()), {"No", "Diameter", "Length"},
+                     text_list(strings["PIPE"]), pipe_options));
+    cfg.Qstep(cStep);
+
+    writeTable(Table(TableTitle::from_json(titles[4]), "C246:AM246", list("ACC"),
+                     {"ModelName", "Quantity", "Description"}, text_list(strings["ACC"])));
+    cfg.Qstep(cStep);
+    writeTable(Table(TableTitle::from_json(titles[5]), "C292:AM292", list("REF"),
+                     {"RefType", "AdditionalRef"}, text_list(strings["REF"])));
+    cfg.Qstep(cStep);
+    turn_page();
+}
+
+namespace split_doas {
+
+void Chapter_Oiltrap::Write() {
+    const JsonRef& oil_trap = *data;
+    title = oil_trap["Title"].text();
+    write_page_top();
+    const std::string image = document_path(oil_trap["ImageName"].str());
+    io::image_size(image);  // an unreadable drawing ends the run here
+    io::ImageOptions options;
+    options.x_scale = 0.5555555555555556;
+    options.y_scale = 0.65;
+    const int top = currow - get_currow_in_page();
+    mySheet.add_image(image, top + 7, 2, options);
+
+    const std::vector<std::string> notes = text_list(oil_trap["Notes"]);
+    if (notes.empty()) oil_trap["Notes"].fail("the oil trap needs at least one note");
+    // Rows above the page number; notes past them go on to a new page.
+    const int last_row = rows_in_page - 2;
+    int row = top + 29;
+    mySheet.write(row, 2, notes.front(), cfg.Style_FS10_AHorL);
+    row += 2;
+    const auto write_note = [&](const std::string& text) {
+        if (get_currow_in_page(row) > last_row || get_currow_in_page(row) < first_data_row) {
+            turn_page();
+            write_page_top();
+            row = currow;
+        }
+        mySheet.write(row, 2, text, cfg.Style_FS8_AHorL);
+    };
+    for (std::size_t i = 1; i + 1 < notes.size(); ++i) {
+        write_note(notes[i]);
+        row += 1;
+    }
+    // The last note stands apart, one empty row below the others.
+    row += 1;
+    write_note(notes.back());
+    turn_page();
+    cfg.Qstep(cStep);
+}
+
+}  // namespace split_doas
+
+}  // namespace hvac::report

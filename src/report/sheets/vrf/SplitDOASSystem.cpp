@@ -1,0 +1,420 @@
+// The pages of one split DOAS system. Four of the DOAS tables keep each run of
+// rows with the same Tag on one page under one merged Tag cell.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <iostream>
+
+#include "io/image/Image.h"
+#include "io/util/Error.h"
+#include "report/framework/CostTable.h"
+#include "report/framework/ReportData.h"
+#include "report/sheets/vrf/SplitDOAS.h"
+#include "settings/Config.h"
+
+namespace hvac::report {
+
+namespace {
+
+const ojson& tag_of(const JsonRef& row) {
+    static const ojson none;
+    if (!row.is_object()) row.fail("expected a record of the table's columns");
+    auto tag = row.get("Tag");
+    return tag ? tag->raw() : none;
+}
+
+// Steps of the DOAS performance block: nine tables, the fan pages, the recovery pages.
+constexpr int kPerformanceSteps = 11;
+
+struct DoasTable {
+    const char* key;
+    std::size_t title;
+    const char* head;
+    std::vector<std::string> keys;
+    bool tag_runs;
+};
+
+const std::vector<DoasTable>& doas_tables() {
+    static const std::vector<DoasTable> tables = {
+        {"DesignConditionDOAS", 9, "C146:AM147",
+         {"Tag", "CoolDB", "CoolWB", "HeatDB", "SA", "EA"}, false},
+        {"UnitSpec", 10, "C151:AM152", {"Tag", "DOASType", "Weight", "Installation", "UnitETL"},
+         false},
+        {"Configuration", 11, "C156:AM157",
+         {"Tag", "OAIntake", "OADischarge", "EAIntake", "EADischarge"}, false},
+        {"ASHRAE", 12, "C161:AM162", {"Tag", "-", "MinEff", "CalcEff", "Compliance"}, true},
+        {"EnergyRecovery", 13, "C168:AM170",
+         {"Tag", "DesignCondition", "OADB", "OAWB", "SADB", "SAWB", "RADB", "RAWB", "EADB", "EAWB",
+          "Capacity"},
+         true},
+        {"Specification", 14, "C287:AM288",
+         {"Tag", "CoolCoilCapa", "CoolWheelCapa", "SensCoolCapa", "ReheatCapa", "HeatCapa"}, false},
+        {"AirPerform", 15, "C216:AM217",
+         {"Tag", "Type", "TotalVolume", "ESP", "TotalSP", "FRPM", "FanQty", "FanType",
+          "FanDriveType"},
+         true},
+        {"MotorSpec", 16, "C196:AM197",
+         {"Tag", "Motor", "Qty", "Power", "Size", "Efficiency", "RPM"}, true},
+        {"ElecSpec", 17, "C201:AM201", {"Tag", "Phase", "Volt", "Hz", "MCA", "MOP", "FanPower"},
+         false},
+    };
+    return tables;
+}
+
+const std::vector<std::string> kFanKeys = {"TotalVolume", "ESP",       "TotalSP", "RPM",
+                                           "Power",       "MotorQty",  "MotorSize", "FanQty",
+                                           "FanType",     "FanDriveType"};
+
+TableRow row_of(const JsonRef& record, const std::vector<std::string>& keys) {
+    if (!record.is_object()) record.fail("expected a record of the table's columns");
+    TableRow row;
+    for (const auto& key : keys) {
+        auto value = record.get(key);
+        row.push_back(value ? cell_value_of(*value) : io::CellInput(std::string()));
+    }
+    return row;
+}
+
+}  // namespace
+
+int SplitDOASSystem::progress_count(const JsonRef& record) {
+    if (!record.is_object()) record.fail("expected a system record");
+    int n = 1 + kPerformanceSteps + 1 + 1;  // validation, performance, tree, schematic
+    if (record.get("Summary")) n += 7;
+    if (record.get("ODUDetail")) n += 1;
+    if (record.get("Cost")) n += cost_estimate_steps();
+    return n;
+}
+
+std::vector<int> SplitDOASSystem::get_nrow_merge(const JsonRef& rows) {
+    const std::size_t n = rows.size();
+    std::vector<int> follow(n, 0);
+    for (std::size_t i = 0; i < n;) {
+        std::size_t end = i + 1;
+        while (end < n && tag_of(rows[end]) == tag_of(rows[i])) ++end;
+        for (std::size_t k = i; k < end; ++k) follow[k] = static_cast<int>(end - 1 - k);
+        i = end;
+    }
+    return follow;
+}
+
+void SplitDOASSystem::remerge_tag_column(const std::string& col1, const std::string& col2,
+                                         const JsonRef& rows) {
+    const int c1 = parse_cell(col1 + "1").col;
+    const int c2 = parse_cell(col2 + "1").col;
+    for (int r : data_written_row) {
+        if (!dstSheet->remove_merged_range(r, c1, r, c2)) {
+            throw Error(fmt::format("sheet \"{}\": the Tag cell {}:{} of a written row is not merged",
+                                    mySheet.tSheet, cell_ref(r, c1), cell_ref(r, c2)));
+        }
+    }
+    const std::size_t paired = std::min(data_written_row.size(), rows.size());
+    // A run ends where the tag changes or where the rows go on on another page.
+    for (std::size_t i = 0; i < data_written_row.size();) {
+        std::size_t end = i + 1;
+        if (i < paired) {
+            while (end < paired && tag_of(rows[end]) == tag_of(rows[i]) &&
+                   data_written_row[end] == data_written_row[end - 1] + 1) {
+                ++end;
+            }
+        }
+        const int first = data_written_row[i];
+        const int last = data_written_row[end - 1];
+        const io::CellInput tag = i < paired ? cell_value_of(JsonRef(tag_of(rows[i]), rows[i].path()))
+                                             : io::CellInput(std::string());
+        dstSheet->clear_cell(first, c1);
+        mySheet.write_merge(first, last, c1, c2, tag, cfg.Style_FS7_B1234_1_ASh);
+        i = end;
+    }
+    data_written_row.clear();
+}
+
+TableTitle SplitDOASSystem::table_title(std::size_t entry) const {
+    return TableTitle::from_json((*string_data)["TableTitle"][entry]);
+}
+
+std::string SplitDOASSystem::page_title(std::size_t entry) const {
+    return (*data)["PageTitle"][entry].text();
+}
+
+std::vector<std::string> SplitDOASSystem::head_strings(const JsonRef& strings,
+                                                       const std::string& key) const {
+    return text_list(strings[key]);
+}
+
+void SplitDOASSystem::write_note_line(const std::string& text, int col) {
+    // The page-number row, or a row already past the page.
+    const int in_page = get_currow_in_page();
+    if (in_page >= rows_in_page - 1 || in_page < first_data_row) {
+        turn_page();
+        write_page_top();
+    }
+    mySheet.write(currow, col, text, cfg.Style_FS8_AHorL);
+    currow += 1;
+}
+
+void SplitDOASSystem::Write() {
+    table_number = 0;
+    const JsonRef& record = *data;
+    if (auto summary = record.get("Summary")) write_summary(*summary);
+    if (auto detail = record.get("ODUDetail")) write_outdoor_detail(*detail);
+    if (auto valid = record.get("ValidProperty")) write_validation(*valid);
+    cfg.Qstep(cStep);
+
+    std::cout << "\t\tPerformance\n";
+    if (auto doas = record.get("IDUDOAS")) {
+        write_performance(*doas);
+    } else {
+        for (int i = 0; i < kPerformanceSteps; ++i) cfg.Qstep(cStep);
+    }
+
+    if (Tree) write_drawing(*Tree, "Tree");
+    cfg.Qstep(cStep);
+    if (Schematic) write_drawing(*Schematic, "Schematic");
+    cfg.Qstep(cStep);
+
+    if (record.get("Cost")) write_system_cost(true);
+}
+
+void SplitDOASSystem::write_summary(const JsonRef& summary) {
+    const JsonRef& strings = *string_data;
+    title = page_title(0);
+    write_page_top();
+    struct Part {
+        const char* key;
+        std::optional<std::size_t> title;
+        const char* head;
+        std::vector<std::string> keys;
+    };
+    const bool air_source = (*data)["bWaterType"].number() == 0;
+    const Part parts[] = {
+        {"DesignConditions", 0, "C107:AM108",
+         {"-", "CoolDB", "CoolWB", "CoolRH", "HeatDB", "HeatWB", "HeatRH"}},
+        {"ODU1", 1, "C240:AM242",
+         {"ModelName", "MaxNumIDU", "IORatio", "BlockLoad", "ProductCharge", "AddRef"}},
+        {"ODU2", std::nullopt, "C126:AM126", {"ModelName", "Combination"}},
+        {"ODU3", std::nullopt, "C118:AM119", {"CoolCapa", "HeatCapa", "CoolPI", "HeatPI"}},
+        {"ODU4", std::nullopt, "C122:AM123",
+         {"CoolEffc", "HeatEffc", "Weight", "Dimension", "Volt", "Phase", "Hz", "MCA", "MFA/MOP"}},
+    };
+    for (const Part& part : parts) {
+        auto rows = summary.get(part.key);
+        const bool skipped = std::string(part.key) == "ODU1" && !air_source;
+        if (rows && !skipped) {
+            writeTable(Table(part.title ? table_title(*part.title) : TableTitle(), part.head, *rows,
+                             part.keys, head_strings(strings, part.key)));
+        }
+        cfg.Qstep(cStep);
+    }
+
+    // Pipes on the left, branches beside them on the right.
+    const ojson empty = ojson::array();
+    const auto list = [&](const char* key) {
+        auto rows = summary.get(key);
+        return rows ? *rows : JsonRef(empty, summary.child_path(key));
+    };
+    const int start_row = currow, start_page = page;
+    TableOptions pipe_options;
+    pipe_options.pipe_ordering = true;
+    writeTable(Table(table_title(2), "C130:T130", list("PIPE"), {"Diameter", "Length"},
+                     head_strings(strings, "PIPE"), pipe_options));
+    const int pipe_row = currow, pipe_page = page;
+    cfg.Qstep(cStep);
+    currow = start_row;
+    page = start_page;
+    writeTable(Table(table_title(3), "X130:AM130", list("YBR"), {"ModelName", "Quantity"},
+                     head_strings(strings, "YBR")));
+    currow = std::max(currow, pipe_row);
+    page = std::max(page, pipe_page);
+    cfg.Qstep(cStep);
+    turn_page();
+}
+
+void SplitDOASSystem::write_outdoor_detail(const JsonRef& detail) {
+    const JsonRef detail_strings = (*string_data)["ODUDetail"];
+    title = page_title(0);
+    write_page_top();
+    if (const auto* n = std::get_if<int>(&table_number)) {
+        table_number = *n + 1;
+    } else {
+        table_number = 1;
+    }
+    mySheet.write(currow, 2, numbered_title(table_title(4)), cfg.Style_FS12_Bold_AHorL);
+    currow += 1;
+
+    const std::string image = document_path(detail["ImageName"].str());
+    io::image_size(image);
+    const bool water = (*data)["bWaterType"].number() != 0;
+    io::ImageOptions options;
+    options.x_scale = 0.65;
+    options.y_scale = water ? 0.73 : 0.78;
+    options.x_offset = 9;
+    mySheet.add_image(image, currow, 3, options);
+    currow += water ? 15 : 12;
+
+    const std::vector<std::string> notes = text_list(detail["Notes"]);
+    if (notes.empty()) detail["Notes"].fail("the outdoor unit detail needs at least one note");
+    std::size_t next_note = 0;
+    if (notes.size() > 1) {
+        mySheet.write(currow, 2, notes[0], cfg.Style_FS8_AHorL);
+        next_note = 1;
+    }
+    currow += 1;
+    const int after_image = currow;
+
+    const struct {
+        const char* key;
+        const char* head;
+        const char* strings;
+        std::vector<std::string> keys;
+    } tables[] = {
+        {"BranchBranch", "C268:AM268", "BranchBranch", {"Pipe", "Diameter", "Length"}},
+        {"ODUBranch", "C273:AM273", "OutdoorBranch", {"Pipe", "Diameter", "Length"}},
+        {"HeightDiff", "C280:AM280", "HeightDiff", {"Pipe", "Length"}},
+    };
+    for (const auto& t : tables) {
+        if (auto rows = detail.get(t.key)) {
+            writeTable(Table(TableTitle(), t.head, *rows, t.keys, text_list(detail_strings[t.strings])));
+        }
+    }
+    // The other notes start on the blank row after the last table, or under
+    // note 0 when there is no table.
+    if (currow != after_image) currow -= 1;
+    for (std::size_t i = next_note; i < notes.size(); ++i) write_note_line(notes[i], 2);
+    turn_page();
+    cfg.Qstep(cStep);
+}
+
+void SplitDOASSystem::write_validation(const JsonRef& valid) {
+    std::cout << "\t\tValidation Property\n";
+    title = page_title(4);
+    Notes = text_list(valid["Notes"]);
+    if (Notes->empty()) valid["Notes"].fail("the validation needs at least one note");
+    set_writable_row_range();
+    write_page_top();
+    std::vector<TableRow> rows;
+    valid["Data"].for_each_element([&](std::size_t, const JsonRef& row) {
+        if (!row.is_array()) row.fail("expected a row of cells");
+        if (row.size() == 0 || !row[0].is_string() || row[0].str().empty()) return;
+        TableRow cells;
+        row.for_each_element([&](std::size_t, const JsonRef& cell) {
+            cells.push_back(cell_value_of(cell));
+        });
+        rows.push_back(std::move(cells));
+    });
+    TableOptions options;
+    options.rowFormat = true;
+    writeTable(Table(table_title(7), "C142:AM142", std::move(rows), {"Contents", "Limits", "Currents"},
+                     head_strings(*string_data, "ValidProperty"), options));
+    mySheet.write(currow - 1, 3, (*Notes)[0], cfg.Style_FS8_AHorL);
+    turn_page();
+}
+
+void SplitDOASSystem::write_performance(const JsonRef& doas) {
+    const JsonRef& strings = *string_data;
+    title = page_title(6);
+    Notes.reset();
+    set_writable_row_range();
+    write_page_top();
+    table_number = 0;
+    for (const DoasTable& t : doas_tables()) {
+        if (auto rows = doas.get(t.key)) {
+            Table table(table_title(t.title), t.head, *rows, t.keys, head_strings(strings, t.key));
+            if (t.tag_runs) {
+                writeTable(std::move(table), "", get_nrow_merge(*rows));
+                remerge_tag_column("C", "I", *rows);
+            } else {
+                writeTable(std::move(table));
+            }
+            if (std::string(t.key) == "ASHRAE") {
+                currow -= 1;
+                mySheet.write_merge(currow, currow, 2, 38, strings["ASHRAENote"].text(),
+                                    cfg.Style_FS8_AVerBWrap);
+                currow += 2;
+            }
+        }
+        cfg.Qstep(cStep);
+    }
+    write_fan_pages(doas);
+    cfg.Qstep(cStep);
+    write_recovery_pages(doas);
+    cfg.Qstep(cStep);
+    turn_page();
+}
+
+void SplitDOASSystem::place_chart(const std::string& name, int col, bool fan) {
+    const std::string path = document_path(name);
+    const io::PixelSize size = io::image_size(path);
+    const std::pair<double, double> pixels(size.width, size.height);
+    const ImageScale scale = fan ? DOAS_fan_img_scale(pixels) : DOAS_recovery_img_scale(pixels);
+    io::ImageOptions options;
+    options.x_scale = scale.first;
+    options.y_scale = scale.second;
+    if (fan) options.x_offset = 9;
+    mySheet.add_image(path, currow, col, options);
+}
+
+void SplitDOASSystem::write_fan_pages(const JsonRef& doas) {
+    auto fans = doas.get("FanPerform");
+    if (!fans) return;
+    const int units = static_cast<int>(doas["nDOAS"].integer());
+    const std::vector<std::string> heads = head_strings(*string_data, "FanPerformChart");
+    int supply = 0;
+    fans->for_each_element([&](std::size_t, const JsonRef& fan) {
+        table_number = 0;
+        turn_page();
+        const bool is_supply = fan.get("Type") && fan["Type"].is_string() && fan["Type"].str() == "Supply";
+        if (is_supply) supply += 1;
+        title = page_title(is_supply ? 7 : 8);
+        write_page_top(std::make_pair(supply, units));
+        writeTable(Table(table_title(is_supply ? 18 : 19), "C206:AM207",
+                         std::vector<TableRow>{row_of(fan, kFanKeys)}, kFanKeys, heads));
+        currow += 1;
+        place_chart(fan["ImageName"].str(), 4, true);
+    });
+}
+
+void SplitDOASSystem::write_recovery_pages(const JsonRef& doas) {
+    auto charts = doas.get("RecoveryPerformChart");
+    if (!charts) return;
+    const int count = static_cast<int>(charts->size());
+    const std::vector<std::string> keys = {"No", "Point", "DBT", "WBT", "RH"};
+    const std::vector<std::string> heads = head_strings(*string_data, "RecoveryPerformChart");
+    charts->for_each_element([&](std::size_t i, const JsonRef& chart) {
+        table_number = 0;
+        const struct {
+            const char* rows;
+            std::size_t page_title;
+            const char* image;
+        } sides[] = {{"Cooling", 9, "CoolImageName"}, {"Heating", 10, "HeatImageName"}};
+        for (const auto& side : sides) {
+            auto rows = chart.get(side.rows);
+            if (!rows) continue;
+            turn_page();
+            title = page_title(side.page_title);
+            write_page_top(std::make_pair(static_cast<int>(i) + 1, count));
+            writeTable(Table(table_title(20), "C236:AM237", *rows, keys, heads));
+            currow += 1;
+            place_chart(chart[side.image].str(), 2, false);
+        }
+    });
+}
+
+void SplitDOASSystem::write_drawing(const JsonRef& entry, const char* trace) {
+    std::cout << "\t\t" << trace << '\n';
+    Notes.reset();
+    set_writable_row_range();
+    title = entry["Title"].text();
+    write_page_top();
+    currow -= 1;
+    const std::string path = document_path(entry["ImageName"].str());
+    const io::PixelSize size = io::image_size(path);
+    const ImageScale scale = VeltoZ_img_scale({size.width, size.height});
+    io::ImageOptions options;
+    options.x_scale = scale.first;
+    options.y_scale = scale.second;
+    mySheet.add_image(path, currow, 2, options);
+    turn_page();
+}
+
+}  // namespace hvac::report
