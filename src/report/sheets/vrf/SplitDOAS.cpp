@@ -25,8 +25,9 @@ std::optional<JsonRef> list_of(const JsonRef& data, std::string_view key) {
     return list;
 }
 
+// A null entry is a system without that drawing.
 std::optional<JsonRef> entry_of(const std::optional<JsonRef>& list, std::size_t i) {
-    if (!list || i >= list->size()) return std::nullopt;
+    if (!list || i >= list->size() || (*list)[i].is_null()) return std::nullopt;
     return (*list)[i];
 }
 

@@ -102,11 +102,14 @@ void SplitDOASSystem::remerge_tag_column(const std::string& col1, const std::str
                                          const JsonRef& rows) {
     const int c1 = parse_cell(col1 + "1").col;
     const int c2 = parse_cell(col2 + "1").col;
-    for (int r : data_written_row) {
-        if (!dstSheet->remove_merged_range(r, c1, r, c2)) {
-            throw Error(fmt::format("sheet \"{}\": the Tag cell {}:{} of a written row is not merged",
-                                    mySheet.tSheet, cell_ref(r, c1), cell_ref(r, c2)));
-        }
+    std::vector<io::MergeRange> single_rows;
+    for (int r : data_written_row) single_rows.push_back({r, c1, r, c2});
+    const auto missing = dstSheet->remove_merged_ranges(single_rows);
+    if (!missing.empty()) {
+        const io::MergeRange& m = missing.front();
+        throw Error(fmt::format("sheet \"{}\": the Tag cell {}:{} of a written row is not merged",
+                                mySheet.tSheet, cell_ref(m.first_row, m.first_col),
+                                cell_ref(m.last_row, m.last_col)));
     }
     const std::size_t paired = std::min(data_written_row.size(), rows.size());
     // A run ends where the tag changes or where the rows go on on another page.
@@ -213,19 +216,13 @@ void SplitDOASSystem::write_summary(const JsonRef& summary) {
         auto rows = summary.get(key);
         return rows ? *rows : JsonRef(empty, summary.child_path(key));
     };
-    const int start_row = currow, start_page = page;
     TableOptions pipe_options;
     pipe_options.pipe_ordering = true;
-    writeTable(Table(table_title(2), "C130:T130", list("PIPE"), {"Diameter", "Length"},
-                     head_strings(strings, "PIPE"), pipe_options));
-    const int pipe_row = currow, pipe_page = page;
-    cfg.Qstep(cStep);
-    currow = start_row;
-    page = start_page;
-    writeTable(Table(table_title(3), "X130:AM130", list("YBR"), {"ModelName", "Quantity"},
-                     head_strings(strings, "YBR")));
-    currow = std::max(currow, pipe_row);
-    page = std::max(page, pipe_page);
+    writeTablesSideBySide(Table(table_title(2), "C130:T130", list("PIPE"), {"Diameter", "Length"},
+                                head_strings(strings, "PIPE"), pipe_options),
+                          Table(table_title(3), "X130:AM130", list("YBR"), {"ModelName", "Quantity"},
+                                head_strings(strings, "YBR")),
+                          "", 0, [this] { cfg.Qstep(cStep); });
     cfg.Qstep(cStep);
     turn_page();
 }

@@ -232,6 +232,7 @@ TEST_F(SplitDOASRunTest, StepsMadeEqualStepsCountedForEveryMixOfBlocks) {
         {"system costs on one system only",
          [](SplitDOASRunTest& t) { t.system(1)["Cost"] = t.split()["Cost"]; }},
         {"fewer trees than systems", [](SplitDOASRunTest& t) { t.split()["Tree"].erase(1); }},
+        {"a null tree entry", [](SplitDOASRunTest& t) { t.split()["Tree"][0] = nullptr; }},
         {"drawings only", [](SplitDOASRunTest& t) { t.split().erase("System"); }},
         {"sheet cost 0", [](SplitDOASRunTest& t) { t.split()["Cost"] = 0; }},
         {"sheet cost item off",
