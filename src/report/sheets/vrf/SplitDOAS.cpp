@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <iostream>
 
-#include "io/image/Image.h"
 #include "report/framework/ChapterCost.h"
 #include "report/framework/ChapterImage.h"
 #include "report/framework/CostTable.h"
 #include "report/framework/ReportData.h"
+#include "report/framework/SystemBlocks.h"
 #include "settings/Config.h"
 
 namespace hvac::report {
@@ -202,40 +202,11 @@ void SplitDOASSummary::Write() {
 namespace split_doas {
 
 void Chapter_Oiltrap::Write() {
-    const JsonRef& oil_trap = *data;
-    title = oil_trap["Title"].text();
-    write_page_top();
-    const std::string image = document_path(oil_trap["ImageName"].str());
-    io::image_size(image);  // an unreadable drawing ends the run here
-    io::ImageOptions options;
-    options.x_scale = 0.5555555555555556;
-    options.y_scale = 0.65;
-    const int top = currow - get_currow_in_page();
-    mySheet.add_image(image, top + 7, 2, options);
-
-    const std::vector<std::string> notes = text_list(oil_trap["Notes"]);
-    if (notes.empty()) oil_trap["Notes"].fail("the oil trap needs at least one note");
-    // Rows above the page number; notes past them go on to a new page.
-    const int last_row = rows_in_page - 2;
-    int row = top + 29;
-    mySheet.write(row, 2, notes.front(), cfg.Style_FS10_AHorL);
-    row += 2;
-    const auto write_note = [&](const std::string& text) {
-        if (get_currow_in_page(row) > last_row || get_currow_in_page(row) < first_data_row) {
-            turn_page();
-            write_page_top();
-            row = currow;
-        }
-        mySheet.write(row, 2, text, cfg.Style_FS8_AHorL);
-    };
-    for (std::size_t i = 1; i + 1 < notes.size(); ++i) {
-        write_note(notes[i]);
-        row += 1;
-    }
-    // The last note stands apart, one empty row below the others.
-    row += 1;
-    write_note(notes.back());
-    turn_page();
+    OilTrapLayout layout;
+    layout.x_scale = 0.5555555555555556;
+    layout.y_scale = 0.65;
+    layout.last_note_apart = true;
+    write_oil_trap_page(*this, *data, layout);
     cfg.Qstep(cStep);
 }
 

@@ -61,9 +61,6 @@ class SplitDOASSystem : public Chapter {
     void write_recovery_pages(const JsonRef& doas);
     void write_drawing(const JsonRef& entry, const char* trace);
     void place_chart(const std::string& image, int col, bool fan);
-    // Writes a note on the current row, first opening a new page when that row
-    // is not above the page-number row.
-    void write_note_line(const std::string& text, int col);
     TableTitle table_title(std::size_t entry) const;
     std::string page_title(std::size_t entry) const;
     std::vector<std::string> head_strings(const JsonRef& strings, const std::string& key) const;

@@ -9,6 +9,7 @@
 #include "io/util/Error.h"
 #include "report/framework/CostTable.h"
 #include "report/framework/ReportData.h"
+#include "report/framework/SystemBlocks.h"
 #include "report/sheets/vrf/SplitDOAS.h"
 #include "settings/Config.h"
 
@@ -145,17 +146,6 @@ std::vector<std::string> SplitDOASSystem::head_strings(const JsonRef& strings,
     return text_list(strings[key]);
 }
 
-void SplitDOASSystem::write_note_line(const std::string& text, int col) {
-    // The page-number row, or a row already past the page.
-    const int in_page = get_currow_in_page();
-    if (in_page >= rows_in_page - 1 || in_page < first_data_row) {
-        turn_page();
-        write_page_top();
-    }
-    mySheet.write(currow, col, text, cfg.Style_FS8_AHorL);
-    currow += 1;
-}
-
 void SplitDOASSystem::Write() {
     table_number = 0;
     const JsonRef& record = *data;
@@ -228,83 +218,21 @@ void SplitDOASSystem::write_summary(const JsonRef& summary) {
 }
 
 void SplitDOASSystem::write_outdoor_detail(const JsonRef& detail) {
-    const JsonRef detail_strings = (*string_data)["ODUDetail"];
     title = page_title(0);
     write_page_top();
-    if (const auto* n = std::get_if<int>(&table_number)) {
-        table_number = *n + 1;
-    } else {
-        table_number = 1;
-    }
-    mySheet.write(currow, 2, numbered_title(table_title(4)), cfg.Style_FS12_Bold_AHorL);
-    currow += 1;
-
-    const std::string image = document_path(detail["ImageName"].str());
-    io::image_size(image);
-    const bool water = (*data)["bWaterType"].number() != 0;
-    io::ImageOptions options;
-    options.x_scale = 0.65;
-    options.y_scale = water ? 0.73 : 0.78;
-    options.x_offset = 9;
-    mySheet.add_image(image, currow, 3, options);
-    currow += water ? 15 : 12;
-
-    const std::vector<std::string> notes = text_list(detail["Notes"]);
-    if (notes.empty()) detail["Notes"].fail("the outdoor unit detail needs at least one note");
-    std::size_t next_note = 0;
-    if (notes.size() > 1) {
-        mySheet.write(currow, 2, notes[0], cfg.Style_FS8_AHorL);
-        next_note = 1;
-    }
-    currow += 1;
-    const int after_image = currow;
-
-    const struct {
-        const char* key;
-        const char* head;
-        const char* strings;
-        std::vector<std::string> keys;
-    } tables[] = {
-        {"BranchBranch", "C268:AM268", "BranchBranch", {"Pipe", "Diameter", "Length"}},
-        {"ODUBranch", "C273:AM273", "OutdoorBranch", {"Pipe", "Diameter", "Length"}},
-        {"HeightDiff", "C280:AM280", "HeightDiff", {"Pipe", "Length"}},
-    };
-    for (const auto& t : tables) {
-        if (auto rows = detail.get(t.key)) {
-            writeTable(Table(TableTitle(), t.head, *rows, t.keys, text_list(detail_strings[t.strings])));
-        }
-    }
-    // The other notes start on the blank row after the last table, or under
-    // note 0 when there is no table.
-    if (currow != after_image) currow -= 1;
-    for (std::size_t i = next_note; i < notes.size(); ++i) write_note_line(notes[i], 2);
+    OduDetailHeads heads;
+    heads.branch_branch = "C268:AM268";
+    heads.odu_branch = "C273:AM273";
+    heads.height_diff = "C280:AM280";
+    write_odu_detail(*this, detail, (*string_data)["ODUDetail"], table_title(4).text,
+                     (*data)["bWaterType"].number() != 0, heads);
     turn_page();
     cfg.Qstep(cStep);
 }
 
 void SplitDOASSystem::write_validation(const JsonRef& valid) {
-    std::cout << "\t\tValidation Property\n";
-    title = page_title(4);
-    Notes = text_list(valid["Notes"]);
-    if (Notes->empty()) valid["Notes"].fail("the validation needs at least one note");
-    set_writable_row_range();
-    write_page_top();
-    std::vector<TableRow> rows;
-    valid["Data"].for_each_element([&](std::size_t, const JsonRef& row) {
-        if (!row.is_array()) row.fail("expected a row of cells");
-        if (row.size() == 0 || !row[0].is_string() || row[0].str().empty()) return;
-        TableRow cells;
-        row.for_each_element([&](std::size_t, const JsonRef& cell) {
-            cells.push_back(cell_value_of(cell));
-        });
-        rows.push_back(std::move(cells));
-    });
-    TableOptions options;
-    options.rowFormat = true;
-    writeTable(Table(table_title(7), "C142:AM142", std::move(rows), {"Contents", "Limits", "Currents"},
-                     head_strings(*string_data, "ValidProperty"), options));
-    mySheet.write(currow - 1, 3, (*Notes)[0], cfg.Style_FS8_AHorL);
-    turn_page();
+    write_validation_page(*this, valid, page_title(4), table_title(7), "C142:AM142",
+                          head_strings(*string_data, "ValidProperty"), ValidationNote::CellBelow);
 }
 
 void SplitDOASSystem::write_performance(const JsonRef& doas) {
