@@ -291,9 +291,12 @@ TEST_F(SplitDOASRunTest, FaultsFailTheRunNamingThePlaceAndLeaveNoOutput) {
         {"fan chart", [](SplitDOASRunTest& t) {
              t.system(0)["IDUDOAS"]["FanPerform"][1]["ImageName"] = "drawings/none.png";
          }, "none.png"},
-        {"validation data", [](SplitDOASRunTest& t) {
-             t.system(0)["ValidProperty"]["Data"][0] = "row";
-         }, "SplitDOAS.System[0].ValidProperty.Data[0]: expected a row of cells"},
+        {"validation notes", [](SplitDOASRunTest& t) {
+             t.system(0)["ValidProperty"].erase("Notes");
+         }, "SplitDOAS.System[0].ValidProperty: missing key \"Notes\""},
+        {"tag of a merged run", [](SplitDOASRunTest& t) {
+             t.system(1)["IDUDOAS"]["ASHRAE"][2]["Tag"] = ojson::array();
+         }, "SplitDOAS.System[1].IDUDOAS.ASHRAE[2].Tag"},
         {"oil trap notes", [](SplitDOASRunTest& t) {
              t.split()["OilTrap"]["Notes"] = ojson::array();
          }, "SplitDOAS.OilTrap.Notes"},
@@ -302,6 +305,7 @@ TEST_F(SplitDOASRunTest, FaultsFailTheRunNamingThePlaceAndLeaveNoOutput) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         doc = saved;
+        fs::remove_all(dir / "out");
         c.change(*this);
         const auto messages = run();
         EXPECT_NE(failure_text(messages).find(c.expected), std::string::npos)
@@ -309,6 +313,7 @@ TEST_F(SplitDOASRunTest, FaultsFailTheRunNamingThePlaceAndLeaveNoOutput) {
         EXPECT_FALSE(fs::exists(output()));
     }
     doc = saved;
+    fs::remove_all(dir / "out");
     system(0).erase("Strings");
     std::ofstream(dir / "report.json") << doc.dump(2);
     const auto result =
