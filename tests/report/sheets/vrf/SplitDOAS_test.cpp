@@ -189,7 +189,7 @@ TEST_F(SplitDOASRunTest, RunFromTheLastWritableRowMovesWholeAndALongRunGoesOverP
     // the first A would be on row 41, the last writable row.
     std::vector<std::string> first;
     for (int i = 0; i < 30; ++i) first.push_back("F" + std::to_string(i));
-    for (const char* t : {"A", "A", "B"}) first.push_back(t);
+    for (const char* t : {"A", "A", "B", "A"}) first.push_back(t);
     doas["ASHRAE"] = tags(first);
     record["IDUDOAS"] = doas;
     ojson long_run = record;
@@ -207,6 +207,7 @@ TEST_F(SplitDOASRunTest, RunFromTheLastWritableRowMovesWholeAndALongRunGoesOverP
     EXPECT_EQ(read_text(s, kPage + 8, 2), "1. Efficiency Compliance (ASHRAE 90.1)");
     EXPECT_TRUE(has({kPage + 11, 2, "A"}));
     EXPECT_TRUE(has({kPage + 13, 1, "B"}));
+    EXPECT_TRUE(has({kPage + 14, 1, "A"}));  // equal tags apart are cells of their own
     // The second system starts on page 3; its run of 40 fills page 3 and goes on
     // to page 4, one merged cell a page.
     EXPECT_TRUE(has({2 * kPage + 11, 31, "L"}));
