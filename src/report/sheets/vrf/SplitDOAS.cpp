@@ -12,6 +12,7 @@
 #include "report/framework/CostTable.h"
 #include "report/framework/ReportData.h"
 #include "report/framework/SystemBlocks.h"
+#include "report/sheets/vrf/VeltoZ.h"
 #include "settings/Config.h"
 
 namespace hvac::report {
@@ -51,8 +52,6 @@ int counted_steps(const std::optional<JsonRef>& data) {
     if (data->get("OilTrap")) n += 1;
     return n;
 }
-
-const char* const kSubRowMarker = "       -";
 
 }  // namespace
 
@@ -118,29 +117,11 @@ int SheetSplitDOAS::Write_chapters() {
 }
 
 ojson SplitDOASSummary::get_number(const JsonRef& rows, const std::string& unitType) {
-    ojson numbered = ojson::array();
-    int main_no = 1, sub_no = 1;
-    rows.for_each_element([&](std::size_t k, const JsonRef& row) {
+    rows.for_each_element([](std::size_t, const JsonRef& row) {
         if (!row.is_object()) row.fail("expected a record of the table's columns");
-        ojson copy = row.raw();
-        if (unitType != "ODU" || k == 0) {
-            copy["No"] = static_cast<int>(k) + 1;
-        } else {
-            std::string model = row.get("ModelName") ? row["ModelName"].text() : std::string();
-            if (model.find(kSubRowMarker) != std::string::npos) {
-                copy["No"] = fmt::format("{}.{}", main_no, sub_no++);
-                for (auto at = model.find(kSubRowMarker); at != std::string::npos;
-                     at = model.find(kSubRowMarker)) {
-                    model.erase(at, std::char_traits<char>::length(kSubRowMarker));
-                }
-                copy["ModelName"] = model;
-            } else {
-                sub_no = 1;
-                copy["No"] = ++main_no;
-            }
-        }
-        numbered.push_back(std::move(copy));
     });
+    ojson numbered = rows.raw();
+    VeltoZ_Summary::GetNumber(numbered, unitType);
     return numbered;
 }
 
