@@ -15,9 +15,8 @@ namespace hvac::report {
 namespace {
 
 const std::vector<std::string> kControllerKeys = {"ModelName", "Quantity", "ControllerName"};
-const std::vector<std::string> kAddressKeys = {"Controller", "GroupName",  "SystemName",
-                                               "IDUModelName", "Tag", "RoomName",
-                                               "ControlAddress"};
+const std::vector<std::string> kAddressKeys = {
+    "Controller", "GroupName", "SystemName", "IDUModelName", "Tag", "RoomName", "ControlAddress"};
 const std::vector<std::string> kPriceKeys = {"ModelName", "Quantity", "UnitPrice", "TotalPrice"};
 
 // In-page rows of the note under the drawing.
@@ -32,12 +31,6 @@ std::optional<JsonRef> member(const std::optional<JsonRef>& record, std::string_
     auto value = record->get(key);
     if (!value || value->is_null()) return std::nullopt;
     return value;
-}
-
-std::vector<std::string> texts(const JsonRef& list) {
-    std::vector<std::string> result;
-    list.for_each_element([&](std::size_t, const JsonRef& text) { result.push_back(text.text()); });
-    return result;
 }
 
 TableOptions counted(int numMinRow) {
@@ -102,7 +95,7 @@ void ACS_Summary::Write() {
     write_page_top();
     const JsonRef strings = *string_data;
     writeTable(Table(strings["Title"][0].text(), "C8:AM8", member(data, "Controller"),
-                     kControllerKeys, texts(strings["Controller"]), counted(12)));
+                     kControllerKeys, text_list(strings["Controller"]), counted(12)));
     cfg.Qstep(cStep);
     turn_page();
 }
@@ -122,10 +115,9 @@ void ACS_System::Write() {
 // block would print only the first four).
 void ACS_System::use_system_notes() {
     const JsonRef notes = (*data)["Notes"];
-    std::vector<std::string> list = texts(notes);
+    std::vector<std::string> list = text_list(notes);
     if (list.size() < 2) {
-        notes.fail(fmt::format("a control system needs at least two notes, found {}",
-                               list.size()));
+        notes.fail(fmt::format("a control system needs at least two notes, found {}", list.size()));
     }
     const std::size_t given = list.size();
     list.resize(given + 2);
@@ -140,7 +132,7 @@ void ACS_System::use_system_notes() {
 void ACS_System::write_controllers() {
     const JsonRef strings = (*data)["Strings"];
     writeTable(Table(strings["Title"][0].text(), "C53:AM53", member(data, "Controller"),
-                     kControllerKeys, texts(strings["Controller"]), counted(12)),
+                     kControllerKeys, text_list(strings["Controller"]), counted(12)),
                "ACSSystem");
     write_page_bottom("ACSSystem");
     cfg.Qstep(cStep);
@@ -152,7 +144,7 @@ void ACS_System::write_control_addresses() {
         const JsonRef strings = (*data)["Strings"];
         write_page_top();
         writeTable(Table(strings["Title"][1].text(), "C71:AM72", addresses, kAddressKeys,
-                         texts(strings["ControlAddress"])),
+                         text_list(strings["ControlAddress"])),
                    "ACSSystem");
         write_page_bottom("ACSSystem");
         turn_page();
@@ -165,7 +157,7 @@ void ACS_System::write_drawing() {
     title = images["Title"].text();
     write_page_top();
     const JsonRef notes = images["Notes"];
-    Notes = texts(notes);
+    Notes = text_list(notes);
     if (Notes->empty()) notes.fail("the drawing needs a note to print under it, found none");
     const JsonRef image_name = images["ImageName"];
     const std::string path = document_path(image_name.str());

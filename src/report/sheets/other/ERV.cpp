@@ -35,12 +35,6 @@ std::optional<JsonRef> cost_of(const std::optional<JsonRef>& sheet_data) {
     return cost;
 }
 
-std::vector<std::string> texts(const JsonRef& list) {
-    std::vector<std::string> result;
-    list.for_each_element([&](std::size_t, const JsonRef& text) { result.push_back(text.text()); });
-    return result;
-}
-
 // A title text less its leading number ("1. Units" -> "Units"): the first
 // three characters, counted as characters, not bytes.
 std::string without_number(const std::string& title) {
@@ -123,12 +117,12 @@ void ERV_Summary::Write() {
     units.numMinRow = 23;
     units.total = std::vector<std::string>{"Quantity"};
     writeTable(Table(without_number(titles[0].text()), "C8:AM8", member(data, "Units"),
-                     {"ModelName", "Quantity", "Description"}, texts(strings["Units"]), units));
+                     {"ModelName", "Quantity", "Description"}, text_list(strings["Units"]), units));
     cfg.Qstep(cStep);
     TableOptions accessories;
     accessories.numMinRow = 7;
     writeTable(Table(without_number(titles[1].text()), "C36:AM36", member(data, "ACC"),
-                     {"Index", "ModelName", "Quantity", "Description"}, texts(strings["ACC"]),
+                     {"Index", "ModelName", "Quantity", "Description"}, text_list(strings["ACC"]),
                      accessories));
     cfg.Qstep(cStep);
     turn_page();
@@ -148,7 +142,7 @@ std::string ERV_System::page_bottom_case() const {
 void ERV_System::use_system_notes() {
     const JsonRef summary = (*data)["SystemSummary"];
     if (auto notes = member(summary, "Notes")) {
-        Notes = texts(*notes);
+        Notes = text_list(*notes);
         if (north_american() && !Notes->empty() && Notes->size() < 3) {
             notes->fail(fmt::format(
                 "the North American form needs at least three notes (the rating notes), found {}",
@@ -178,7 +172,7 @@ void ERV_System::Write() {
     writeTable(Table(without_number(strings["Title"][0].text()), "C54:AM55",
                      member(summary, "DesignConditions1"),
                      {"-", "CoolDB", "CoolWB", "CoolRH", "HeatDB", "HeatWB", "HeatRH"},
-                     texts(strings["Design_Conditions1"])),
+                     text_list(strings["Design_Conditions1"])),
                page_bottom_case());
     if (north_american()) {
         write_unit_data_na(summary, strings);
@@ -193,10 +187,10 @@ void ERV_System::Write() {
 }
 
 void ERV_System::write_table_ERV_AHRI(const JsonRef& labels, const JsonRef& values) {
-    const std::vector<std::string> label_texts = texts(labels);
+    const std::vector<std::string> label_texts = text_list(labels);
     if (values.size() > label_texts.size()) {
-        values.fail(fmt::format("{} values but only {} row labels", values.size(),
-                                label_texts.size()));
+        values.fail(
+            fmt::format("{} values but only {} row labels", values.size(), label_texts.size()));
     }
     const auto* number = std::get_if<int>(&table_number);
     const int next = number ? *number + 1 : 3;  // after "2-1" or "2-2" comes 3
@@ -237,21 +231,20 @@ void ERV_System::write_unit_data_na(const JsonRef& summary, const JsonRef& strin
     }
     cfg.Qstep(cStep);
     writeTable(Table("-", "C97:AM97", member(summary, "ERV2"), {"Text", "SA", "EA"},
-                     texts(strings["ERV2"])),
+                     text_list(strings["ERV2"])),
                page_bottom_case());
     cfg.Qstep(cStep);
     next_page();
 }
 
 void ERV_System::write_unit_data(const JsonRef& summary, const JsonRef& strings) {
-    writeTable(Table(without_number(strings["Title"][1].text()), "C63:AM64",
-                     member(summary, "ERV"),
-                     {"ModelName", "CoolTempExEff", "HeatTempExEff", "CoolEntExEff",
-                      "HeatEntExEff", "Quantity"},
-                     texts(strings["ERV"]), column_form()));
+    writeTable(Table(
+        without_number(strings["Title"][1].text()), "C63:AM64", member(summary, "ERV"),
+        {"ModelName", "CoolTempExEff", "HeatTempExEff", "CoolEntExEff", "HeatEntExEff", "Quantity"},
+        text_list(strings["ERV"]), column_form()));
     cfg.Qstep(cStep);
     writeTable(Table("-", "C59:AM59", member(summary, "ERV2"), {"ESP", "SAVolume", "EAVolume"},
-                     texts(strings["ERV2"]), column_form()));
+                     text_list(strings["ERV2"]), column_form()));
     cfg.Qstep(cStep);
 }
 
@@ -259,15 +252,15 @@ void ERV_System::write_simulation(const JsonRef& summary, const JsonRef& strings
     const std::string table_case = page_bottom_case();
     writeTable(Table(without_number(strings["Title"][2].text()), "C68:AM68",
                      member(summary, "SimResults1"), {"RowName", "Summer", "Winter"},
-                     texts(strings["SimResults1"]), column_form()),
+                     text_list(strings["SimResults1"]), column_form()),
                table_case);
     writeTable(Table("-", "C73:AM73", member(summary, "SimResults2"),
                      {"RowName", "CoolOA", "CoolRA", "CoolSA", "CoolEA"},
-                     texts(strings["SimResults2"]), column_form()),
+                     text_list(strings["SimResults2"]), column_form()),
                table_case);
     writeTable(Table("-", "C80:AM80", member(summary, "SimResults3"),
                      {"RowName", "HeatOA", "HeatRA", "HeatSA", "HeatEA"},
-                     texts(strings["SimResults3"]), column_form()),
+                     text_list(strings["SimResults3"]), column_form()),
                table_case);
 }
 

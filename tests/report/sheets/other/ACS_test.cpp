@@ -68,8 +68,9 @@ TEST_F(ACSTest, SystemTakesAnAddressPageOnlyWhenItHasAddresses) {
         EXPECT_EQ(pictures_named("ACS_Wiring.png"),
                   (std::vector<Picture>{{"ACS_Wiring.png", last + 8, 2}}));
         const auto& merged = s.merged_cells();
-        EXPECT_NE(std::find(merged.begin(), merged.end(), io::MergedRange{last + 41, last + 43, 2, 40}),
-                  merged.end());
+        EXPECT_NE(
+            std::find(merged.begin(), merged.end(), io::MergedRange{last + 41, last + 43, 2, 40}),
+            merged.end());
         EXPECT_EQ(read_text(s, last + 41, 2),
                   system(c.demo_system)["Images"]["Notes"][0].get<std::string>());
     }

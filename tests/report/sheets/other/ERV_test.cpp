@@ -64,8 +64,9 @@ TEST_F(ERVTest, SystemPagesEndWithTheNotesOfTheirForm) {
         std::vector<std::pair<int, std::string>> notes;  // (in-page row, column 2 or 1 text)
         std::string rating;
     };
-    const std::string rating = "Certified to the AHRI Air-to-Air Exchanger Performance "
-                               "Certification Program based on AHRI Standard 1060.";
+    const std::string rating =
+        "Certified to the AHRI Air-to-Air Exchanger Performance "
+        "Certification Program based on AHRI Standard 1060.";
     const std::string listed = "Certified ratings are listed in the AHRI directory.";
     const Case cases[] = {
         {"standard", false, 0, 2, {}, ""},
@@ -85,8 +86,9 @@ TEST_F(ERVTest, SystemPagesEndWithTheNotesOfTheirForm) {
         for (int p = 0; p < c.pages; ++p) {
             SCOPED_TRACE("page " + std::to_string(p + 1));
             const int top = 44 * p;
-            EXPECT_EQ(read_text(s, top + 5, 2), doc["Common"]["SystemNameColumn"].get<std::string>() +
-                                                    ": " + system["SystemName"].get<std::string>());
+            EXPECT_EQ(read_text(s, top + 5, 2),
+                      doc["Common"]["SystemNameColumn"].get<std::string>() + ": " +
+                          system["SystemName"].get<std::string>());
             if (c.north_american) {
                 EXPECT_EQ(read_text(s, top + 37, 2), "Notes");
                 EXPECT_EQ(read_text(s, top + 38, 4), "Effectiveness at 100% rated airflow.");
@@ -162,9 +164,12 @@ TEST_F(ERVTest, CostEstimateAddsTheDocumentPricesWithoutCurrencyLine) {
         {"units, no accessories",
          R"({"Units": [{"ModelName": "ERV-X500H", "Quantity": 2, "UnitPrice": 2108.0},
                        {"ModelName": "ERV-X250H", "Quantity": 1, "UnitPrice": 1490.0}]})",
-         {"1. Units", "2. Accessories"}, 5706},
-        {"accessories only", R"({"ACC": [{"ModelName": "F1", "Quantity": 3, "UnitPrice": 10}]})",
-         {"1. Accessories", ""}, 30},
+         {"1. Units", "2. Accessories"},
+         5706},
+        {"accessories only",
+         R"({"ACC": [{"ModelName": "F1", "Quantity": 3, "UnitPrice": 10}]})",
+         {"1. Accessories", ""},
+         30},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -227,13 +232,14 @@ TEST_F(ERVTest, FaultsEndTheRunNamingTheMemberAndLeaveNoOutput) {
          [](ojson& f) { f["System"][1]["SystemSummary"]["ERV"].push_back(1); },
          "ERV.System[1].SystemSummary.ERV: 12 values but only 11 row labels"},
         {"rating notes short of a note",
-         [](ojson& f) { f["System"][1]["SystemSummary"]["Notes"] = {"Notes", "One"}; },
+         [](ojson& f) {
+             f["System"][1]["SystemSummary"]["Notes"] = {"Notes", "One"};
+         },
          "ERV.System[1].SystemSummary.Notes: the North American form needs at least three "
          "notes (the rating notes), found 2"},
         {"no system summary", [](ojson& f) { f["System"][1].erase("SystemSummary"); },
          "ERV.System[1]: missing key \"SystemSummary\""},
-        {"head texts that do not fit",
-         [](ojson& f) { f["Summary"]["Strings"]["Units"].erase(0); },
+        {"head texts that do not fit", [](ojson& f) { f["Summary"]["Strings"]["Units"].erase(0); },
          "template sheet \"TEMPLATE_ERV\": the head C8:AM8 has 3 merged ranges but 2 head texts"},
     };
     for (const auto& c : cases) {

@@ -43,8 +43,8 @@ class FamilyRunTest : public ReportRunTest {
         bool operator==(const Picture&) const = default;
     };
     std::vector<Picture> pictures(int drawing_number = 1) const {
-        const std::string xml = package_part(
-            output(), "xl/drawings/drawing" + std::to_string(drawing_number) + ".xml");
+        const std::string xml =
+            package_part(output(), "xl/drawings/drawing" + std::to_string(drawing_number) + ".xml");
         std::vector<Picture> found;
         const auto number_after = [&](const std::string& tag, std::size_t from) {
             const auto at = xml.find(tag, from) + tag.size();
