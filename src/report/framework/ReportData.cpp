@@ -45,6 +45,13 @@ std::vector<std::string> text_list(const JsonRef& list) {
     return texts;
 }
 
+std::optional<JsonRef> present_member(const std::optional<JsonRef>& record, std::string_view key) {
+    if (!record) return std::nullopt;
+    auto value = record->get(key);
+    if (!value || value->is_null()) return std::nullopt;
+    return value;
+}
+
 bool flag_on(const JsonRef& value) {
     if (value.is_bool()) return value.boolean();
     if (value.is_number()) return value.number() != 0;

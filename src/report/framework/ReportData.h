@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,10 @@ std::string document_path(std::string_view path);
 
 // A list of texts (numbers as their shortest text), each entry checked.
 std::vector<std::string> text_list(const JsonRef& list);
+
+// The member `key` of `record` when the record is there and the member is
+// there and not null; a null member counts as absent.
+std::optional<JsonRef> present_member(const std::optional<JsonRef>& record, std::string_view key);
 
 // A report item flag: on when true or non-zero.
 bool flag_on(const JsonRef& value);

@@ -25,14 +25,6 @@ constexpr int kDrawingNoteRow = 41;
 constexpr int kTotalLabelFirst = 2, kTotalLabelLast = 14;
 constexpr int kTotalFirst = 15, kTotalLast = 22;
 
-// A member that is there and not null.
-std::optional<JsonRef> member(const std::optional<JsonRef>& record, std::string_view key) {
-    if (!record) return std::nullopt;
-    auto value = record->get(key);
-    if (!value || value->is_null()) return std::nullopt;
-    return value;
-}
-
 TableOptions counted(int numMinRow) {
     TableOptions options;
     options.numMinRow = numMinRow;
@@ -48,21 +40,22 @@ SheetACS::SheetACS(const io::ReadSheet* rscSheet_, io::Worksheet& dstSheet_,
 
 int SheetACS::GetProgressCount() const {
     int count = 0;
-    if (member(data, "Summary")) count += 1;
-    if (auto systems = member(data, "System")) count += 3 * static_cast<int>(systems->size());
-    if (member(data, "Analysis")) count += 2;
+    if (present_member(data, "Summary")) count += 1;
+    if (auto systems = present_member(data, "System"))
+        count += 3 * static_cast<int>(systems->size());
+    if (present_member(data, "Analysis")) count += 2;
     return count;
 }
 
 int SheetACS::Write_chapters() {
-    if (auto summary = member(data, "Summary")) {
+    if (auto summary = present_member(data, "Summary")) {
         std::cout << "\tACS - Summary\n";
         ACS_Summary chapter(page, summary, (*summary)["Strings"], rscSheet, dstSheet, "summary",
                             *this, sStep);
         chapter.Write();
         page = chapter.page;
     }
-    if (auto systems = member(data, "System")) {
+    if (auto systems = present_member(data, "System")) {
         const std::size_t count = systems->size();
         systems->for_each_element([&](std::size_t i, const JsonRef& system) {
             std::cout << fmt::format("\tACS - System({}/{})\n", i + 1, count);
@@ -74,7 +67,7 @@ int SheetACS::Write_chapters() {
             page = chapter.page;
         });
     }
-    if (auto analysis = member(data, "Analysis")) {
+    if (auto analysis = present_member(data, "Analysis")) {
         if (equals_one(common()["ReportItems"]["SystemTypeCost"])) {
             std::cout << "\tACS - Analysis\n";
             ACS_Analysis chapter(page, analysis, (*analysis)["Strings"], rscSheet, dstSheet,
@@ -94,7 +87,7 @@ void ACS_Summary::Write() {
     title = (*data)["Title"].text();
     write_page_top();
     const JsonRef strings = *string_data;
-    writeTable(Table(strings["Title"][0].text(), "C8:AM8", member(data, "Controller"),
+    writeTable(Table(strings["Title"][0].text(), "C8:AM8", present_member(data, "Controller"),
                      kControllerKeys, text_list(strings["Controller"]), counted(12)));
     cfg.Qstep(cStep);
     turn_page();
@@ -131,7 +124,7 @@ void ACS_System::use_system_notes() {
 
 void ACS_System::write_controllers() {
     const JsonRef strings = (*data)["Strings"];
-    writeTable(Table(strings["Title"][0].text(), "C53:AM53", member(data, "Controller"),
+    writeTable(Table(strings["Title"][0].text(), "C53:AM53", present_member(data, "Controller"),
                      kControllerKeys, text_list(strings["Controller"]), counted(12)),
                "ACSSystem");
     write_page_bottom("ACSSystem");
@@ -140,7 +133,7 @@ void ACS_System::write_controllers() {
 }
 
 void ACS_System::write_control_addresses() {
-    if (auto addresses = member(data, "ControlAddress")) {
+    if (auto addresses = present_member(data, "ControlAddress")) {
         const JsonRef strings = (*data)["Strings"];
         write_page_top();
         writeTable(Table(strings["Title"][1].text(), "C71:AM72", addresses, kAddressKeys,
@@ -196,12 +189,12 @@ void ACS_Analysis::Write() {
         if (sum.empty()) return;
         total += total.empty() ? sum : "+" + sum.substr(1);
     };
-    writeTable(Table(strings["Title"][0].text(), "C187:AM187", member(data, "Controller"),
+    writeTable(Table(strings["Title"][0].text(), "C187:AM187", present_member(data, "Controller"),
                      kPriceKeys, heads, counted(12)));
     add_prices();
     cfg.Qstep(cStep);
-    writeTable(Table(strings["Title"][1].text(), "C203:AM203", member(data, "Acc"), kPriceKeys,
-                     heads, counted(14)));
+    writeTable(Table(strings["Title"][1].text(), "C203:AM203", present_member(data, "Acc"),
+                     kPriceKeys, heads, counted(14)));
     add_prices();
     cfg.Qstep(cStep);
     mySheet.write_merge(total_row, total_row, kTotalLabelFirst, kTotalLabelLast,

@@ -20,17 +20,9 @@ constexpr int kLabelFirst = 2, kLabelLast = 20, kValueFirst = 21, kValueLast = 3
 // Chart places: columns B and V, the second pair fifteen rows lower.
 constexpr int kChartLeft = 1, kChartRight = 21, kChartRowStep = 15;
 
-// A member that is there and not null.
-std::optional<JsonRef> member(const std::optional<JsonRef>& record, std::string_view key) {
-    if (!record) return std::nullopt;
-    auto value = record->get(key);
-    if (!value || value->is_null()) return std::nullopt;
-    return value;
-}
-
 // The cost object; 0 (or anything but an object) stands for no estimate.
 std::optional<JsonRef> cost_of(const std::optional<JsonRef>& sheet_data) {
-    auto cost = member(sheet_data, "Cost");
+    auto cost = present_member(sheet_data, "Cost");
     if (!cost || !cost->is_object()) return std::nullopt;
     return cost;
 }
@@ -66,21 +58,22 @@ SheetERV::SheetERV(const io::ReadSheet* rscSheet_, io::Worksheet& dstSheet_,
 
 int SheetERV::GetProgressCount() const {
     int count = 0;
-    if (member(data, "Summary")) count += 2;
-    if (auto systems = member(data, "System")) count += 7 * static_cast<int>(systems->size());
+    if (present_member(data, "Summary")) count += 2;
+    if (auto systems = present_member(data, "System"))
+        count += 7 * static_cast<int>(systems->size());
     if (cost_of(data)) count += 2;
     return count;
 }
 
 int SheetERV::Write_chapters() {
-    if (auto summary = member(data, "Summary")) {
+    if (auto summary = present_member(data, "Summary")) {
         std::cout << "\tERV-Summary\n";
         ERV_Summary chapter(page, summary, (*summary)["Strings"], rscSheet, dstSheet, "summary",
                             *this, sStep);
         chapter.Write();
         page = chapter.page;
     }
-    if (auto systems = member(data, "System")) {
+    if (auto systems = present_member(data, "System")) {
         const std::size_t count = systems->size();
         systems->for_each_element([&](std::size_t i, const JsonRef& system) {
             std::cout << fmt::format("\tERV-System({}/{})\n", i + 1, count);
@@ -116,12 +109,12 @@ void ERV_Summary::Write() {
     TableOptions units;
     units.numMinRow = 23;
     units.total = std::vector<std::string>{"Quantity"};
-    writeTable(Table(without_number(titles[0].text()), "C8:AM8", member(data, "Units"),
+    writeTable(Table(without_number(titles[0].text()), "C8:AM8", present_member(data, "Units"),
                      {"ModelName", "Quantity", "Description"}, text_list(strings["Units"]), units));
     cfg.Qstep(cStep);
     TableOptions accessories;
     accessories.numMinRow = 7;
-    writeTable(Table(without_number(titles[1].text()), "C36:AM36", member(data, "ACC"),
+    writeTable(Table(without_number(titles[1].text()), "C36:AM36", present_member(data, "ACC"),
                      {"Index", "ModelName", "Quantity", "Description"}, text_list(strings["ACC"]),
                      accessories));
     cfg.Qstep(cStep);
@@ -141,7 +134,7 @@ std::string ERV_System::page_bottom_case() const {
 // end above it, and a table that reaches it continues on the next page.
 void ERV_System::use_system_notes() {
     const JsonRef summary = (*data)["SystemSummary"];
-    if (auto notes = member(summary, "Notes")) {
+    if (auto notes = present_member(summary, "Notes")) {
         Notes = text_list(*notes);
         if (north_american() && !Notes->empty() && Notes->size() < 3) {
             notes->fail(fmt::format(
@@ -170,7 +163,7 @@ void ERV_System::Write() {
     write_page_top();
     use_system_notes();
     writeTable(Table(without_number(strings["Title"][0].text()), "C54:AM55",
-                     member(summary, "DesignConditions1"),
+                     present_member(summary, "DesignConditions1"),
                      {"-", "CoolDB", "CoolWB", "CoolRH", "HeatDB", "HeatWB", "HeatRH"},
                      text_list(strings["Design_Conditions1"])),
                page_bottom_case());
@@ -222,7 +215,7 @@ void ERV_System::write_table_ERV_AHRI(const JsonRef& labels, const JsonRef& valu
 
 void ERV_System::write_unit_data_na(const JsonRef& summary, const JsonRef& strings) {
     write_table_ERV_AHRI(strings["ERV"], summary["ERV"]);
-    if (auto note = member(summary, "ERVAHRINote")) {
+    if (auto note = present_member(summary, "ERVAHRINote")) {
         // On the row below the unit data, in place of the blank row.
         currow -= 1;
         if (!writable_row_range.contains(get_currow_in_page())) next_page();
@@ -230,7 +223,7 @@ void ERV_System::write_unit_data_na(const JsonRef& summary, const JsonRef& strin
         currow += 2;
     }
     cfg.Qstep(cStep);
-    writeTable(Table("-", "C97:AM97", member(summary, "ERV2"), {"Text", "SA", "EA"},
+    writeTable(Table("-", "C97:AM97", present_member(summary, "ERV2"), {"Text", "SA", "EA"},
                      text_list(strings["ERV2"])),
                page_bottom_case());
     cfg.Qstep(cStep);
@@ -239,26 +232,26 @@ void ERV_System::write_unit_data_na(const JsonRef& summary, const JsonRef& strin
 
 void ERV_System::write_unit_data(const JsonRef& summary, const JsonRef& strings) {
     writeTable(Table(
-        without_number(strings["Title"][1].text()), "C63:AM64", member(summary, "ERV"),
+        without_number(strings["Title"][1].text()), "C63:AM64", present_member(summary, "ERV"),
         {"ModelName", "CoolTempExEff", "HeatTempExEff", "CoolEntExEff", "HeatEntExEff", "Quantity"},
         text_list(strings["ERV"]), column_form()));
     cfg.Qstep(cStep);
-    writeTable(Table("-", "C59:AM59", member(summary, "ERV2"), {"ESP", "SAVolume", "EAVolume"},
-                     text_list(strings["ERV2"]), column_form()));
+    writeTable(Table("-", "C59:AM59", present_member(summary, "ERV2"),
+                     {"ESP", "SAVolume", "EAVolume"}, text_list(strings["ERV2"]), column_form()));
     cfg.Qstep(cStep);
 }
 
 void ERV_System::write_simulation(const JsonRef& summary, const JsonRef& strings) {
     const std::string table_case = page_bottom_case();
     writeTable(Table(without_number(strings["Title"][2].text()), "C68:AM68",
-                     member(summary, "SimResults1"), {"RowName", "Summer", "Winter"},
+                     present_member(summary, "SimResults1"), {"RowName", "Summer", "Winter"},
                      text_list(strings["SimResults1"]), column_form()),
                table_case);
-    writeTable(Table("-", "C73:AM73", member(summary, "SimResults2"),
+    writeTable(Table("-", "C73:AM73", present_member(summary, "SimResults2"),
                      {"RowName", "CoolOA", "CoolRA", "CoolSA", "CoolEA"},
                      text_list(strings["SimResults2"]), column_form()),
                table_case);
-    writeTable(Table("-", "C80:AM80", member(summary, "SimResults3"),
+    writeTable(Table("-", "C80:AM80", present_member(summary, "SimResults3"),
                      {"RowName", "HeatOA", "HeatRA", "HeatSA", "HeatEA"},
                      text_list(strings["SimResults3"]), column_form()),
                table_case);
@@ -294,12 +287,12 @@ void ERVCost::Write() {
     title = cost_entry("PageTitle", 2) + " - ERV";
     write_page_top();
     const int total_row = start_cost_total_line(*this, false);
-    if (auto units = member(data, "Units")) {
+    if (auto units = present_member(data, "Units")) {
         writeTableCost(cost_table(cost_entry("TableTitle", 3), units));
     }
     cfg.Qstep(cStep);
     ojson empty_row = get_empty_data({"ModelName", "Quantity"});
-    std::optional<JsonRef> accessories = member(data, "ACC");
+    std::optional<JsonRef> accessories = present_member(data, "ACC");
     if (!accessories) accessories = JsonRef(empty_row, data->child_path("ACC"));
     writeTableCost(cost_table(cost_entry("TableTitle", 8), accessories));
     cfg.Qstep(cStep);
