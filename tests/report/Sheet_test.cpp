@@ -40,7 +40,7 @@ TEST_F(SheetTest, MergedWriteIsDroppedOnFilledCellsExceptOnLastRowOfPage) {
                 sheet.write(c.row, 3, 5.0);
                 break;
             case Prefill::Formula:
-                sheet.write(c.row, 3, std::string("=A1"));
+                sheet.write(c.row, 3, io::Formula{"=A1"});
                 break;
             case Prefill::FormattedBlank:
                 sheet.write(c.row, 3, std::string(), cfg.Style_FS7_B1234_1_ASh);
@@ -63,11 +63,17 @@ TEST_F(SheetTest, MergedWriteFillsTheRangeAndTakesA1Ranges) {
     EXPECT_EQ(format_at(ws, 4, 44), cfg.Style_FS22_Bold_AWrap);
     ASSERT_EQ(ws.merged_ranges().size(), 1u);
     EXPECT_EQ(ws.merged_ranges()[0], (io::MergeRange{3, 1, 4, 44}));
-    // A text starting with "=" is a formula, a number stays a number.
-    sheet.write(10, 2, std::string("=SUM(A1:A2)"));
+    // Only a built formula is a formula; text starting with "=" stays text,
+    // also in a merged write.
+    sheet.write(10, 2, io::Formula{"=SUM(A1:A2)"});
     sheet.write(11, 2, 3.5);
+    sheet.write(12, 2, std::string("=SUM(A1:A2)"));
+    sheet.write_merge(13, 13, 2, 5, std::string("=Lobby"));
     EXPECT_EQ(ws.cell(10, 2)->type, io::Cell::Type::Formula);
     EXPECT_EQ(ws.cell(11, 2)->type, io::Cell::Type::Number);
+    EXPECT_EQ(ws.cell(12, 2)->type, io::Cell::Type::String);
+    EXPECT_EQ(ws.cell(13, 2)->type, io::Cell::Type::String);
+    EXPECT_EQ(text_at(ws, 13, 2), "=Lobby");
 }
 
 TEST_F(SheetTest, ThreePagesAreFramedAndNumberedFromTheFirstPageNumber) {

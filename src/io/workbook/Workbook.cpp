@@ -5,10 +5,10 @@
 #include <unordered_set>
 
 #include "io/image/Image.h"
+#include "io/util/A1.h"
 #include "io/util/Error.h"
 #include "io/util/Paths.h"
 #include "io/util/PyNum.h"
-#include "io/util/A1.h"
 #include "io/workbook/WorksheetImpl.h"
 #include "io/workbook/XlsxExport.h"
 
@@ -163,11 +163,18 @@ void Worksheet::write(int row, int col, const CellInput& value, const Format* fo
         write_number(row, col, *number, format);
         return;
     }
+    if (const Formula* formula = std::get_if<Formula>(&value)) {
+        // An empty formula (a SUM over no rows) leaves a formatted blank.
+        if (formula->text.empty() || formula->text == "=") {
+            write_blank(row, col, format);
+        } else {
+            write_formula(row, col, formula->text, format);
+        }
+        return;
+    }
     const auto& text = std::get<std::string>(value);
     if (text.empty()) {
         write_blank(row, col, format);
-    } else if (text.front() == '=') {
-        write_formula(row, col, text, format);
     } else if (auto number = owner_.strings_to_numbers() ? parse_number(text) : std::nullopt;
                number && std::isfinite(*number)) {
         write_number(row, col, *number, format);

@@ -60,9 +60,16 @@ struct Cell {
     const Format* format = nullptr;
 };
 
-// A value as the report writers hand it over: a number, or a text that becomes
-// a formula when it starts with "=", a blank when empty, text otherwise.
-using CellInput = std::variant<double, std::string>;
+// A formula the program builds itself, with or without its leading "=".
+struct Formula {
+    std::string text;
+    bool operator==(const Formula&) const = default;
+};
+
+// A value as the writers hand it over: a number; a text, written as text
+// whatever it starts with ("=1F Office" from a document stays text), or a
+// blank when empty; or a formula the program built.
+using CellInput = std::variant<double, std::string, Formula>;
 
 struct ImageOptions {
     double x_scale = 1, y_scale = 1;
@@ -111,8 +118,9 @@ class Worksheet {
                        const Format* format = nullptr);
     void write_blank(int row, int col, const Format* format = nullptr);
     void write_bool(int row, int col, bool value, const Format* format = nullptr);
-    // Dispatch by type: number; "=..." formula; "" blank; other text as text
-    // (or as a number when the workbook stores number-like texts as numbers).
+    // Dispatch by type: number; Formula as formula; "" blank; any other text as
+    // text, also when it starts with "=" (or as a number when the workbook
+    // stores number-like texts as numbers).
     void write(int row, int col, const CellInput& value, const Format* format = nullptr);
 
     // Registers the merged range, writes `value` to its first cell and a blank

@@ -143,7 +143,7 @@ void finish_cost_total_line(Chapter& chapter, int row) {
                                 cfg.Style_FS7_FGgray_B1234_1_AHorL);
     std::string page_total = chapter.pageTotalString;
     if (!page_total.empty()) page_total.pop_back();  // the last "+", or a lone "="
-    chapter.mySheet.write_merge(row, row, kTotalFirst, kTotalLast, page_total,
+    chapter.mySheet.write_merge(row, row, kTotalFirst, kTotalLast, io::Formula{page_total},
                                 cfg.Style_FS7_FGdgray_B1234_1_Ash);
 }
 
@@ -206,15 +206,15 @@ void Chapter::writeTableDataCost(const TableRow& row, bool bTotal) {
     const auto last_col = [&](std::size_t span) { return mgIdx[span].second - 1; };
     if (!bTotal) {
         tableTotalList.push_back(currow);
-        values[3] = is_empty_text(values[0]) ? std::string()
-                                             : "=" + cell_ref(currow, first_col(1)) + "*" +
-                                                   cell_ref(currow, first_col(2));
+        values[3] = is_empty_text(values[0]) ? io::CellInput(std::string())
+                                             : io::Formula{"=" + cell_ref(currow, first_col(1)) +
+                                                           "*" + cell_ref(currow, first_col(2))};
     } else {
         const std::string& amount_key = table ? table->order[1] : std::string();
         if (amount_key != "Length" && amount_key != "AdditionalRef") {
-            values[1] = run_formula(tableTotalList, first_col(1), last_col(1));
+            values[1] = io::Formula{run_formula(tableTotalList, first_col(1), last_col(1))};
         }
-        values[3] = run_formula(tableTotalList, first_col(3), last_col(3));
+        values[3] = io::Formula{run_formula(tableTotalList, first_col(3), last_col(3))};
         pageTotalString += cell_ref(currow, first_col(3)) + "+";
         tableTotalList.clear();
         styles.assign(values.size(), cfg.Style_FS7_FGdgray_B1234_1_Ash);

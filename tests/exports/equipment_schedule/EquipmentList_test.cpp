@@ -46,6 +46,24 @@ const io::CellValue& value_at(const io::ReadBook& book, const std::string& sheet
     return book.sheet_by_name(sheet).cell_value(row, col);
 }
 
+// Texts from the document are data: one starting with "=" is printed as it
+// stands, never turned into a formula.
+TEST(EquipmentList, TextsStartingWithAnEqualsSignStayText) {
+    auto folder = fresh_folder("equals");
+    ojson doc = document("template_other.xls", "EU");
+    doc["ERV"] = ojson::array({ojson::array({"=Lobby", "=", "=1F Office", "=SUM(A1:A2)", 5})});
+    RunResult run = run_document(folder, doc);
+    ASSERT_TRUE(run.ok()) << run.error();
+    auto book = io::read_xlsx((folder / "out.xlsx").string());
+    const io::ReadSheet& erv = book->sheet_by_name("ERV");
+    int col = 1;
+    for (const char* text : {"=Lobby", "=", "=1F Office", "=SUM(A1:A2)"}) {
+        EXPECT_EQ(erv.cell_value(4, col).text, text) << col;
+        EXPECT_EQ(erv.cell_formula(4, col), "") << col;
+        ++col;
+    }
+}
+
 TEST(EquipmentList, FamiliesAreWrittenInOrderWithNullTablesAsHeadOnlySheets) {
     auto folder = fresh_folder("order");
     ojson doc = document("template_other.xls", "EU");
@@ -60,10 +78,12 @@ TEST(EquipmentList, FamiliesAreWrittenInOrderWithNullTablesAsHeadOnlySheets) {
 
     RunResult run = run_document(folder, doc);
     ASSERT_TRUE(run.ok()) << run.error();
-    // Five rows: one step of 20 each, then the closing 100.
+    // Five rows: one step of 20 each, the last held below 100 until the file
+    // is written, then the closing 100.
     std::vector<double> values = progress_values(run);
     ASSERT_EQ(values.size(), 6u);
-    for (int i = 0; i < 5; ++i) EXPECT_NEAR(values[i], 20.0 * (i + 1), 1e-9);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(values[i], 20.0 * (i + 1), 1e-9);
+    EXPECT_EQ(values[4], 99.9);
     EXPECT_EQ(values.back(), 100);
 
     auto book = io::read_xlsx((folder / "out.xlsx").string());

@@ -35,7 +35,7 @@ TEST_F(ExportTest, CellsMergesAndFormulasReadBack) {
     Worksheet& b = book.add_worksheet("Pipe Summary");
     a.write(0, 0, 1.5, f);
     a.write(0, 1, std::string("냉매 배관"), f);
-    a.write(1, 0, std::string("=A1*2"), f);
+    a.write(1, 0, Formula{"=A1*2"}, f);
     a.write(1, 1, std::string(""), f);
     a.write(1, 2, std::string(""));  // a blank without format carries nothing
     a.write_bool(2, 0, true);

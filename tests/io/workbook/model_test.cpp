@@ -44,7 +44,13 @@ TEST_F(ModelTest, WriteStoresEachInputByItsType) {
     };
     const Case cases[] = {
         {12.5, Cell::Type::Number, 12.5, ""},
-        {std::string("=SUM(P10:P12)"), Cell::Type::Formula, 0, "=SUM(P10:P12)"},
+        {Formula{"=SUM(P10:P12)"}, Cell::Type::Formula, 0, "=SUM(P10:P12)"},
+        {Formula{"P10*X10"}, Cell::Type::Formula, 0, "=P10*X10"},
+        {Formula{""}, Cell::Type::Blank, 0, ""},
+        // Text from a document stays text whatever it starts with.
+        {std::string("=Lobby"), Cell::Type::String, 0, "=Lobby"},
+        {std::string("="), Cell::Type::String, 0, "="},
+        {std::string("=1F Office"), Cell::Type::String, 0, "=1F Office"},
         {std::string(""), Cell::Type::Blank, 0, ""},
         {std::string("12.5"), Cell::Type::String, 0, "12.5"},  // numbers-from-text is off
         {std::string("QN스마트체"), Cell::Type::String, 0, "QN스마트체"},
@@ -73,7 +79,7 @@ TEST_F(ModelTest, StringsToNumbersStoresNumberLikeTextsAsNumbers) {
         {"12.5", Cell::Type::Number, 12.5},  {" 3 ", Cell::Type::Number, 3},
         {"-1e3", Cell::Type::Number, -1000}, {"12a", Cell::Type::String, 0},
         {"nan", Cell::Type::String, 0},      {"inf", Cell::Type::String, 0},
-        {"=1+2", Cell::Type::Formula, 0},    {"", Cell::Type::Blank, 0},
+        {"=1+2", Cell::Type::String, 0},     {"", Cell::Type::Blank, 0},
     };
     int row = 0;
     for (const auto& c : cases) {
