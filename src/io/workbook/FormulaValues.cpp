@@ -1,9 +1,11 @@
 #include "io/workbook/FormulaValues.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
 #include "io/util/PyNum.h"
+#include "io/workbook/WorksheetImpl.h"
 
 namespace hvac::io {
 
@@ -75,10 +77,14 @@ class Parser {
     std::optional<double> factor() {
         skip_blanks();
         if (accept('-')) {
+            Nesting nesting(*this);
+            if (!nesting.ok()) return std::nullopt;
             auto v = factor();
             return v ? std::optional<double>(-*v) : std::nullopt;
         }
         if (accept('(')) {
+            Nesting nesting(*this);
+            if (!nesting.ok()) return std::nullopt;
             auto v = expression();
             skip_blanks();
             return v && accept(')') ? v : std::nullopt;
@@ -108,8 +114,13 @@ class Parser {
                 if (!second) return std::nullopt;
                 last = *second;
             }
-            for (int r = first->row; r <= last.row; ++r) {
-                for (int c = first->col; c <= last.col; ++c) {
+            // Only written cells can add anything: the loop never leaves them.
+            const auto& rows = owner_.sheet().impl().rows;
+            const int last_row = std::min<long>(last.row, static_cast<long>(rows.size()) - 1);
+            for (int r = first->row; r <= last_row; ++r) {
+                const int last_col =
+                    std::min<long>(last.col, static_cast<long>(rows[r].size()) - 1);
+                for (int c = first->col; c <= last_col; ++c) {
                     auto v = cell_(owner_, r, c, true);
                     if (!v) return std::nullopt;
                     total += *v;
@@ -161,10 +172,23 @@ class Parser {
         while (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
     }
 
+    // Bounds the parser's recursion on nested brackets and signs.
+    class Nesting {
+      public:
+        explicit Nesting(Parser& p) : p_(p) { ++p_.depth_; }
+        ~Nesting() { --p_.depth_; }
+        bool ok() const { return p_.depth_ <= kMaxNesting; }
+
+      private:
+        Parser& p_;
+    };
+    static constexpr int kMaxNesting = 20;
+
     std::string_view text_;
     FormulaValues& owner_;
     CellFn cell_ = nullptr;
     std::size_t pos_ = 0;
+    int depth_ = 0;
 };
 
 }  // namespace
@@ -186,15 +210,26 @@ std::optional<double> FormulaValues::value_of_cell(int row, int col) {
     const std::uint64_t key = key_of(row, col);
     if (auto it = memo_.find(key); it != memo_.end()) return it->second;
     if (in_progress_[key]) return std::nullopt;  // a circular reference has no value
+    // A chain of formulas deeper than any the program builds gets no value
+    // instead of exhausting the stack.
+    if (depth_ >= kMaxDepth) {
+        in_progress_.erase(key);
+        return std::nullopt;
+    }
     in_progress_[key] = true;
     std::string formula = c->text;  // cell() pointers may move while evaluating
+    ++depth_;
     auto value = evaluate(formula);
+    --depth_;
     in_progress_.erase(key);
     memo_[key] = value;
     return value;
 }
 
 std::optional<double> FormulaValues::operand_of_cell(int row, int col, bool in_sum) {
+    // Every formula together reads at most this many operands; past it the
+    // remaining formulas simply carry no value.
+    if (++reads_ > kMaxReads) return std::nullopt;
     const Cell* c = sheet_.cell(row, col);
     if (!c) return 0.0;
     switch (c->type) {

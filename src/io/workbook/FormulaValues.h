@@ -14,21 +14,27 @@ namespace hvac::io {
 // that the package carries real cached values: spreadsheet programs that do not
 // recalculate on load (LibreOffice by default) would otherwise show 0.
 // Arithmetic reads number-like texts as numbers; SUM skips texts and booleans;
-// blanks count 0. A formula outside this grammar, or one whose result would be an
-// error, has no value.
+// blanks count 0. A formula outside this grammar, one whose result would be an
+// error, or one past the depth and work bounds has no value.
 class FormulaValues {
   public:
     explicit FormulaValues(const Worksheet& sheet) : sheet_(sheet) {}
 
     std::optional<double> value_of_cell(int row, int col);
     std::optional<double> evaluate(std::string_view formula);
+    const Worksheet& sheet() const { return sheet_; }
 
   private:
+    static constexpr int kMaxDepth = 100;
+    static constexpr std::uint64_t kMaxReads = 50'000'000;
+
     std::optional<double> operand_of_cell(int row, int col, bool in_sum);
 
     const Worksheet& sheet_;
     std::unordered_map<std::uint64_t, std::optional<double>> memo_;
     std::unordered_map<std::uint64_t, bool> in_progress_;
+    int depth_ = 0;
+    std::uint64_t reads_ = 0;
 };
 
 }  // namespace hvac::io
