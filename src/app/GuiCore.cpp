@@ -117,7 +117,13 @@ void GUI_Core::wait_for_worker() {
                           [](const BoxRequest& request) { serve_request(request, nullptr); });
     }
     secondary_thread.join();
-    outcome_.note(app::check_que(que_->drain()));
+    // A failure reported after the window closed is still shown.
+    PollResult late = app::check_que(que_->drain());
+    outcome_.note(late);
+    for (const auto& step : late.steps) {
+        if (step.event == PollStep::Event::error_box)
+            show_box(BoxKind::error, "Error", step.error_text, nullptr);
+    }
 }
 
 }  // namespace hvac::app

@@ -31,9 +31,15 @@ int run_headless(const MainOperation& operation, const std::string& path,
         std::this_thread::sleep_for(kPollInterval);
     }
     display.finish();
-    // A command may go on after -1; its later messages still count.
+    // A command may go on after the loop ended; a failure it reports then is
+    // still shown, and every later message counts.
     worker.join();
-    outcome.note(check_que(que->drain()));
+    PollResult late = check_que(que->drain());
+    outcome.note(late);
+    for (const auto& step : late.steps) {
+        if (step.event == PollStep::Event::error_box) display.show_error(step.error_text);
+    }
+    display.finish();
     return outcome.exit_status();
 }
 

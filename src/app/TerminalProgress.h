@@ -16,9 +16,11 @@ class TerminalProgress {
     // Ends an open bar line.
     void finish();
 
+    // Ends an open bar line, then prints "Error: " and the text.
+    void show_error(const std::string& text);
+
   private:
     void show_value(const PollStep& step);
-    void show_error(const std::string& text);
 
     std::ostream& out_;
     bool redraw_in_place_;

@@ -34,7 +34,12 @@ void run_step(std::string_view step) {
     if (colon == std::string_view::npos && verb == "debug") {
         std::cout << (cfg.DEBUG ? "debug on" : "debug off") << std::endl;
     } else if (colon == std::string_view::npos) {
-        cfg.put(number_of(step, step));
+        const double value = number_of(step, step);
+        if (value == 100) {
+            cfg.done();
+        } else {
+            cfg.put(value);
+        }
     } else if (verb == "step") {
         cfg.Qstep(number_of(step, arg));
     } else if (verb == "fail") {

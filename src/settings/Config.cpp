@@ -85,6 +85,8 @@ bool Settings::add_missing_price(const PriceKey& key) {
 
 void Settings::put(double value, std::string text) { Que->put(value, std::move(text)); }
 
+void Settings::done() { Que->finish(); }
+
 ImageScale VeltoZ_img_scale(std::pair<double, double> img_size) { return fit_scale(img_size, 557, 806); }
 ImageScale Multi_img_scale(std::pair<double, double> img_size) { return fit_scale(img_size, 557, 786); }
 ImageScale ACS_img_scale(std::pair<double, double> img_size) { return fit_scale(img_size, 556, 750); }

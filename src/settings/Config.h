@@ -77,8 +77,11 @@ struct Settings {
     // Appends `key` to missing_price_list unless it is listed; true when appended.
     bool add_missing_price(const PriceKey& key);
     bool is_missing_price_listed(const PriceKey& key);
-    // Puts a fixed progress value on Que without moving curStep.
+    // Puts a fixed progress value on Que without moving curStep; values from
+    // 100 up are held below 100.
     void put(double value, std::string text = {});
+    // Puts 100 on Que: only once the output is written and closed.
+    void done();
     // Creates `output` for `filename` with the whole style catalogue on it.
     void get_output_workbook(const std::string& filename);
     void set_workbook_style();

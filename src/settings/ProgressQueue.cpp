@@ -3,8 +3,14 @@
 namespace hvac {
 
 void ProgressQueue::put(double value, std::string text) {
+    if (value > kHeld) value = kHeld;
     std::lock_guard lock(mutex_);
     messages_.push_back({value, std::move(text)});
+}
+
+void ProgressQueue::finish() {
+    std::lock_guard lock(mutex_);
+    messages_.push_back({100, {}});
 }
 
 std::optional<ProgressMessage> ProgressQueue::try_get() {

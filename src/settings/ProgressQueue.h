@@ -18,13 +18,20 @@ struct ProgressMessage {
 
 // Unbounded first-in-first-out queue, safe between the worker and the window.
 class ProgressQueue {
-public:
+  public:
+    // The highest value put() passes on: 100 means the output is written, so
+    // steps that add up to 100 or more are held just below it.
+    static constexpr double kHeld = 99.9;
+
+    // A value above kHeld is put as kHeld; use finish() for the real end.
     void put(double value, std::string text = {});
+    // Puts 100: call only once the command's files are written and closed.
+    void finish();
     std::optional<ProgressMessage> try_get();
     // Takes every message queued now, in order.
     std::vector<ProgressMessage> drain();
 
-private:
+  private:
     std::mutex mutex_;
     std::deque<ProgressMessage> messages_;
 };

@@ -35,21 +35,21 @@ TEST(HeadlessRun, ExitStatusFollowsWhatTheCommandPut) {
         {"done",
          [](ProgressQueue& q) {
              q.put(50);
-             q.put(100);
+             q.finish();
          },
          0, "Progress: 100.0%\n"},
         {"failed", [](ProgressQueue& q) { q.put(-1, "bad key"); }, 1, "Error: bad key\n"},
         {"failure put after the end still counts",
          [](ProgressQueue& q) {
-             q.put(100);
+             q.finish();
              std::this_thread::sleep_for(std::chrono::milliseconds(100));
              q.put(-1, "late");
          },
-         1, "Progress: 100.0%\n"},
+         1, "Progress: 100.0%\nError: late\n"},
         {"goes on after a failure",
          [](ProgressQueue& q) {
              q.put(-1, "x");
-             q.put(100);
+             q.finish();
          },
          1, "Error: x\n"},
         {"escaped failure becomes -1", [](ProgressQueue&) { throw Error("boom at A1"); }, 1,
@@ -73,7 +73,7 @@ TEST(HeadlessRun, PathReachesTheCommandAndBoxesDoNotWait) {
         [&](const std::string& path) {
             seen_path = path;
             desktop::show_info("Info", "Missing sheet: FCU");
-            que->put(100);
+            que->finish();
         },
         "C:\\proj\\report.json", que, err, false);
     std::string boxes = testing::internal::GetCapturedStderr();

@@ -82,7 +82,11 @@ TEST(Program, HeadlessRunsReportOnStderr) {
         {
             {"10;50;99.9;100", {}, 0, "Progress: 99.9%\nProgress: 100.0%\n", ""},
             {"100.0", {}, 0, "Progress: 100.0%", ""},
-            {"step:0;step:40;150;100", {}, 0, "Progress: 40.0%\nProgress: 150.0%", ""},
+            {"step:0;step:40;150;100",
+             {},
+             0,
+             "Progress: 40.0%\nProgress: 99.9%\nProgress: 100.0%",
+             ""},
             {"10;fail:Template not found", {}, 1, "Error: Template not found\n", ""},
             {"fail:first;100", {}, 1, "Error: first", ""},
             {"throw:bad cell B7", {}, 1, "Error: bad cell B7", ""},

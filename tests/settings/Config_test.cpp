@@ -35,12 +35,18 @@ TEST_F(ConfigProgress, FixedValuesDoNotMoveTheRunningTotal) {
                                                       {4.2 + 0.8, ""}}));
 }
 
-TEST_F(ConfigProgress, StepsAddUpPastOneHundredUnchecked) {
-    const double step = 200.0 / 95;
-    for (int i = 0; i < 95; ++i) cfg.Qstep(step);
-    auto messages = queued();
-    ASSERT_EQ(messages.size(), 95u);
-    EXPECT_NEAR(messages.back().value, 200, 1e-9);
+// 100 says the file is written: steps and fixed values reaching it are held
+// just below, and only done() ends the run.
+TEST_F(ConfigProgress, OnlyDoneReachesOneHundred) {
+    for (int i = 0; i < 4; ++i) cfg.Qstep(20);
+    cfg.Qstep(19.99);
+    cfg.put(100);
+    cfg.put(250);
+    cfg.put(-1, "late failure");
+    cfg.done();
+    std::vector<double> values;
+    for (const auto& m : queued()) values.push_back(m.value);
+    EXPECT_EQ(values, (std::vector<double>{20, 40, 60, 80, 99.9, 99.9, 99.9, -1, 100}));
 }
 
 TEST(ImageScale, FitsIntoItsBoxAndNarrowsBy117) {

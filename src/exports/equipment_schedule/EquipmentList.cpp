@@ -224,7 +224,7 @@ void main(const std::string& path) {
         cfg.put(-1, fmt::format("{}: {}", file_name_of(path), e.what()));
         return;
     }
-    cfg.put(100);
+    cfg.done();
     if (cfg.DEBUG) desktop::open_with_default_app(cfg.output->target_path());
 }
 

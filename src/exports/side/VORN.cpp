@@ -310,7 +310,7 @@ void run(const std::string& path) {
     book.close();
 
     if (!info.empty()) desktop::show_info("Info", info);
-    cfg.put(100);
+    cfg.done();
 }
 
 }  // namespace

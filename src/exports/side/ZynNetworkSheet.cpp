@@ -155,7 +155,7 @@ void main(const std::string& folder_argument) {
             cfg.Qstep(step);
         }
         fmt::print("saved\n");
-        cfg.put(100);
+        cfg.done();
     } catch (const std::exception& e) {
         cfg.put(-1, e.what());
     }

@@ -90,7 +90,7 @@ void ReportRun::run() {
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
         std::cout << "Elapsed time: " << elapsed.count() << " s\n";
         if (cfg.DEBUG) desktop::open_with_default_app(output_path_);
-        cfg.put(100);
+        cfg.done();
     } catch (const PermissionDenied& e) {
         fail(e, &e.path);
     } catch (const std::exception& e) {

@@ -48,7 +48,8 @@ TEST_P(EquipmentExample, WritesEveryScheduleOfTheDocument) {
                        row_count(doc["Multi"]["ODUTable"]) + row_count(doc["Single"]) +
                        row_count(doc["ERV"]);
     ASSERT_EQ(run.messages.size(), rows + 1);
-    EXPECT_NEAR(run.messages[rows - 1].value, 100, 1e-9);
+    EXPECT_EQ(run.messages[rows - 1].value, 99.9);  // held until the file is written
+    EXPECT_EQ(run.messages[rows].value, 100);
 
     const std::string out = (folder / "out.xlsx").string();
     auto book = io::read_xlsx(out);

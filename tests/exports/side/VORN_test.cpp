@@ -423,7 +423,7 @@ TEST(VORN, NinetyFiveRowsDoNotEndTheRunBeforeTheWorkbookIsWritten) {
     ASSERT_EQ(v.size(), 1u + 95 + 1);
     EXPECT_EQ(std::count(v.begin(), v.end(), 100.0), 1);
     EXPECT_EQ(v.back(), 100);
-    EXPECT_NEAR(v[v.size() - 2], 100, 1e-9);
+    EXPECT_EQ(v[v.size() - 2], 99.9);  // the row steps are held below 100
     EXPECT_TRUE(fs::exists(r.output()));
 }
 
