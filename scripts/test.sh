@@ -21,7 +21,8 @@ run_ctest() {
     fi
 }
 
-scripts/build.sh build
+# The plain build is the optimised one packagers make, so its warnings are caught too.
+scripts/build.sh build -DCMAKE_BUILD_TYPE=Release
 run_ctest build
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:suppressions=$PWD/scripts/asan.supp
