@@ -200,7 +200,7 @@ void ACS_Analysis::Write() {
     mySheet.write_merge(total_row, total_row, kTotalLabelFirst, kTotalLabelLast,
                         heads.empty() ? std::string() : heads.back(),
                         cfg.Style_FS7_FGgray_B1234_1_AHorL);
-    mySheet.write_merge(total_row, total_row, kTotalFirst, kTotalLast, total,
+    mySheet.write_merge(total_row, total_row, kTotalFirst, kTotalLast, io::Formula{total},
                         cfg.Style_FS7_FGdgray_B1234_1_Ash);
     turn_page();
 }
