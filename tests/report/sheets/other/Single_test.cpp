@@ -90,6 +90,7 @@ TEST_F(SingleTest, LabelValueBlocksCloseUpAroundMissingKeys) {
         one["ProductInfo"].erase("Hz");
         one["ProductInfo"].erase("Type");
         one["Requirements"].erase("TotalCoolLoad");
+        one["ProductInfo"]["ESP"] = ojson::array({"ESP", "=1+1"});  // document text stays text
         if (!c.simulation) one.erase("SimulResults");
         sets_only({one});
         auto messages = run_family();
@@ -105,7 +106,8 @@ TEST_F(SingleTest, LabelValueBlocksCloseUpAroundMissingKeys) {
         EXPECT_EQ(read_text(s, 22, 3), "Refrigerant");
         EXPECT_EQ(read_text(s, 22, 19), "R32");
         EXPECT_EQ(read_text(s, 26, 21), "ESP");
-        EXPECT_EQ(read_text(s, 26, 37), "0 Pa");
+        EXPECT_EQ(read_text(s, 26, 37), "=1+1");
+        EXPECT_EQ(s.cell_formula(26, 37), "");
         if (c.simulation) {
             EXPECT_EQ(read_text(s, 27, 2), "4. Simulation Results") << "no blank row before it";
             EXPECT_EQ(read_text(s, 31, 37), "0.88");
