@@ -11,6 +11,8 @@
 #include "report/sheets/other/Single.h"
 #include "report/sheets/vrf/VeltoZ.h"
 #include "report/sheets/vrf/SplitDOAS.h"
+#include "report/sheets/vrf/DOAS.h"
+#include "report/sheets/vrf/TXV.h"
 
 namespace hvac::report {
 
@@ -38,6 +40,9 @@ const std::map<std::string, SheetFactory>& factories() {
         {"STD AHU", make_factory<SheetVeltoZ>()},
         {"Comm.Kit Installation Guide", make_factory<SheetEEVDetail>()},
         {"SPLIT DOAS", make_factory<SheetSplitDOAS>()},
+        {"TXV", make_factory<SheetTXV>()},
+        {"AHU", make_factory<SheetTXV>()},
+        {"DOAS", make_factory<SheetDOAS>()},
     };
     return table;
 }

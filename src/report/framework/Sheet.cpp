@@ -118,6 +118,10 @@ void Sheet::set_page_breaks() {
     dstSheet->set_h_pagebreaks(std::move(rows));
 }
 
+void Sheet::make_up_progress(int counted, int made) const {
+    if (counted > made) cfg.Qstep((counted - made) * sStep);
+}
+
 int Sheet::finish_pages() {
     draw_page_borders();
     write_page_number();

@@ -66,6 +66,10 @@ class Sheet {
   protected:
     // The common end of Write_chapters: borders, page numbers, next page number.
     int finish_pages();
+    // Advances the running total at once by the steps counted for this sheet
+    // that its chapters did not make, so the report's total ends where the
+    // driver expects.
+    void make_up_progress(int counted, int made) const;
 
   private:
     void apply_print_setup();

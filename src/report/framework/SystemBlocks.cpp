@@ -50,6 +50,15 @@ int room_for_rows(Chapter& chapter, int row, int height) {
     return chapter.currow;
 }
 
+int room_at_or_above_foot(Chapter& chapter, int free_from, int row, int height) {
+    if (row >= free_from && fits_above_page_number(chapter, row, height)) return row;
+    const int foot = page_top_row(chapter) + kPageNumberRow - height;
+    if (foot >= free_from && fits_above_page_number(chapter, foot, height)) return foot;
+    chapter.turn_page();
+    chapter.write_page_top();
+    return chapter.currow;
+}
+
 void write_odu_detail(Chapter& chapter, const JsonRef& detail, const JsonRef& head_strings,
                       const std::string& title, bool water_source, const OduDetailHeads& heads) {
     Sheet& sheet = chapter.mySheet;

@@ -23,6 +23,11 @@ bool fits_above_page_number(const Chapter& chapter, int row, int height);
 // page-number row: `row` itself, or the first content row of a new page (with
 // its page top) when they do not fit.
 int room_for_rows(Chapter& chapter, int row, int height);
+// The first row of `height` rows (notes under a table) wanted at `row`, not
+// above `free_from`: `row` when they fit there above the page-number row, else
+// the page foot when it lies at or below `free_from`, else the first content
+// row of a new page (with its page top).
+int room_at_or_above_foot(Chapter& chapter, int free_from, int row, int height);
 
 // The three tables of the piping detail; the split DOAS template has them lower.
 struct OduDetailHeads {

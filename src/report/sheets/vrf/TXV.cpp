@@ -1,0 +1,228 @@
+#include "report/sheets/vrf/TXV.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <iostream>
+
+#include "io/image/Image.h"
+#include "io/util/Error.h"
+#include "report/framework/ChapterCost.h"
+#include "report/framework/ChapterImage.h"
+#include "report/framework/ReportData.h"
+#include "report/framework/SystemBlocks.h"
+#include "settings/Config.h"
+
+namespace hvac::report {
+
+namespace {
+
+constexpr int kMinRows = 8;
+
+std::optional<JsonRef> present(std::optional<JsonRef> value) {
+    if (value && value->is_null()) return std::nullopt;
+    return value;
+}
+
+// Cost given as the number 0 means no estimate.
+bool has_cost(const JsonRef& sheet) {
+    auto cost = present(sheet.get("Cost"));
+    return cost && !(cost->is_number() && cost->number() == 0);
+}
+
+std::size_t drawn_entries(const std::optional<JsonRef>& list) {
+    std::size_t n = 0;
+    if (list) list->for_each_element([&](std::size_t, const JsonRef& e) { n += !e.is_null(); });
+    return n;
+}
+
+}  // namespace
+
+SheetTXV::SheetTXV(const io::ReadSheet* rscSheet_, io::Worksheet& dstSheet_,
+                   std::optional<JsonRef> sheet_data, std::string tSheet_)
+    : Sheet(rscSheet_, dstSheet_, std::move(sheet_data), std::move(tSheet_)) {}
+
+bool SheetTXV::writes_cost() const {
+    return tSheet == "AHU" && equals_one(common()["ReportItems"]["SystemTypeCost"]) &&
+           has_cost(*data);
+}
+
+int SheetTXV::counted_steps() const {
+    if (auto systems = data->get("System")) {
+        const int n = static_cast<int>(systems->size());
+        return 5 * n + (has_cost(*data) ? 7 * n : 0);
+    }
+    return 1;
+}
+
+int SheetTXV::steps_made() const {
+    int made = 0;
+    if (auto systems = data->get("System")) {
+        made = 5 * static_cast<int>(systems->size());
+    } else {
+        made = static_cast<int>(drawn_entries(present(data->get("Tree"))));
+    }
+    return made + (writes_cost() ? 7 : 0);
+}
+
+int SheetTXV::GetProgressCount() const {
+    if (!data) return 1;
+    return std::max(counted_steps(), steps_made());
+}
+
+int SheetTXV::Write_chapters() {
+    if (!data) throw Error(fmt::format("the \"{}\" sheet needs its section of the document", tSheet));
+    const auto trees = present(data->get("Tree"));
+    if (auto systems = data->get("System")) {
+        const JsonRef strings = (*data)["Strings"];
+        const std::size_t n = systems->size();
+        for (std::size_t i = 0; i < n; ++i) {
+            std::cout << fmt::format("\tTXV - System({}/{})\n", i + 1, n);
+            std::optional<JsonRef> tree;
+            if (trees && i < trees->size()) tree = present((*trees)[i]);
+            TXV_System chapter(page, (*systems)[i], strings, rscSheet, dstSheet, "System", *this,
+                               sStep, tree);
+            chapter.systemNo = static_cast<int>(i) + 1;
+            chapter.num_system = static_cast<int>(n);
+            chapter.Write();
+            page = chapter.page;
+        }
+    } else if (trees) {
+        std::cout << "\tTXV - Images\n";
+        write_drawing_pages(*this, trees, std::nullopt);
+    }
+    if (writes_cost()) {
+        std::cout << "\tAHU - Cost\n";
+        ChapterCost chapter(page, (*data)["Cost"], std::nullopt, rscSheet, dstSheet,
+                            "CostEstimate", *this, sStep);
+        chapter.Write();
+        page = chapter.page;
+    }
+    make_up_progress(GetProgressCount(), steps_made());
+    return finish_pages();
+}
+
+void TXV_System::Write() {
+    const JsonRef strings = *string_data;
+    const JsonRef titles = strings["Title"];
+    const JsonRef system = *data;
+    const bool water = flag_on(system["bWater"]);
+    const std::string page_title = titles[0].text();
+
+    table_number = 0;
+    title = page_title;
+    write_page_top();
+    write_design_conditions(water);
+    cfg.Qstep(cStep);
+
+    TableOptions at_least_eight;
+    at_least_eight.numMinRow = kMinRows;
+    writeTable(Table(titles[3].text(), "C16:AM18", system["ODU"],
+                     {"ModelName", "CoolCapa", "HeatCapa", "CoolPI", "HeatPI", "ProductCharge",
+                      "AddRef", "Remark"},
+                     text_list(strings["ODU"]), at_least_eight));
+    cfg.Qstep(cStep);
+
+    if (water) {
+        write_table_notes(6, cfg.Style_FS8);
+        turn_page();
+        write_page_top();
+    }
+
+    const auto pipes = system.get("PIPEACC");
+    const ojson no_rows = ojson::array();
+    writeTable(Table(titles[4].text(), "C29:AM31",
+                     pipes ? *pipes : JsonRef(no_rows, system.child_path("PIPEACC")),
+                     {"ModelName", "Diameter", "Length", "ConnBranchPipe", "ExpensionKit",
+                      "ComKit", "ControlKit"},
+                     text_list(strings["PIPEACC"]), at_least_eight));
+    merge_control_kit();
+    if (water) {
+        write_table_notes(18, cfg.Style_FS8);
+    } else {
+        write_table_notes(0, cfg.Style_FS8_AHorL);
+    }
+    cfg.Qstep(cStep);
+    turn_page();
+
+    if (auto valid = present(system.get("ValidProperty"))) {
+        write_validation_page(*this, *valid, titles[5].text(), titles[7].text(), "C53:AM53",
+                              text_list(strings["ValidProperty"]), ValidationNote::MergedTwoRows);
+    }
+    cfg.Qstep(cStep);
+
+    if (Tree) write_tree();
+    cfg.Qstep(cStep);
+}
+
+void TXV_System::write_design_conditions(bool water) {
+    const JsonRef strings = *string_data;
+    const TableTitle table_title(strings["Title"][2].text());
+    const JsonRef rows = (*data)["Design_Conditions"];
+    if (!water) {
+        writeTable(Table(table_title, "C10:AM11", rows,
+                         {"-", "CoolDB", "CoolWB", "CoolRH", "HeatDB", "HeatWB", "HeatRH"},
+                         text_list(strings["Design_Conditions"])));
+        return;
+    }
+    // The heating column shows the heating flow when the record gives one, and
+    // the cooling flow otherwise.
+    ojson copy = rows.raw();
+    if (copy.is_array()) {
+        for (auto& row : copy) {
+            if (row.is_object() && !row.contains("InletHeatLPM") && row.contains("InletCoolLPM"))
+                row["InletHeatLPM"] = row["InletCoolLPM"];
+        }
+    }
+    writeTable(Table(table_title, "C98:AM100", JsonRef(copy, rows.path()),
+                     {"ModelName", "InletCoolTemp", "InletCoolLPM", "OutletCoolTemp",
+                      "InletHeatTemp", "InletHeatLPM", "OutletHeatTemp", "FluidConcentration"},
+                     text_list(strings["Design_Conditions_WaterType"])));
+}
+
+void TXV_System::write_table_notes(int offset, const io::Format* second_style) {
+    const JsonRef list = (*data)["Notes"];
+    const std::vector<std::string> notes = text_list(list);
+    if (notes.size() < 2) list.fail("a TXV system needs at least two notes");
+    const int c = currow;
+    const int row = room_at_or_above_foot(*this, c, c + offset, 3);
+    mySheet.write_merge(row, row + 1, 2, 39, notes[0], cfg.Style_FS8_AVerBWrap);
+    mySheet.write(row + 2, 2, notes[1], second_style);
+    currow = std::max(currow, row + 3);
+}
+
+void TXV_System::merge_control_kit() {
+    if (!table || !table->data || table->data->empty() || mgIdx.empty()) return;
+    const io::CellInput kit = table->data->front().back();
+    if (const auto* text = std::get_if<std::string>(&kit); text && text->empty()) return;
+    const int c1 = mgIdx.back().first;
+    const int c2 = mgIdx.back().second - 1;
+    const std::vector<int> rows = data_written_row;
+    std::size_t start = 0;
+    while (start < rows.size()) {
+        std::size_t end = start + 1;
+        while (end < rows.size() && rows[end] == rows[end - 1] + 1) ++end;
+        for (std::size_t i = start; i < end; ++i) {
+            dstSheet->remove_merged_range(rows[i], c1, rows[i], c2);
+            dstSheet->clear_cell(rows[i], c1);
+        }
+        mySheet.write_merge(rows[start], rows[end - 1], c1, c2, kit, cfg.Style_FS7_B1234_1_ASh);
+        start = end;
+    }
+}
+
+void TXV_System::write_tree() {
+    title = (*string_data)["Title"][6].text();
+    write_page_top();
+    std::cout << "\t\tTree\n";
+    const std::string path = document_path((*Tree)["ImageName"].str());
+    const io::PixelSize size = io::image_size(path);
+    const ImageScale scale = VeltoZ_img_scale({size.width, size.height});
+    io::ImageOptions options;
+    options.x_scale = scale.first;
+    options.y_scale = scale.second;
+    mySheet.add_image(path, rows_in_page * (page - 1) + 8, 2, options);
+    turn_page();
+}
+
+}  // namespace hvac::report
