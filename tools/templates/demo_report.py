@@ -4,7 +4,7 @@ template layout so that they always match the template."""
 import json
 
 from templates import (demo_acs, demo_doas, demo_erv, demo_multi, demo_single,
-                       demo_split_doas, demo_veltoz, report_layout)
+                       demo_split_doas, demo_txv, demo_veltoz, report_layout)
 from templates.heads import texts_of
 from templates.xlsbook import write_if_changed
 
@@ -327,8 +327,8 @@ def document():
         "Multi": demo_multi.family(_cost_multi()),
         "Single": demo_single.single(_cost_single()),
         "ERV": demo_erv.family(_cost_erv()),
-        "TXV": demo_single.txv(),
-        "AHU": dict(demo_single.txv(), Cost=_cost_ahu()),
+        "TXV": demo_txv.txv(),
+        "AHU": demo_txv.ahu(_cost_ahu()),
         "DOAS": demo_doas.doas(),
         "SplitDOAS": dict(demo_split_doas.split_doas(), Cost=_cost_split_doas()),
         "ACS": demo_acs.family(_cost_acs()),

@@ -88,37 +88,3 @@ def single(cost):
         "Cost": cost,
     }
 
-
-def txv():
-    t = lambda rng: _texts("TEMPLATE_VELTOZ_TXV", rng)  # noqa: E731
-    return {
-        "Strings": {
-            "Title": ["TXV System", "", "Design Conditions", "Outdoor Units",
-                      "Pipes and Accessories", "Validation of Properties", "Piping Tree",
-                      "Validation of Properties"],
-            "Design_Conditions": t("C10:AM11"),
-            "Design_Conditions_WaterType": t("C98:AM100"),
-            "ODU": t("C16:AM18"),
-            "PIPEACC": t("C29:AM31"),
-            "ValidProperty": t("C53:AM53"),
-        },
-        "System": [{
-            "SystemName": "AHU-1 (Kitchen make-up air)",
-            "bWater": 0,
-            "Design_Conditions": [
-                {"-": "Outdoor", "CoolDB": 35.0, "CoolWB": 24.0, "CoolRH": 40,
-                 "HeatDB": -5.0, "HeatWB": -6.0, "HeatRH": 80},
-                {"-": "Coil entering", "CoolDB": 30.0, "CoolWB": 22.0, "CoolRH": 50,
-                 "HeatDB": 12.0, "HeatWB": 8.0, "HeatRH": 45},
-            ],
-            "ODU": [{"ModelName": "VZ-H160DX", "CoolCapa": 45.0, "HeatCapa": 50.0,
-                     "CoolPI": 12.1, "HeatPI": 11.8, "ProductCharge": 13.5, "AddRef": 6.2,
-                     "Remark": "TXV kit 45 kW"}],
-            "PIPEACC": [{"ModelName": "AHU coil 45 kW", "Diameter": "15.88 / 28.58",
-                         "Length": 22.0, "ConnBranchPipe": "-", "ExpensionKit": "VZ-TXV450",
-                         "ComKit": "VZ-CK01", "ControlKit": "VZ-CTL02"}],
-            "Notes": ["Notes", "Insulate the suction line up to the coil."],
-        }],
-        "Tree": [{"SystemName": "AHU-1 (Kitchen make-up air)", "Title": "Piping Tree",
-                  "ImageName": "drawings/DOAS-1_Tree.png"}],
-    }

@@ -221,6 +221,14 @@ def write_all(folder):
          [("MX-101", "6.35/9.52", 7.0), ("MX-102", "6.35/12.7", 7.5)], w=1114, h=1560)
     tree(j("DOAS-1_Tree.png"), "Piping tree - DOAS-1", "VZ-H120DX",
          [("DOAS-1", "12.7/28.58", 14.0)], w=1000, h=1300)
+    tree(j("DOAS-2_Tree.png"), "Piping tree - DOAS-2", "VZ-H140DX",
+         [("DOAS-2A", "9.52/15.88", 8.0), ("DOAS-2B", "9.52/15.88", 4.75)], w=1000, h=1300)
+    tree(j("TX-1_Tree.png"), "Piping tree - TX-1 (Server Room)", "VZ-H100DX",
+         [("CRAH-1", "9.52/19.05", 16.35), ("CRAH-2", "9.52/19.05", 12.0)])
+    tree(j("TX-2_Tree.png"), "Piping tree - TX-2 (Archive)", "VZ-W080DX",
+         [("AHU-2", "6.35/12.7", 9.0)])
+    tree(j("AHU-1_Tree.png"), "Piping tree - AHU-1 (Kitchen make-up air)", "VZ-H160DX",
+         [("AHU-1", "15.88/28.58", 22.0)], w=1000, h=1300)
     schematic(j("VZ-1_Schematic.png"), "Schematic - VZ-1", 5000)
     schematic(j("VZ-2_Schematic.png"), "Schematic - VZ-2", 2265)
     odu_detail(j("ODU_Detail.png"))

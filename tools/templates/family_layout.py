@@ -228,7 +228,7 @@ def txv():
             ("Fluid Conc. (%)", 6),
         ], [_t("design conditions, water source",
                ["ModelName", "InletCoolTemp", "InletCoolLPM", "OutletCoolTemp", "InletHeatTemp",
-                "InletCoolLPM", "OutletHeatTemp", "FluidConcentration"],
+                "InletHeatLPM", "OutletHeatTemp", "FluidConcentration"],
                "Strings/Design_Conditions_WaterType")], look="W7"),
     ]
 

@@ -123,8 +123,10 @@ void TXV_System::Write() {
                      text_list(strings["ODU"]), at_least_eight));
     cfg.Qstep(cStep);
 
+    // The second note is left-aligned on both source types: centred in its one
+    // cell it would run under the border column and lose its start.
     if (water) {
-        write_table_notes(6, cfg.Style_FS8);
+        write_table_notes(6);
         turn_page();
         write_page_top();
     }
@@ -137,11 +139,7 @@ void TXV_System::Write() {
                       "ComKit", "ControlKit"},
                      text_list(strings["PIPEACC"]), at_least_eight));
     merge_control_kit();
-    if (water) {
-        write_table_notes(18, cfg.Style_FS8);
-    } else {
-        write_table_notes(0, cfg.Style_FS8_AHorL);
-    }
+    write_table_notes(water ? 18 : 0);
     cfg.Qstep(cStep);
     turn_page();
 
@@ -180,14 +178,14 @@ void TXV_System::write_design_conditions(bool water) {
                      text_list(strings["Design_Conditions_WaterType"])));
 }
 
-void TXV_System::write_table_notes(int offset, const io::Format* second_style) {
+void TXV_System::write_table_notes(int offset) {
     const JsonRef list = (*data)["Notes"];
     const std::vector<std::string> notes = text_list(list);
     if (notes.size() < 2) list.fail("a TXV system needs at least two notes");
     const int c = currow;
     const int row = room_at_or_above_foot(*this, c, c + offset, 3);
     mySheet.write_merge(row, row + 1, 2, 39, notes[0], cfg.Style_FS8_AVerBWrap);
-    mySheet.write(row + 2, 2, notes[1], second_style);
+    mySheet.write(row + 2, 2, notes[1], cfg.Style_FS8_AHorL);
     currow = std::max(currow, row + 3);
 }
 

@@ -36,9 +36,9 @@ class TXV_System : public Chapter {
 
   private:
     void write_design_conditions(bool water);
-    // The two notes under a table: note 0 merged over two rows, note 1 below;
+    // The two notes under a table: note 0 merged over two rows, note 1 below,
     // wanted `offset` rows below the current row.
-    void write_table_notes(int offset, const io::Format* second_style);
+    void write_table_notes(int offset);
     // One control-kit cell over each run of consecutive rows the pipe and
     // accessory table wrote, holding the first row's control kit.
     void merge_control_kit();

@@ -1,0 +1,111 @@
+"""The TXV and AHU subtrees of the sample project: an air-source and a
+water-source TXV system, and an AHU system with its validation page."""
+
+from templates import report_layout
+
+
+def _texts(rng):
+    for h in report_layout.sheets()["TEMPLATE_VELTOZ_TXV"]:
+        if h["range"] == rng:
+            return [c["text"] for c in h["cells"]]
+    raise KeyError(rng)
+
+
+def _strings(page_title):
+    return {
+        "Title": [page_title, "", "Design Conditions", "Outdoor Units",
+                  "Pipes and Accessories", "Validation of Properties", "Piping Tree",
+                  "Validation of Properties"],
+        "Design_Conditions": _texts("C10:AM11"),
+        "Design_Conditions_WaterType": _texts("C98:AM100"),
+        "ODU": _texts("C16:AM18"),
+        "PIPEACC": _texts("C29:AM31"),
+        "ValidProperty": _texts("C53:AM53"),
+    }
+
+
+AIR_CONDITIONS = [
+    {"-": "Outdoor", "CoolDB": 35.0, "CoolWB": 24.0, "CoolRH": 40,
+     "HeatDB": -5.0, "HeatWB": -6.0, "HeatRH": 80},
+    {"-": "Coil entering", "CoolDB": 30.0, "CoolWB": 22.0, "CoolRH": 50,
+     "HeatDB": 12.0, "HeatWB": 8.0, "HeatRH": 45},
+]
+
+
+def txv():
+    return {
+        "Strings": _strings("TXV System"),
+        "System": [{
+            "SystemName": "TX-1 (Server Room)",
+            "bWater": 0,
+            "Design_Conditions": AIR_CONDITIONS,
+            "ODU": [{"ModelName": "VZ-H100DX", "CoolCapa": 28.0, "HeatCapa": 31.5,
+                     "CoolPI": 7.4, "HeatPI": 7.1, "ProductCharge": 9.5, "AddRef": 3.1,
+                     "Remark": "24 h operation"}],
+            "PIPEACC": [
+                {"ModelName": "CRAH coil 14 kW", "Diameter": "9.52 / 19.05", "Length": 16.35,
+                 "ConnBranchPipe": "VZ-Y01", "ExpensionKit": "VZ-TXV140", "ComKit": "VZ-CK01",
+                 "ControlKit": "VZ-CTL02"},
+                {"ModelName": "CRAH coil 14 kW", "Diameter": "9.52 / 19.05", "Length": 12.0,
+                 "ConnBranchPipe": "VZ-Y01", "ExpensionKit": "VZ-TXV140", "ComKit": "VZ-CK01",
+                 "ControlKit": "VZ-CTL02"},
+            ],
+            "Notes": ["Notes", "One control kit serves every coil of the system."],
+        }, {
+            "SystemName": "TX-2 (Archive)",
+            "bWater": 1,
+            "Design_Conditions": [
+                {"ModelName": "VZ-W080DX", "InletCoolTemp": 30.0, "InletCoolLPM": 96.0,
+                 "OutletCoolTemp": 35.0, "InletHeatTemp": 20.0, "InletHeatLPM": 80.0,
+                 "OutletHeatTemp": 16.5, "FluidConcentration": 0},
+            ],
+            "ODU": [{"ModelName": "VZ-W080DX", "CoolCapa": 22.4, "HeatCapa": 25.0,
+                     "CoolPI": 4.9, "HeatPI": 5.2, "ProductCharge": 6.0, "AddRef": 1.4,
+                     "Remark": "Water-source unit"}],
+            "PIPEACC": [
+                {"ModelName": "AHU coil 22 kW", "Diameter": "6.35 / 12.7", "Length": 9.0,
+                 "ConnBranchPipe": "-", "ExpensionKit": "VZ-TXV220", "ComKit": "VZ-CK01",
+                 "ControlKit": "-"},
+            ],
+            "Notes": ["Water loop flow is checked at the unit's inlet.",
+                      "Keep the water loop above 10 °C in heating."],
+        }],
+        "Tree": [
+            {"SystemName": "TX-1 (Server Room)", "Title": "Piping Tree",
+             "ImageName": "drawings/TX-1_Tree.png"},
+            {"SystemName": "TX-2 (Archive)", "Title": "Piping Tree",
+             "ImageName": "drawings/TX-2_Tree.png"},
+        ],
+    }
+
+
+def ahu(cost):
+    return {
+        "Strings": _strings("AHU System"),
+        "System": [{
+            "SystemName": "AHU-1 (Kitchen make-up air)",
+            "bWater": 0,
+            "Design_Conditions": AIR_CONDITIONS,
+            "ODU": [{"ModelName": "VZ-H160DX", "CoolCapa": 45.0, "HeatCapa": 50.0,
+                     "CoolPI": 12.1, "HeatPI": 11.8, "ProductCharge": 13.5, "AddRef": 6.2,
+                     "Remark": "TXV kit 45 kW"}],
+            "PIPEACC": [{"ModelName": "AHU coil 45 kW", "Diameter": "15.88 / 28.58",
+                         "Length": 22.0, "ConnBranchPipe": "-", "ExpensionKit": "VZ-TXV450",
+                         "ComKit": "VZ-CK01", "ControlKit": "VZ-CTL02"}],
+            "Notes": ["Notes", "Insulate the suction line up to the coil."],
+            "ValidProperty": {
+                "Notes": ["Every property is within the limits of the outdoor unit."],
+                "Data": [
+                    ["Piping", "", ""],
+                    ["Total piping length (m)", "≤ 300", 22.0],
+                    ["Longest pipe (m)", "≤ 150", 22.0],
+                    ["Height difference, outdoor above (m)", "≤ 50", 6.0],
+                    [1, "Rows numbered by the design tool are not shown", ""],
+                    ["Coil capacity ratio (%)", "50 - 130", 100],
+                ],
+            },
+        }],
+        "Tree": [{"SystemName": "AHU-1 (Kitchen make-up air)", "Title": "Piping Tree",
+                  "ImageName": "drawings/AHU-1_Tree.png"}],
+        "Cost": cost,
+    }
