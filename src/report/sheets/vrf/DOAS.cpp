@@ -126,24 +126,13 @@ void DOAS::write_pipes_and_branches() {
         auto rows = present(system.get(key));
         return rows ? *rows : JsonRef(no_rows, system.child_path(key));
     };
-    const JsonRef pipes = rows_of("PIPE");
-    const JsonRef branches = rows_of("YBR");
-    TableOptions common_rows;
-    common_rows.numMinRow =
-        static_cast<int>(std::max<std::size_t>({pipes.size(), branches.size(), 5}));
-
-    const int start_row = currow, start_page = page;
-    writeTable(Table(strings["Title"][5].text(), "C34:T34", pipes, {"Index", "Diameter", "Length"},
-                     text_list(strings["PIPE"]), common_rows));
-    const int pipe_row = currow, pipe_page = page;
-    cfg.Qstep(cStep);
-
-    currow = start_row;
-    page = start_page;
-    writeTable(Table(strings["Title"][6].text(), "W34:AM34", branches, {"ModelName", "Quantity"},
-                     text_list(strings["YBR"]), common_rows));
-    currow = std::max(currow, pipe_row);
-    page = std::max(page, pipe_page);
+    // Both tables show as many rows as the longer one, and at least five.
+    writeTablesSideBySide(
+        Table(strings["Title"][5].text(), "C34:T34", rows_of("PIPE"), {"Index", "Diameter", "Length"},
+              text_list(strings["PIPE"])),
+        Table(strings["Title"][6].text(), "W34:AM34", rows_of("YBR"), {"ModelName", "Quantity"},
+              text_list(strings["YBR"])),
+        "", 5, [this] { cfg.Qstep(cStep); });
     cfg.Qstep(cStep);
 }
 

@@ -30,12 +30,6 @@ bool has_cost(const JsonRef& sheet) {
     return cost && !(cost->is_number() && cost->number() == 0);
 }
 
-std::size_t drawn_entries(const std::optional<JsonRef>& list) {
-    std::size_t n = 0;
-    if (list) list->for_each_element([&](std::size_t, const JsonRef& e) { n += !e.is_null(); });
-    return n;
-}
-
 }  // namespace
 
 SheetTXV::SheetTXV(const io::ReadSheet* rscSheet_, io::Worksheet& dstSheet_,
@@ -60,7 +54,7 @@ int SheetTXV::steps_made() const {
     if (auto systems = data->get("System")) {
         made = 5 * static_cast<int>(systems->size());
     } else {
-        made = static_cast<int>(drawn_entries(present(data->get("Tree"))));
+        made = drawing_page_count(present(data->get("Tree")), std::nullopt);
     }
     return made + (writes_cost() ? 7 : 0);
 }
