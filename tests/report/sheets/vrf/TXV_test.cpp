@@ -241,10 +241,8 @@ TEST_F(TXVSheetTest, DocumentFaultsEndTheRunNamingThePathAndWriteNothing) {
          "report.json: TXV.System[0].Notes: a TXV system needs at least two notes"},
         {[](ojson& f) { f["System"][0]["ODU"][0]["CoolCapa"] = ojson::array(); },
          "report.json: TXV.System[0].ODU[0].CoolCapa: expected a number or a text, found array"},
-        {[](ojson& f) {
-             f["System"][0]["ValidProperty"] = {{"Notes", {"n"}}, {"Data", {"row"}}};
-         },
-         "report.json: TXV.System[0].ValidProperty.Data[0]: expected a list of cells"},
+        {[](ojson& f) { f["System"][0]["ValidProperty"] = {{"Notes", ojson::array()}}; },
+         "report.json: TXV.System[0].ValidProperty.Notes: needs at least 1 note"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
