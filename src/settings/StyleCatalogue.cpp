@@ -135,10 +135,11 @@ constexpr StyleRow kCatalogue[] = {
 {"equipment_num2",                             R,      0,  kPlain,                             hC, vC, kNoColour,  kNoColour, kAllThin,                       Wr,     "0.00"},
 {"equipment_num1",                             R,      0,  kPlain,                             hC, vC, kNoColour,  kNoColour, kAllThin,                       Wr,     "0.0"},
 {"equipment_num0",                             R,      0,  kPlain,                             hC, vC, kNoColour,  kNoColour, kAllThin,                       Wr,     "0"},
-{"equipment_grey_text",                        R,      0,  kPlain,                             hC, vC, kNoColour,  kLightGrey, kAllThin,                      Wr,     ""},
-{"equipment_grey_num2",                        R,      0,  kPlain,                             hC, vC, kNoColour,  kLightGrey, kAllThin,                      Wr,     "0.00"},
-{"equipment_grey_num1",                        R,      0,  kPlain,                             hC, vC, kNoColour,  kLightGrey, kAllThin,                      Wr,     "0.0"},
-{"equipment_grey_num0",                        R,      0,  kPlain,                             hC, vC, kNoColour,  kLightGrey, kAllThin,                      Wr,     "0"},
+// Future units: a grey that still reads on paper, where a lighter one fades out.
+{"equipment_grey_text",                        R,      0,  kPlain,                             hC, vC, kNoColour,  kDarkGrey, kAllThin,                       Wr,     ""},
+{"equipment_grey_num2",                        R,      0,  kPlain,                             hC, vC, kNoColour,  kDarkGrey, kAllThin,                       Wr,     "0.00"},
+{"equipment_grey_num1",                        R,      0,  kPlain,                             hC, vC, kNoColour,  kDarkGrey, kAllThin,                       Wr,     "0.0"},
+{"equipment_grey_num0",                        R,      0,  kPlain,                             hC, vC, kNoColour,  kDarkGrey, kAllThin,                       Wr,     "0"},
 {"equipment_note",                             R,      0,  kPlain,                             hC, v_, kNoColour,  kNoColour, kNoBorders,                     NoFlow, ""},
 };
 // clang-format on

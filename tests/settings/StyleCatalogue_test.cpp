@@ -288,7 +288,7 @@ TEST_F(StyleCatalogueTest, FormatsCarryTheirCatalogueAttributes) {
          {.font_name = kRegular,
           .halign = HAlign::Center,
           .valign = VAlign::Center,
-          .font_color = 0xD9D9D9,
+          .font_color = 0x808080,
           .top = kThin,
           .right = kThin,
           .bottom = kThin,

@@ -79,16 +79,58 @@ def sample_value(fmt, group, sub):
     return {"0.00_ ": 2.8, "0.0_ ": 27.0, "0_ ": 1}[fmt]
 
 
-def _width(group, sub):
-    leaf = sub or group
-    if leaf in ("Location", "RoomName", "Type") or "Model" in leaf:
-        return 14
-    if leaf in ("(W x H x D)", "W x H x D"):
-        return 16
-    return 8
+MIN_WIDTH = 5
 
 
-def write_template(path, region):
+def _shown(value, fmt):
+    """A sample value as the program shows it with the column's format."""
+    if value is None:
+        return ""
+    if isinstance(value, str):
+        return value
+    decimals = {"0.00_ ": 2, "0.0_ ": 1, "0_ ": 0}.get(fmt)
+    if decimals is None:
+        return str(value)
+    return f"{value:.{decimals}f}"
+
+
+def fitted_widths(sched, strings, rows, imperial):
+    """Column widths (B on) at which every sample value and head text of the
+    schedule shows without clipping: the program gives the head and data rows
+    one line's height each, so values and sub heads must fit on one line, a
+    head spanning both head rows on two lines broken between words, and a
+    group head within the columns it spans."""
+    from templates.text_width import PADDING, fitting_width, units
+    cols = L.columns(sched)
+    widths = [MIN_WIDTH] * len(cols)
+
+    def text(key):
+        return strings.get(key, key) if strings.get(key, key) is not None else ""
+
+    for c, (group, leaf) in enumerate(cols):
+        fmt = number_formats(group, leaf)[1 if imperial else 0]
+        for row in rows or []:
+            if c < len(row):
+                widths[c] = max(widths[c], fitting_width(_shown(row[c], fmt)))
+    col = 0
+    for h in sched[1]:
+        if isinstance(h, str):
+            widths[col] = max(widths[col], fitting_width(text(h), 2))
+            col += 1
+            continue
+        key, subs = h
+        for i, s in enumerate(subs):
+            widths[col + i] = max(widths[col + i], fitting_width(text(s)))
+        need = units(text(key)) + PADDING
+        span = range(col, col + len(subs))
+        while sum(widths[i] for i in span) < need:
+            narrowest = min(span, key=lambda i: widths[i])
+            widths[narrowest] += 1
+        col += len(subs)
+    return widths
+
+
+def write_template(path, region, doc):
     book = xlwt.Workbook(encoding="utf-8")
     title = style(font=240, bold=True, align=1, fill=22)
     head = style(font=160, bold=True, align=2, wrap=True, fill=22)
@@ -112,8 +154,10 @@ def write_template(path, region):
             for i, s in enumerate(subs):
                 ws.write(3, col + i, label(s), sub)
             col += len(subs)
+        imperial = doc["String"]["RoomLoad"].split()[-1].find("BTU/h") >= 0
+        widths = fitted_widths(sched, doc["String"], _sample_rows(doc, sheet_name), imperial)
         for c, (group, leaf) in enumerate(cols, start=1):
-            ws.col(c).width = 256 * _width(group, leaf) + 160
+            ws.col(c).width = 256 * widths[c - 1] + 160
             for row, fmt in zip((4, 5), number_formats(group, leaf)):
                 ws.write(row, c, sample_value(fmt, group, leaf),
                          style(font=160, align=2, num_format=None if fmt == "@" else fmt))
@@ -121,6 +165,23 @@ def write_template(path, region):
                        "metric projects, row 6 of projects in BTU/h.",
                  style(font=160, italic=True, border=False))
     save_xls(book, path)
+
+
+def _sample_rows(doc, sheet_name):
+    """The rows that the sample document writes on this sheet."""
+    vrf = doc.get("VeltoZ") or {}
+    multi = doc.get("Multi") or {}
+    return {
+        "Velto Z Indoor Unit": vrf.get("IDUTable"),
+        "Velto Z Outdoor Unit - Air": vrf.get("ODUAirTable"),
+        "Velto Z Outdoor Unit - Water": vrf.get("ODUWaterTable"),
+        "HR Box": vrf.get("HRUnitTable"),
+        "Split DOAS": doc.get("SplitDOAS"),
+        "Multi, Single CAC Indoor Unit": multi.get("IDUTable"),
+        "Multi, Single CAC Outdoor Unit": multi.get("ODUTable"),
+        "SINGLE": doc.get("Single"),
+        "ERV": doc.get("ERV"),
+    }[sheet_name]
 
 
 def layout_entries():
@@ -135,9 +196,10 @@ def layout_entries():
 
 
 def write_all(folder):
-    write_template(folder + "/EquipmentSchedule_NA.xls", "NA")
-    write_template(folder + "/EquipmentSchedule.xls", "OTHER")
     from templates import equipment_docs
-    for name, doc in equipment_docs.documents().items():
+    docs = equipment_docs.documents()
+    write_template(folder + "/EquipmentSchedule_NA.xls", "NA", docs["equipment_na.json"])
+    write_template(folder + "/EquipmentSchedule.xls", "OTHER", docs["equipment.json"])
+    for name, doc in docs.items():
         write_if_changed(f"{folder}/{name}",
                          (json.dumps(doc, indent=2, ensure_ascii=False) + "\n").encode("utf-8"))

@@ -162,12 +162,14 @@ std::unique_ptr<EquipmentListSheet> make_writer(const SheetJob& job,
 }
 
 void write_sheet(const SheetJob& job, const JsonRef& strings, double step,
-                 const std::optional<std::string>& region) {
+                 const std::optional<std::string>& region, const std::string& paper_region) {
     std::printf("\t%s\n", job.name.c_str());
     try {
         const io::ReadSheet& template_sheet = cfg.template_book->sheet_by_name(job.name);
         io::Worksheet& sheet = cfg.output->add_worksheet(job.name);
-        make_writer(job, template_sheet, sheet, strings, step, region)->write();
+        auto writer = make_writer(job, template_sheet, sheet, strings, step, region);
+        writer->paper_region = paper_region;
+        writer->write();
     } catch (const Error& e) {
         throw Error(fmt::format("sheet \"{}\": {}", job.name, e.what()));
     }
@@ -197,13 +199,16 @@ void write_schedules(const ojson& document, const std::string& document_path) {
     const SchedulePlan plan(root);
     std::optional<std::string> region;
     if (plan.needs_region()) region = root["REGION"].str();
+    // Without a VRF family the region is optional; it still picks the paper.
+    std::string paper_region;
+    if (auto given = root.get("REGION"); given && given->is_string()) paper_region = given->str();
     const std::size_t rows = plan.row_count();
     const double step = 100.0 / static_cast<double>(rows == 0 ? 1 : rows);
 
     load_template(template_path);
     cfg.get_output_workbook(output_path);
     cfg.output->set_strings_to_numbers(true);
-    for (const SheetJob& job : plan.jobs()) write_sheet(job, strings, step, region);
+    for (const SheetJob& job : plan.jobs()) write_sheet(job, strings, step, region, paper_region);
     cfg.output->close();
 }
 

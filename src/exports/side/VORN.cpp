@@ -212,6 +212,18 @@ void advance(double step) {
     cfg.Qstep(step);
 }
 
+// Every sheet prints its data columns on one page across; the main sheet only
+// those, so the hidden stamp beside them adds no page.
+void set_print_setup(io::Workbook& book, io::Worksheet& main_sheet, std::size_t main_rows) {
+    const int last_col = static_cast<int>(kColumnWidths.size()) - 1;
+    for (const auto& sheet : book.worksheets()) {
+        sheet->set_landscape();
+        sheet->fit_to_pages(1, 0);
+    }
+    main_sheet.set_print_area(0, 0, main_rows == 0 ? 0 : static_cast<int>(main_rows) - 1,
+                              last_col);
+}
+
 // The order-list document, read and checked before anything is written.
 struct OrderList {
     ojson document;
@@ -286,6 +298,7 @@ void run(const std::string& path) {
     }
     main_sheet.set_column_width(0, kLastUnlockedColumn, io::Worksheet::kKeepWidth,
                                 formats.unlocked);
+    set_print_setup(book, main_sheet, root["Values"].size());
     io::Protection everything_allowed = all_permissions();
     main_sheet.protect(cfg.sheet_protection_password, everything_allowed);
     cfg.Qstep(5);

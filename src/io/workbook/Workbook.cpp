@@ -385,6 +385,34 @@ void Worksheet::hide_gridlines() {
     impl_->setup.hide_gridlines = true;
 }
 
+void Worksheet::set_landscape() {
+    impl_->setup.landscape = true;
+}
+
+void Worksheet::fit_to_pages(int width, int height) {
+    if (width < 0 || height < 0 || width > 32767 || height > 32767) {
+        throw Error(file_name_of(owner_.target_path()) + ": sheet \"" + name_ +
+                    "\": cannot fit the print to " + std::to_string(width) + " by " +
+                    std::to_string(height) + " pages");
+    }
+    impl_->setup.fit_pages = std::make_pair(width, height);
+}
+
+void Worksheet::repeat_rows(int first_row, int last_row) {
+    if (first_row > last_row) std::swap(first_row, last_row);
+    check_cell(first_row, 0);
+    check_cell(last_row, 0);
+    impl_->setup.repeat_rows = std::make_pair(first_row, last_row);
+}
+
+void Worksheet::set_print_area(int first_row, int first_col, int last_row, int last_col) {
+    if (first_row > last_row) std::swap(first_row, last_row);
+    if (first_col > last_col) std::swap(first_col, last_col);
+    check_cell(first_row, first_col);
+    check_cell(last_row, last_col);
+    impl_->setup.print_area = MergeRange{first_row, first_col, last_row, last_col};
+}
+
 void Worksheet::set_h_pagebreaks(std::vector<int> rows) {
     for (int row : rows) check_cell(row, 0);
     impl_->setup.h_breaks = std::move(rows);

@@ -163,6 +163,14 @@ class Worksheet {
     void center_horizontally();
     void center_vertically();
     void hide_gridlines();  // on screen and in print
+    void set_landscape();
+    // Scales the print so that it is at most `width` pages wide and `height`
+    // pages high; 0 leaves that direction as long as it needs.
+    void fit_to_pages(int width, int height);
+    // Rows repeated at the top of every printed page (0-based, inclusive).
+    void repeat_rows(int first_row, int last_row);
+    // Only this range is printed (0-based, inclusive).
+    void set_print_area(int first_row, int first_col, int last_row, int last_col);
     void set_h_pagebreaks(std::vector<int> rows);
     void set_v_pagebreaks(std::vector<int> cols);
     void protect(const std::string& password, const Protection& permissions);

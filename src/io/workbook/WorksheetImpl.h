@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <optional>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -53,6 +55,10 @@ struct PageSetup {
     int print_scale = 100;
     double header_margin = 0.3, footer_margin = 0.3;
     bool center_h = false, center_v = false, hide_gridlines = false;
+    bool landscape = false;
+    std::optional<std::pair<int, int>> fit_pages;  // (wide, high)
+    std::optional<std::pair<int, int>> repeat_rows;
+    std::optional<MergeRange> print_area;
     std::vector<int> h_breaks, v_breaks;
     bool is_protected = false;
     std::string password;

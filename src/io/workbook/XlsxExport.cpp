@@ -148,6 +148,10 @@ class Exporter {
              lxw_strerror(err));
     }
 
+    void check(lxw_error err) const {
+        if (err != LXW_NO_ERROR) fail(lxw_strerror(err));
+    }
+
     lxw_format* format(std::uint32_t ref) const { return ref ? formats_[ref - 1] : nullptr; }
 
     void write_sheet(const Worksheet& sheet) {
@@ -192,6 +196,22 @@ class Exporter {
         ws->margin_header = setup.header_margin;
         ws->margin_footer = setup.footer_margin;
         worksheet_set_print_scale(ws, static_cast<std::uint16_t>(setup.print_scale));
+        if (setup.landscape) worksheet_set_landscape(ws);
+        // After the scale, which would switch fitting off again.
+        if (setup.fit_pages) {
+            worksheet_fit_to_pages(ws, static_cast<std::uint16_t>(setup.fit_pages->first),
+                                   static_cast<std::uint16_t>(setup.fit_pages->second));
+        }
+        if (setup.repeat_rows) {
+            check(worksheet_repeat_rows(ws, static_cast<lxw_row_t>(setup.repeat_rows->first),
+                                        static_cast<lxw_row_t>(setup.repeat_rows->second)));
+        }
+        if (const auto& a = setup.print_area) {
+            check(worksheet_print_area(ws, static_cast<lxw_row_t>(a->first_row),
+                                       static_cast<lxw_col_t>(a->first_col),
+                                       static_cast<lxw_row_t>(a->last_row),
+                                       static_cast<lxw_col_t>(a->last_col)));
+        }
         if (setup.center_h) worksheet_center_horizontally(ws);
         if (setup.center_v) worksheet_center_vertically(ws);
         if (setup.hide_gridlines) worksheet_gridlines(ws, LXW_HIDE_ALL_GRIDLINES);

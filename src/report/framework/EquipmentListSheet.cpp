@@ -9,6 +9,7 @@
 
 #include "io/util/A1.h"
 #include "io/util/Error.h"
+#include "report/framework/Paper.h"
 #include "settings/Config.h"
 
 namespace hvac {
@@ -80,6 +81,7 @@ void EquipmentListSheet::write_table(const std::string& head_range,
                                      const std::optional<std::string>& note) {
     CellRange range = parse_a1_range(head_range);
     sheet.hide_gridlines();
+    apply_print_setup(range);
     copy_column_widths();
     write_head(head_range, range, head_keys);
     if (std::all_of(tables.begin(), tables.end(), [](const JsonRef& t) { return t.is_null(); })) {
@@ -102,7 +104,26 @@ void EquipmentListSheet::write_table(const std::string& head_range,
 
     bool write_note = future_rows ? (!future_rows->empty() && note.has_value())
                                   : (note.has_value() && !note->empty());
-    if (write_note) sheet.write(n + 5, 1, *note, cfg.equipment_note);
+    // Centred across the table rather than on column B alone, where a long
+    // note would spill past the sheet's left edge and be cut off in print.
+    if (write_note) {
+        if (range.second.col > 1) {
+            sheet.merge_range(n + 5, 1, n + 5, range.second.col, *note, cfg.equipment_note);
+        } else {
+            sheet.write(n + 5, 1, *note, cfg.equipment_note);
+        }
+    }
+}
+
+void EquipmentListSheet::apply_print_setup(const CellRange& head) {
+    // A schedule is read across its whole width: every column on one page,
+    // as many pages down as the rows need, each under the head.
+    sheet.set_paper(paper_for_region(paper_region));
+    sheet.set_landscape();
+    sheet.set_margins({0.3, 0.3, 0.5, 0.5});
+    sheet.center_horizontally();
+    sheet.fit_to_pages(1, 0);
+    sheet.repeat_rows(head.first.row, head.second.row);
 }
 
 void EquipmentListSheet::copy_column_widths() {

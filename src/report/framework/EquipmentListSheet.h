@@ -76,6 +76,9 @@ class EquipmentListSheet {
     JsonRef string;
     double cStep;
     std::optional<std::string> region;
+    // The document's region, which picks the paper of every schedule, also of
+    // those whose writer gets no `region`.
+    std::string paper_region;
 
   private:
     struct TableRow {
@@ -85,6 +88,7 @@ class EquipmentListSheet {
         bool future = false;
     };
 
+    void apply_print_setup(const CellRange& head);
     void copy_column_widths();
     void write_head(const std::string& head_range, const CellRange& range,
                     const std::vector<std::string>& head_keys);

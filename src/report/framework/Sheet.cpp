@@ -2,6 +2,7 @@
 
 #include "io/image/Image.h"
 #include "report/framework/A1Notation.h"
+#include "report/framework/Paper.h"
 #include "report/framework/ReportData.h"
 #include "settings/Config.h"
 
@@ -26,12 +27,11 @@ Sheet::Sheet(const io::ReadSheet* rscSheet_, io::Worksheet& dstSheet_,
 }
 
 void Sheet::apply_print_setup() {
+    dstSheet->set_paper(paper_for_region(version_region()));
     if (version_region() == "NA") {
-        dstSheet->set_paper(1);
         dstSheet->set_margins({0.2, 0.2, 0.2, 0.2});
         dstSheet->set_print_scale(96);
     } else {
-        dstSheet->set_paper(9);
         dstSheet->set_margins({0.2, 0.2, 0.25, 0.25});
         dstSheet->set_print_scale(100);
     }

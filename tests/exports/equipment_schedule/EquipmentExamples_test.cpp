@@ -4,6 +4,7 @@
 #include "app/RunProgram.h"
 #include "exports/equipment_schedule/EquipmentTestSupport.h"
 #include "io/util/Json.h"
+#include "io/workbook/PackageXml.h"
 #include "io/xlsx/XlsxReader.h"
 
 namespace hvac {
@@ -30,7 +31,36 @@ struct Example {
     const char* document;
     std::vector<std::string> sheets;
     bool outdoor_note;
+    const char* paper;  // of every sheet, by the document's region
 };
+
+// What each sheet's page setup asks of the printer, and the print titles by sheet.
+struct PrintSetup {
+    std::vector<std::string> sheets;  // paper/orientation/fit wide x high per sheet
+    std::map<std::string, std::string> titles;
+};
+
+PrintSetup print_setup(const std::string& xlsx, std::size_t sheet_count) {
+    PackageXml package(xlsx);
+    PrintSetup setup;
+    for (std::size_t i = 1; i <= sheet_count; ++i) {
+        auto ws = package.xml("xl/worksheets/sheet" + std::to_string(i) + ".xml")->child("worksheet");
+        pugi::xml_node page = ws.child("pageSetup");
+        std::string fit = ws.child("sheetPr").child("pageSetUpPr").attribute("fitToPage").value();
+        setup.sheets.push_back(std::string(page.attribute("paperSize").value()) + "/" +
+                               page.attribute("orientation").value() + "/" +
+                               (fit == "1" ? page.attribute("fitToWidth").as_string("1") +
+                                                 std::string("x") +
+                                                 page.attribute("fitToHeight").as_string("1")
+                                           : "no fit"));
+    }
+    auto book = package.xml("xl/workbook.xml")->child("workbook");
+    for (pugi::xml_node name : book.child("definedNames").children("definedName")) {
+        if (std::string(name.attribute("name").value()) == "_xlnm.Print_Titles")
+            setup.titles[name.attribute("localSheetId").value()] = name.child_value();
+    }
+    return setup;
+}
 
 class EquipmentExample : public ::testing::TestWithParam<Example> {};
 
@@ -66,15 +96,30 @@ TEST_P(EquipmentExample, WritesEveryScheduleOfTheDocument) {
     EXPECT_EQ(indoor.cell_value(4 + n - 1, 2).text, idu[future][1].get<std::string>());
     EXPECT_TRUE(indoor.cell_value(4, 4).is_number());
     EXPECT_EQ(indoor.cell_value(n + 5, 1).text, vrf["IDUNote"].get<std::string>());
+    // Centred across the table, not spilling off the sheet's left edge.
+    const int last_col = static_cast<int>(idu[0].size());
+    EXPECT_THAT(indoor.merged_cells(), ::testing::Contains(io::MergedRange{n + 5, n + 6, 1, last_col + 1}));
     SheetLooks looks(out, 1);
-    EXPECT_EQ(looks.font_color("C" + std::to_string(4 + n)), "FFD9D9D9");
-    EXPECT_NE(looks.font_color("C5"), "FFD9D9D9");
+    EXPECT_EQ(looks.font_color("C" + std::to_string(4 + n)), "FF808080");
+    EXPECT_NE(looks.font_color("C5"), "FF808080");
     EXPECT_EQ(looks.row_height(n + 5), 14.25);
 
     const io::ReadSheet& air = book->sheet_by_name("Velto Z Outdoor Unit - Air");
     const int air_rows = static_cast<int>(vrf["ODUAirTable"].size());
     EXPECT_EQ(air.cell_value(air_rows + 5, 1).text,
               example.outdoor_note ? vrf["ODUNote"].get<std::string>() : "");
+
+    // Every schedule prints landscape on the region's paper, all columns on
+    // one page across, under its head rows on every page.
+    PrintSetup setup = print_setup(out, example.sheets.size());
+    const std::string expected = std::string(example.paper) + "/landscape/1x0";
+    for (std::size_t i = 0; i < example.sheets.size(); ++i) {
+        EXPECT_EQ(setup.sheets[i], expected) << example.sheets[i];
+        std::string quoted = "'" + example.sheets[i] + "'!$2:$4";
+        std::string plain = example.sheets[i] + "!$2:$4";
+        EXPECT_THAT(setup.titles[std::to_string(i)], ::testing::AnyOf(quoted, plain))
+            << example.sheets[i];
+    }
 }
 
 const Example kExamplesList[] = {
@@ -82,11 +127,13 @@ const Example kExamplesList[] = {
      {"Velto Z Indoor Unit", "Velto Z Outdoor Unit - Air", "Velto Z Outdoor Unit - Water", "HR Box",
       "Split DOAS", "Multi, Single CAC Indoor Unit", "Multi, Single CAC Outdoor Unit", "SINGLE",
       "ERV"},
-     true},
+     true,
+     "1"},
     {"equipment.json",
      {"Velto Z Indoor Unit", "Velto Z Outdoor Unit - Air", "HR Box", "Split DOAS",
       "Multi, Single CAC Indoor Unit", "Multi, Single CAC Outdoor Unit", "SINGLE", "ERV"},
-     false},
+     false,
+     "9"},
 };
 
 void PrintTo(const Example& e, std::ostream* os) {

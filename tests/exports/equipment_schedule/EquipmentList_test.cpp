@@ -134,9 +134,9 @@ TEST(EquipmentList, IndoorScheduleWithFutureUnitsNumbersFormatsAndLayout) {
     EXPECT_EQ(looks.number_format("D5"), "0.0");
     EXPECT_EQ(looks.number_format("E5"), "0");
     EXPECT_EQ(looks.number_format("F5"), "General");
-    EXPECT_NE(looks.font_color("C7"), "FFD9D9D9");
-    EXPECT_EQ(looks.font_color("C8"), "FFD9D9D9");
-    EXPECT_EQ(looks.font_color("B9"), "FFD9D9D9");
+    EXPECT_NE(looks.font_color("C7"), "FF808080");
+    EXPECT_EQ(looks.font_color("C8"), "FF808080");
+    EXPECT_EQ(looks.font_color("B9"), "FF808080");
     EXPECT_EQ(looks.number_format("C9"), "0.00");
     for (int row = 1; row <= 10; ++row) EXPECT_EQ(looks.row_height(row), 14.25) << row;
     EXPECT_EQ(looks.row_height(11), 0);

@@ -253,6 +253,18 @@ TEST(VORN, SystemsGetSheetsByTypeAndTheWholeNumberColumnMovesToB) {
                     testing::Not(HasSubstr("<sheetProtection")));
     }
 
+    // The main sheet prints its data columns only, so the stamp in J adds no
+    // page; every sheet prints one page across.
+    EXPECT_THAT(package.part("xl/workbook.xml"),
+                HasSubstr("<definedName name=\"_xlnm.Print_Area\" localSheetId=\"0\">"
+                          "Combined!$A$1:$H$2</definedName>"));
+    EXPECT_THAT(package.part("xl/workbook.xml"), testing::Not(HasSubstr("localSheetId=\"1\"")));
+    for (int n = 1; n <= 8; ++n) {
+        const std::string sheet = package.part(fmt::format("xl/worksheets/sheet{}.xml", n));
+        EXPECT_THAT(sheet, HasSubstr("<pageSetUpPr fitToPage=\"1\"/>")) << n;
+        EXPECT_THAT(sheet, HasSubstr("fitToHeight=\"0\"")) << n;
+    }
+
     // 2 main rows + 7 systems of 2 rows: a step of 16/95 per system sheet, then per main row.
     auto v = r.values();
     ASSERT_EQ(v.size(), 1u + 7 + 2 + 1);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
+#include "io/util/Error.h"
 #include "io/workbook/PackageXml.h"
 #include "io/workbook/Workbook.h"
 #include "io/xlsx/XlsxReader.h"
@@ -133,6 +135,42 @@ TEST_F(ExportTest, PageSetupReachesThePackage) {
     for (auto brk : ws.child("rowBreaks").children("brk")) rows.push_back(attr(brk, "id"));
     EXPECT_EQ(rows, (std::vector<std::string>{"44", "88"}));
     EXPECT_EQ(attr(ws.child("colBreaks").child("brk"), "id"), "41");
+}
+
+// Fitting, repeated rows and print areas are what make a wide schedule print
+// on one page across with its head on every page.
+TEST_F(ExportTest, FittingRepeatedRowsAndPrintAreaReachThePackage) {
+    Workbook book(path);
+    Worksheet& wide = book.add_worksheet("Velto Z Indoor Unit");
+    Worksheet& list = book.add_worksheet("VORN");
+    wide.write(0, 0, 1.0);
+    list.write(0, 0, 1.0);
+    wide.set_print_scale(100);
+    wide.set_landscape();
+    wide.fit_to_pages(1, 0);
+    wide.repeat_rows(3, 1);
+    list.set_print_area(0, 0, 20, 7);
+    EXPECT_THROW(list.fit_to_pages(-1, 0), hvac::Error);
+    book.close();
+
+    PackageXml package(path);
+    auto ws = package.xml("xl/worksheets/sheet1.xml")->child("worksheet");
+    EXPECT_EQ(attr(ws.child("sheetPr").child("pageSetUpPr"), "fitToPage"), "1");
+    auto setup = ws.child("pageSetup");
+    EXPECT_EQ(attr(setup, "orientation"), "landscape");
+    EXPECT_EQ(attr(setup, "fitToWidth"), "");  // 1 is the file format's default
+    EXPECT_EQ(attr(setup, "fitToHeight"), "0");
+    auto other = package.xml("xl/worksheets/sheet2.xml")->child("worksheet");
+    EXPECT_EQ(attr(other.child("pageSetup"), "orientation"), "portrait");
+    EXPECT_FALSE(other.child("sheetPr").child("pageSetUpPr"));
+
+    std::map<std::string, std::string> names;
+    auto wb = package.xml("xl/workbook.xml");
+    for (auto name : wb->child("workbook").child("definedNames").children("definedName")) {
+        names[attr(name, "name") + "@" + attr(name, "localSheetId")] = name.child_value();
+    }
+    EXPECT_EQ(names["_xlnm.Print_Titles@0"], "'Velto Z Indoor Unit'!$2:$4");
+    EXPECT_EQ(names["_xlnm.Print_Area@1"], "VORN!$A$1:$H$21");
 }
 
 TEST_F(ExportTest, ProtectionFlagsAndHashedPassword) {
