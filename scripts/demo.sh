@@ -1,48 +1,42 @@
 #!/usr/bin/env bash
-# Builds the program and runs its main job, the project report, headless on the
-# bundled sample project. Until the report command is built, the commands that
-# are built run on their own bundled samples instead.
+# Builds the program alone and runs every bundled sample headless, each
+# writing into the sample's own out/ folder. Extra arguments (such as --pdf)
+# go to every command.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 scripts/install-deps.sh
-scripts/build.sh build
+cmake -S . -B build >/dev/null
+cmake --build build --target hvac-print -j "$(nproc 2>/dev/null || echo 2)"
 exe=build/hvac-print
-available=" $("$exe" --help | sed -n 's/^Commands: //p' | tr -d ',') "
 
-built() { [[ $available == *" $1 "* ]]; }
-
-# run COMMAND INPUT OUTPUT: runs one command and names the workbook it wrote.
+written=()
+# run COMMAND INPUT OUTPUT...: runs one sample and checks that it wrote its workbooks.
 run() {
-    echo "== hvac-print $1 $2 --headless"
-    "$exe" "$1" "$2" --headless
-    if [ ! -e "$3" ]; then
-        echo "demo: $1 reported success but $3 is missing" >&2
-        exit 1
-    fi
-    echo "Workbook written to: $3"
+    local command=$1 input=$2
+    shift 2
+    echo "== hvac-print $command ${input#"$root"/} --headless $*"
+    "$exe" "$command" "$input" --headless "${extra[@]}"
+    for output in "$@"; do
+        if [ ! -e "$output" ]; then
+            echo "demo: $command reported success but $output is missing" >&2
+            exit 1
+        fi
+        written+=("${output#"$root"/}")
+    done
 }
 
-if built report; then
-    run report "$root/examples/demo/report.json" "$root/examples/demo/out/HarborView_Report.xlsx"
-    exit 0
-fi
+extra=("$@")
+ex=$root/examples
+run report "$ex/demo/report.json" "$ex/demo/out/HarborView_Report.xlsx"
+run EquipmentList "$ex/equipment/equipment.json" "$ex/equipment/out/EquipmentSchedule.xlsx"
+run EquipmentList "$ex/equipment/equipment_na.json" "$ex/equipment/out/EquipmentSchedule_NA.xlsx"
+run VORN "$ex/vorn/vorn.json" "$ex/vorn/out/HarborView_VORN.xlsx"
+run VORN "$ex/vorn/vorn_na.json" "$ex/vorn/out/HarborView_VORN_NA.xlsx"
+run ZynNetworkSheet "$ex/network/sites" "$ex/network/out/HarborView_1F_ZynNetworkSheet.xlsx" \
+    "$ex/network/out/HarborView_2F_ZynNetworkSheet.xlsx" \
+    "$ex/network/out/HarborView_Annex_ZynNetworkSheet.xlsx"
 
-ran=0
-if built EquipmentList; then
-    run EquipmentList "$root/examples/equipment/equipment.json" \
-        "$root/examples/equipment/out/EquipmentSchedule.xlsx"
-    ran=1
-fi
-if built VORN; then
-    run VORN "$root/examples/vorn/vorn.json" "$root/examples/vorn/out/HarborView_VORN.xlsx"
-    ran=1
-fi
-if built ZynNetworkSheet; then
-    run ZynNetworkSheet "$root/examples/network/sites" \
-        "$root/examples/network/out/HarborView_1F_ZynNetworkSheet.xlsx"
-    ran=1
-fi
-if [ "$ran" -eq 0 ]; then
-    echo "demo: no command is built yet; the program is at $root/$exe"
-fi
+echo
+echo "The program is $root/$exe. Workbooks written:"
+printf '  %s\n' "${written[@]}"

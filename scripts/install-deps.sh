@@ -9,7 +9,8 @@ packages=(
     libpng-dev libfmt-dev libwxgtk3.2-dev
     libgtest-dev libgmock-dev
     xvfb xauth
-    python3 python3-xlwt python3-openpyxl python3-pil
+    python3 python3-xlwt python3-openpyxl python3-pil python3-jsonschema
+    libreoffice-calc-nogui poppler-utils fonts-crosextra-carlito
 )
 
 missing=()

@@ -9,6 +9,8 @@ namespace {
 bool take_option(const std::string& word, CommandLine& line) {
     if (word == "--headless") {
         line.headless = true;
+    } else if (word == "--pdf") {
+        line.pdf = true;
     } else if (word == "--help") {
         line.help = true;
     } else if (word == "--version") {
@@ -50,7 +52,7 @@ std::string usage_text() {
         commands += (commands.empty() ? "" : ", ") + name;
     }
     if (commands.empty()) commands = "(none built yet)";
-    return "usage: hvac-print COMMAND PATH [debug] [--headless] [--help] [--version]\n"
+    return "usage: hvac-print COMMAND PATH [debug] [--headless] [--pdf] [--help] [--version]\n"
            "\n"
            "Writes the Excel workbooks of the HVAC design tool.\n"
            "\n"
@@ -59,6 +61,7 @@ std::string usage_text() {
            "  debug       open the finished workbook with its default application\n"
            "  --headless  report progress on stderr instead of a window (the default\n"
            "              when no display is available)\n"
+           "  --pdf       also write each workbook as a PDF beside it, through LibreOffice\n"
            "\n"
            "Commands: " +
            commands +

@@ -15,6 +15,7 @@ struct CommandLine {
     std::string path;
     bool debug = false;
     bool headless = false;
+    bool pdf = false;  // also write each workbook as PDF
     bool help = false;
     bool version = false;
     // Set when the words do not make a command line; says what is wrong.

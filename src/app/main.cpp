@@ -9,6 +9,7 @@
 #include "app/CommandTable.h"
 #include "app/GuiRun.h"
 #include "app/HeadlessRun.h"
+#include "app/PdfExport.h"
 #include "settings/Config.h"
 
 namespace {
@@ -47,14 +48,15 @@ int main(int argc, char** argv) {
     if (!line.error.empty()) return usage_error(line.error);
     const MainOperation* operation = find_command(line.command);
     if (!operation) return usage_error("unknown command \"" + line.command + "\"");
+    const MainOperation command = line.pdf ? with_pdf(*operation) : *operation;
 
     hvac::cfg.DEBUG = line.debug;
     auto que = std::make_shared<hvac::ProgressQueue>();
     hvac::cfg.Que = que;
 
     if (!line.headless && display_configured()) {
-        if (auto status = run_gui(argv[0], *operation, line.path, que)) return *status;
+        if (auto status = run_gui(argv[0], command, line.path, que)) return *status;
         std::cerr << "hvac-print: no display could be opened; running headless\n";
     }
-    return run_headless(*operation, line.path, que, std::cerr, isatty(STDERR_FILENO) != 0);
+    return run_headless(command, line.path, que, std::cerr, isatty(STDERR_FILENO) != 0);
 }

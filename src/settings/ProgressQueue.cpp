@@ -1,5 +1,7 @@
 #include "settings/ProgressQueue.h"
 
+#include <utility>
+
 namespace hvac {
 
 void ProgressQueue::put(double value, std::string text) {
@@ -10,7 +12,23 @@ void ProgressQueue::put(double value, std::string text) {
 
 void ProgressQueue::finish() {
     std::lock_guard lock(mutex_);
+    if (holding_) {
+        held_ = true;
+        return;
+    }
     messages_.push_back({100, {}});
+}
+
+void ProgressQueue::hold_completion() {
+    std::lock_guard lock(mutex_);
+    holding_ = true;
+    held_ = false;
+}
+
+bool ProgressQueue::end_hold() {
+    std::lock_guard lock(mutex_);
+    holding_ = false;
+    return std::exchange(held_, false);
 }
 
 std::optional<ProgressMessage> ProgressQueue::try_get() {

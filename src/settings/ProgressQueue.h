@@ -31,9 +31,18 @@ class ProgressQueue {
     // Takes every message queued now, in order.
     std::vector<ProgressMessage> drain();
 
+    // From now on finish() is kept back instead of putting 100, so that
+    // work after the command, such as writing a PDF, ends first.
+    void hold_completion();
+    // Stops holding; returns whether a finish() was kept back. It is
+    // dropped: whoever held it calls finish() when its work is done.
+    bool end_hold();
+
   private:
     std::mutex mutex_;
     std::deque<ProgressMessage> messages_;
+    bool holding_ = false;
+    bool held_ = false;
 };
 
 }  // namespace hvac

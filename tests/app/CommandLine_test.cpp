@@ -46,6 +46,15 @@ TEST(CommandLine, ReadsWordsAndOptions) {
     }
 }
 
+TEST(CommandLine, PdfIsAnOptionThatStandsAnywhere) {
+    EXPECT_TRUE(parse_command_line({"report", "r.json", "--pdf"}).pdf);
+    CommandLine line = parse_command_line({"--pdf", "VORN", "v.json", "debug"});
+    EXPECT_TRUE(line.pdf);
+    EXPECT_EQ(line.path, "v.json");
+    EXPECT_TRUE(line.debug);
+    EXPECT_FALSE(parse_command_line({"report", "r.json"}).pdf);
+}
+
 TEST(CommandLine, HelpAndVersionStandAnywhere) {
     EXPECT_TRUE(parse_command_line({"--help"}).help);
     EXPECT_TRUE(parse_command_line({"report", "x", "--help"}).help);

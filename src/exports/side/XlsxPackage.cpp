@@ -13,6 +13,7 @@
 #include <iterator>
 
 #include "io/util/Error.h"
+#include "io/util/WrittenFiles.h"
 
 namespace hvac::side {
 
@@ -141,6 +142,7 @@ void XlsxPackage::save_as(const std::string& target,
         write_file(temp, bytes_, target);
         apply_replacements(temp, replaced, target);
         std::filesystem::rename(temp, target);
+        written_files::note(target);
     } catch (const std::filesystem::filesystem_error& e) {
         std::error_code ignored;
         std::filesystem::remove(temp, ignored);

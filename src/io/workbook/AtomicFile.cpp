@@ -10,6 +10,7 @@
 
 #include "io/util/Error.h"
 #include "io/util/Paths.h"
+#include "io/util/WrittenFiles.h"
 
 namespace hvac::io {
 
@@ -54,6 +55,7 @@ void AtomicFile::commit() {
     if (std::rename(temp_path_.c_str(), native_path(target_path_).c_str()) != 0)
         fail(target_path_, errno);
     committed_ = true;
+    written_files::note(native_path(target_path_));
 }
 
 }  // namespace hvac::io

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "app/CommandTable.h"
+
+namespace hvac::app {
+
+// How workbooks are converted: the LibreOffice program and the longest time
+// one conversion may take.
+struct PdfConverter {
+    std::string soffice = "soffice";
+    std::chrono::seconds limit{180};
+};
+
+// The converter as the environment sets it: HVAC_SOFFICE names the program,
+// HVAC_PDF_TIMEOUT the time limit in seconds.
+PdfConverter pdf_converter_from_environment();
+
+// Writes each workbook as a PDF of the same name beside it, through LibreOffice
+// in headless mode with a private profile. Each PDF appears whole or not at
+// all; an existing one is replaced only by a complete new one. Throws an Error
+// naming the workbook when LibreOffice is missing, fails or runs out of time.
+void write_pdfs(const std::vector<std::string>& workbooks, const PdfConverter& converter);
+
+// `operation` followed by writing its workbooks as PDFs: its completion is
+// held back until the PDFs are written, and becomes a failure when they
+// cannot be.
+MainOperation with_pdf(MainOperation operation);
+
+}  // namespace hvac::app
