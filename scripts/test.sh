@@ -11,6 +11,8 @@ if [ -x /usr/bin/python3 ] && /usr/bin/python3 -c 'import xlwt, openpyxl, PIL' 2
     && [ -f tools/make_fixtures.py ]; then
     /usr/bin/python3 tools/make_fixtures.py --check
 fi
+# The samples against the published document schemas.
+/usr/bin/python3 tools/check_documents.py
 
 run_ctest() {
     local dir=$1
@@ -21,9 +23,13 @@ run_ctest() {
     fi
 }
 
+# Every document a test runs to completion is kept, then checked against its schema.
+accepted=$(mktemp -d)
+trap 'rm -rf "$accepted"' EXIT
 # The plain build is the optimised one packagers make, so its warnings are caught too.
 scripts/build.sh build -DCMAKE_BUILD_TYPE=Release
-run_ctest build
+HVAC_ACCEPTED_DOCUMENTS=$accepted run_ctest build
+/usr/bin/python3 tools/check_documents.py --accepted "$accepted"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:suppressions=$PWD/scripts/asan.supp
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp

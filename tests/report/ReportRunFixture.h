@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "AcceptedDocuments.h"
 #include "io/util/Json.h"
 #include "io/xlsx/XlsxReader.h"
 #include "report/assembly/WriteReport.h"
@@ -73,7 +74,10 @@ class ReportRunTest : public ::testing::Test {
     }
     std::vector<ProgressMessage> run_path(const std::string& path) {
         WriteReport::Report_Main(path);
-        return cfg.Que->drain();
+        auto messages = cfg.Que->drain();
+        if (!messages.empty() && messages.back().value == 100)
+            testing_support::keep_accepted_document("report", path);
+        return messages;
     }
     void erase_families() {
         for (const char* family : {"VeltoZ", "Multi", "Single", "ERV", "TXV", "AHU", "DOAS",

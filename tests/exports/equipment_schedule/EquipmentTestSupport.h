@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "AcceptedDocuments.h"
 #include "exports/equipment_schedule/EquipmentList.h"
 #include "io/util/Json.h"
 #include "io/workbook/PackageXml.h"
@@ -53,6 +54,7 @@ inline RunResult run_command(const std::filesystem::path& document) {
     EquipmentList::main(document.string());
     RunResult run{cfg.Que->drain()};
     cfg.reset();
+    if (run.ok()) testing_support::keep_accepted_document("equipment", document);
     return run;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "AcceptedDocuments.h"
 #include "exports/side/SideTestSupport.h"
 #include "io/xlsx/XlsxReader.h"
 #include "settings/Config.h"
@@ -65,6 +66,8 @@ struct VornRun {
         cfg.reset();
         VORN::main((folder / "order.json").string());
         messages = cfg.Que->drain();
+        if (!messages.empty() && messages.back().value == 100)
+            testing_support::keep_accepted_document("vorn", folder / "order.json");
         infos = recorder->infos;
         desktop::install(previous);
         return *this;

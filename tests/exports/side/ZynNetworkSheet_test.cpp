@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "AcceptedDocuments.h"
 #include "exports/side/SideTestSupport.h"
 #include "io/xlsx/XlsxReader.h"
 #include "settings/Config.h"
@@ -55,7 +56,14 @@ struct Site {
 std::vector<ProgressMessage> run(const std::string& folder) {
     cfg.reset();
     ZynNetworkSheet::main(folder);
-    return cfg.Que->drain();
+    auto messages = cfg.Que->drain();
+    if (!messages.empty() && messages.back().value == 100 && std::filesystem::is_directory(folder)) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.path().extension() == ".json")
+                testing_support::keep_accepted_document("network", entry.path());
+        }
+    }
+    return messages;
 }
 
 std::vector<double> values_of(const std::vector<ProgressMessage>& messages) {
