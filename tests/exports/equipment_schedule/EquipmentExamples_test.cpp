@@ -44,7 +44,8 @@ PrintSetup print_setup(const std::string& xlsx, std::size_t sheet_count) {
     PackageXml package(xlsx);
     PrintSetup setup;
     for (std::size_t i = 1; i <= sheet_count; ++i) {
-        auto ws = package.xml("xl/worksheets/sheet" + std::to_string(i) + ".xml")->child("worksheet");
+        auto sheet = package.xml("xl/worksheets/sheet" + std::to_string(i) + ".xml");
+        auto ws = sheet->child("worksheet");
         pugi::xml_node page = ws.child("pageSetup");
         std::string fit = ws.child("sheetPr").child("pageSetUpPr").attribute("fitToPage").value();
         setup.sheets.push_back(std::string(page.attribute("paperSize").value()) + "/" +
@@ -54,7 +55,8 @@ PrintSetup print_setup(const std::string& xlsx, std::size_t sheet_count) {
                                                  page.attribute("fitToHeight").as_string("1")
                                            : "no fit"));
     }
-    auto book = package.xml("xl/workbook.xml")->child("workbook");
+    auto workbook = package.xml("xl/workbook.xml");
+    auto book = workbook->child("workbook");
     for (pugi::xml_node name : book.child("definedNames").children("definedName")) {
         if (std::string(name.attribute("name").value()) == "_xlnm.Print_Titles")
             setup.titles[name.attribute("localSheetId").value()] = name.child_value();

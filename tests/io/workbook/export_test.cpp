@@ -154,13 +154,15 @@ TEST_F(ExportTest, FittingRepeatedRowsAndPrintAreaReachThePackage) {
     book.close();
 
     PackageXml package(path);
-    auto ws = package.xml("xl/worksheets/sheet1.xml")->child("worksheet");
+    auto sheet1 = package.xml("xl/worksheets/sheet1.xml");
+    auto ws = sheet1->child("worksheet");
     EXPECT_EQ(attr(ws.child("sheetPr").child("pageSetUpPr"), "fitToPage"), "1");
     auto setup = ws.child("pageSetup");
     EXPECT_EQ(attr(setup, "orientation"), "landscape");
     EXPECT_EQ(attr(setup, "fitToWidth"), "");  // 1 is the file format's default
     EXPECT_EQ(attr(setup, "fitToHeight"), "0");
-    auto other = package.xml("xl/worksheets/sheet2.xml")->child("worksheet");
+    auto sheet2 = package.xml("xl/worksheets/sheet2.xml");
+    auto other = sheet2->child("worksheet");
     EXPECT_EQ(attr(other.child("pageSetup"), "orientation"), "portrait");
     EXPECT_FALSE(other.child("sheetPr").child("pageSetUpPr"));
 
