@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -45,7 +46,8 @@ class WithPdf : public ::testing::TestWithParam<PdfCase> {
   protected:
     void SetUp() override {
         cfg.reset();
-        dir = fs::temp_directory_path() / ("hvac_pdf_" + std::string(GetParam().name));
+        dir = fs::temp_directory_path() /
+              ("hvac_pdf_" + std::string(GetParam().name) + "_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir / "out");
         fs::create_directories(dir / "fake");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -15,7 +17,9 @@ namespace fs = std::filesystem;
 // A copy of examples/ in a fresh folder, without whatever earlier runs left in
 // the samples' out/ folders (which ship holding only their .gitkeep).
 inline fs::path fresh_examples(const std::string& name) {
-    fs::path copy = fs::temp_directory_path() / ("hvac_samples_" + name);
+    // The process id keeps two builds' test runs apart.
+    fs::path copy = fs::temp_directory_path() /
+                    ("hvac_samples_" + name + "_" + std::to_string(::getpid()));
     fs::remove_all(copy);
     const fs::path source = fs::path(HVAC_SOURCE_DIR) / "examples";
     for (auto it = fs::recursive_directory_iterator(source);
