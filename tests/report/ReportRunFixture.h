@@ -52,8 +52,11 @@ class ReportRunTest : public ::testing::Test {
         fs::copy_file(demo / "ORVO_HVAC.xls", dir / "ORVO_HVAC.xls");
         fs::copy_file(demo / "report_qnw.bmp", dir / "report_qnw.bmp");
         doc = load_json_file((demo / "report.json").string());
-        // Only what this build writes: the proposal.
+        // The proposal alone; a test switches on what it looks at.
         doc["bUnitCost"] = false;
+        for (const char* item : {"ModelSummary", "Systems", "Tree", "Schematic", "SystemCost"})
+            doc["Common"]["ReportItems"][item] = false;
+        doc["Common"]["ReportItems"]["SystemTypeCost"] = 0;
         doc["Common"]["ReportItems"]["ProjectCost"] = 0;
         doc["Common"]["ReportItems"]["OilTrap"] = false;
         doc["Common"]["isEEVKit"] = 0;

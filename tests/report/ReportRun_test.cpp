@@ -393,22 +393,10 @@ TEST_F(ReportRunTest, OutputThatCannotBeReplacedIsReportedAndKept) {
     EXPECT_TRUE(desktop_->warnings.empty()) << "not a permission problem";
 }
 
-TEST_F(ReportRunTest, FamilySheetNotBuiltYetEndsTheRunNamingIt) {
-    const SheetChoice* missing = nullptr;
+TEST(SheetSelectionTest, EverySelectableSheetHasAWriter) {
     for (const auto& choice : sheet_choices()) {
-        if (!missing && !choice.doc_key.empty() && choice.tab <= 11 &&
-            !find_sheet_factory(choice.tSheet)) {
-            missing = &choice;
-        }
+        EXPECT_TRUE(find_sheet_factory(choice.tSheet)) << choice.output_name;
     }
-    if (!missing) GTEST_SKIP() << "every family sheet is built";
-    erase_families();
-    doc[missing->doc_key] = ojson::object();
-    doc["Common"]["ReportItems"]["ModelSummary"] = true;
-    auto messages = run();
-    EXPECT_EQ(messages.back().text, "report.json: this build cannot write the \"" +
-                                        missing->output_name + "\" sheet yet");
-    EXPECT_FALSE(fs::exists(output()));
 }
 
 TEST_F(ReportRunTest, ReadOnlyOutputIsReportedAsPermissionError) {

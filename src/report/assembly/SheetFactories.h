@@ -16,8 +16,8 @@ using SheetFactory =
     std::function<std::unique_ptr<Sheet>(const io::ReadSheet* rscSheet, io::Worksheet& dstSheet,
                                          std::optional<JsonRef> data, const std::string& tSheet)>;
 
-// The factory of a sheet kind ("Proposal", "VELTO Z", ...), or null when this
-// build cannot write that sheet yet.
+// The factory of a sheet kind ("Proposal", "VELTO Z", ...), or null for a kind
+// that has none.
 SheetFactory find_sheet_factory(const std::string& tSheet);
 
 // Puts a factory in place of the built-in one (or of none) and returns the

@@ -155,7 +155,7 @@ void ReportRun::select_sheets() {
         if (!is_selected(choice, doc)) continue;
         SheetFactory factory = find_sheet_factory(choice.tSheet);
         if (!factory)
-            throw Error("this build cannot write the \"" + choice.output_name + "\" sheet yet");
+            throw Error("no writer is registered for the \"" + choice.output_name + "\" sheet");
         io::Worksheet& worksheet = cfg.output->add_worksheet(choice.output_name);
         const io::ReadSheet& template_sheet =
             cfg.template_book->sheet_by_name(choice.template_sheet);

@@ -72,7 +72,11 @@ inline void write_bmp(const std::string& path, int width, int height, int bits, 
             if (bits == 8) {
                 row.push_back(red_at(y));
             } else {
-                row.insert(row.end(), {0x80, green_at(x), red_at(y)});
+                // Byte by byte: GCC 12 at -O3 misreads an initializer-list insert
+                // into a vector that starts empty as an overflow.
+                row.push_back(0x80);
+                row.push_back(green_at(x));
+                row.push_back(red_at(y));
             }
         }
         row.resize(stride, 0);
