@@ -14,7 +14,8 @@ constexpr const char* kDefaultSheetPassword = "quorbexmingtal";
 
 std::string password_from_environment() {
     const char* env = std::getenv("HVAC_SHEET_PASSWORD");
-    return env ? env : kDefaultSheetPassword;
+    // An empty value is no password: treat it as unset rather than unprotect.
+    return env && *env ? env : kDefaultSheetPassword;
 }
 
 ImageScale fit_scale(std::pair<double, double> size, double box_w, double box_h) {

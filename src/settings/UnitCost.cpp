@@ -42,7 +42,15 @@ class PriceSheet {
 
     const std::string& name() const { return sheet_.name(); }
     int nrows() const { return sheet_.nrows(); }
-    const CellValue& at(int row, int col) const { return sheet_.cell_value(row, col); }
+    const CellValue& at(int row, int col) const {
+        const CellValue& value = sheet_.cell_value(row, col);
+        if (value.empty() && !sheet_.cell_formula(row, col).empty()) {
+            fail(row, col,
+                 "holds a formula without a stored result; open the workbook in Excel and save "
+                 "it so that the result is stored");
+        }
+        return value;
+    }
 
     void require_columns(int columns, std::string_view layout) const {
         if (sheet_.nrows() > kFirstDataRow && sheet_.ncols() < columns) {

@@ -121,6 +121,12 @@ TEST_F(ProjectCostTest, AmountsThatAreNotNumbersEndTheRun) {
          "Multi.Cost.REF[0].AdditionalRef: the refrigerant amount is not a number"},
         {R"({"ACC": [{"ModelName": "A", "Quantity": "many"}]})",
          "Multi.Cost.ACC[0].Quantity: the quantity is not a number"},
+        // Added up, these would overflow a whole number.
+        {R"({"ACC": [{"ModelName": "A", "Quantity": 9223372036854775807},
+                     {"ModelName": "A", "Quantity": 9223372036854775807}]})",
+         "Multi.Cost.ACC[0].Quantity: the quantity is out of range"},
+        {R"({"BDU": [{"ModelName": "B", "Quantity": 1}, {"ModelName": "B", "Quantity": -1e300}]})",
+         "Multi.Cost.BDU[1].Quantity: the quantity is out of range"},
     };
     int n = 0;
     for (const auto& c : cases) {

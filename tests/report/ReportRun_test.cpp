@@ -359,7 +359,11 @@ TEST_F(ReportRunTest, FailuresEndTheRunWithTheirMessageAndLeaveNoFile) {
 TEST_F(ReportRunTest, MissingDocumentHasItsOwnMessage) {
     auto messages = run_path((dir / "absent.json").string());
     EXPECT_EQ(values(messages), (std::vector<double>{-1}));
-    EXPECT_EQ(messages[0].text, "Failed to load data file to print.\n");
+    // The document is looked for before the template beside it.
+    EXPECT_EQ(messages[0].text, "Failed to load data file to print.\n" +
+                                    (dir / "absent.json").string() + ": no such file");
+    auto nowhere = run_path((dir / "no" / "folder" / "report.json").string());
+    EXPECT_EQ(nowhere[0].text.find("ORVO_HVAC"), std::string::npos) << nowhere[0].text;
 }
 
 TEST_F(ReportRunTest, DocumentWithAnyNameFindsTemplateBesideIt) {
@@ -391,6 +395,21 @@ TEST_F(ReportRunTest, OutputThatCannotBeReplacedIsReportedAndKept) {
     EXPECT_TRUE(fs::exists(output() / "inside.txt"));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "out"), fs::directory_iterator()), 1);
     EXPECT_TRUE(desktop_->warnings.empty()) << "not a permission problem";
+}
+
+TEST_F(ReportRunTest, OutputOverAnInputIsRefusedAndTheInputKept) {
+    fs::create_directories(dir / "out");
+    std::ofstream(dir / "out" / "unit prices.xlsx") << "prices";
+    doc["bUnitCost"] = 1;
+    doc["UnitCostTemplate"] = "out/../out/unit prices.xlsx";
+    doc["Common"]["FileName"] = "unit prices";
+    auto messages = run();
+    EXPECT_EQ(messages.back().value, -1);
+    EXPECT_NE(messages.back().text.find("UnitCostTemplate"), std::string::npos)
+        << messages.back().text;
+    std::ifstream in(dir / "out" / "unit prices.xlsx");
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "prices");
 }
 
 TEST(SheetSelectionTest, EverySelectableSheetHasAWriter) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace hvac {
 namespace {
 
@@ -75,6 +77,22 @@ TEST(ImageScale, DoasScalesIgnoreTheSize) {
         EXPECT_EQ(DOAS_recovery_img_scale(size), (ImageScale{0.74, 0.86}));
         EXPECT_EQ(DOAS_fan_img_scale(size), (ImageScale{0.9, 0.9}));
     }
+}
+
+// An empty password would take the protection off; it counts as unset.
+TEST(SheetPassword, EmptyEnvironmentValueCountsAsUnset) {
+    ::unsetenv("HVAC_SHEET_PASSWORD");
+    cfg.reset();
+    const std::string built_in = cfg.sheet_protection_password;
+    ASSERT_FALSE(built_in.empty());
+    ::setenv("HVAC_SHEET_PASSWORD", "", 1);
+    cfg.reset();
+    EXPECT_EQ(cfg.sheet_protection_password, built_in);
+    ::setenv("HVAC_SHEET_PASSWORD", "site secret", 1);
+    cfg.reset();
+    EXPECT_EQ(cfg.sheet_protection_password, "site secret");
+    ::unsetenv("HVAC_SHEET_PASSWORD");
+    cfg.reset();
 }
 
 }  // namespace

@@ -186,8 +186,10 @@ void write_schedules(const ojson& document, const std::string& document_path) {
     const JsonRef root(document);
     if (!root.is_object()) root.fail("the document is not a JSON object");
     const std::string folder = parent_folder(document_path);
-    const std::string output_path = resolve_document_path(folder, root["FilePath"].str());
-    const std::string template_path = resolve_document_path(folder, root["TemplatePath"].str());
+    const std::string output_path = path_member(root["FilePath"], folder);
+    const std::string template_path = path_member(root["TemplatePath"], folder);
+    check_output_is_no_input({"FilePath", output_path},
+                             {{"the document", document_path}, {"TemplatePath", template_path}});
     std::printf("output path : %s\ntemplate path : %s\n", output_path.c_str(),
                 template_path.c_str());
 

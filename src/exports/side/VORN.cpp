@@ -258,8 +258,7 @@ void run(const std::string& path) {
         order.rows_total = row_count(root["Values"]);
         unit_cost = root["bUnitCost"].boolean();
         if (unit_cost)
-            unit_cost_template =
-                resolve_document_path(document_folder, root["UnitCostTemplate"].str());
+            unit_cost_template = path_member(root["UnitCostTemplate"], document_folder);
         if (auto systems = root.get("Values_NA")) {
             order.layout = kPerSystemLayout;
             systems->for_each_element([&](std::size_t, const JsonRef& system) {
@@ -274,6 +273,8 @@ void run(const std::string& path) {
             });
         }
     });
+    check_output_is_no_input({"FileName", order.output_path},
+                             {{"the document", path}, {"UnitCostTemplate", unit_cost_template}});
     if (unit_cost) {
         cfg.is_unit_cost = true;
         cfg.load_unit_cost_template(unit_cost_template);

@@ -11,9 +11,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "io/util/Error.h"
 #include "io/util/WrittenFiles.h"
+#include "io/util/Paths.h"
 
 namespace hvac::side {
 
@@ -91,48 +93,19 @@ void apply_replacements(const std::string& path, const std::map<std::string, std
 }  // namespace
 
 XlsxPackage::XlsxPackage(std::string path) : path_(std::move(path)) {
+    check_input_file(path_);
     bytes_ = read_whole_file(path_);
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(bytes_.data(), bytes_.size(), 0, &error);
-    if (source) {
-        archive_ = zip_open_from_source(source, ZIP_RDONLY, &error);
-        if (!archive_) zip_source_free(source);
-    }
-    if (!archive_) {
-        std::string reason = zip_error_strerror(&error);
-        zip_error_fini(&error);
-        throw Error(fmt::format("{}: not an .xlsx workbook ({})", path_, reason));
-    }
-    zip_error_fini(&error);
+    zip_ = std::make_unique<io::ZipPackage>(bytes_, path_);
 }
 
-XlsxPackage::~XlsxPackage() {
-    if (archive_) zip_discard(archive_);
-}
+XlsxPackage::~XlsxPackage() = default;
 
-bool XlsxPackage::has_part(const std::string& name) const {
-    return zip_name_locate(archive_, name.c_str(), ZIP_FL_NOCASE) >= 0;
-}
+bool XlsxPackage::has_part(const std::string& name) const { return zip_->has(name); }
 
 std::string XlsxPackage::read_part(const std::string& name) const {
-    zip_int64_t index = zip_name_locate(archive_, name.c_str(), ZIP_FL_NOCASE);
-    if (index < 0) throw Error(fmt::format("{}: the package has no part {}", path_, name));
-    zip_stat_t stat;
-    zip_file_t* file = nullptr;
-    if (zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &stat) == 0) {
-        file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
-    }
-    if (!file)
-        throw Error(
-            fmt::format("{}: cannot read part {}: {}", path_, name, zip_strerror(archive_)));
-    std::string content(static_cast<std::size_t>(stat.size), '\0');
-    zip_int64_t got = zip_fread(file, content.data(), content.size());
-    zip_fclose(file);
-    if (got < 0 || static_cast<zip_uint64_t>(got) != stat.size) {
-        throw Error(fmt::format("{}: cannot read part {}", path_, name));
-    }
-    return content;
+    std::optional<std::string> content = zip_->read(name);
+    if (!content) throw Error(fmt::format("{}: the package has no part {}", path_, name));
+    return std::move(*content);
 }
 
 void XlsxPackage::save_as(const std::string& target,

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 
-struct zip;
+#include "io/xlsx/ZipPackage.h"
+
 
 namespace hvac::side {
 
@@ -30,7 +32,7 @@ class XlsxPackage {
   private:
     std::string path_;
     std::string bytes_;  // the source archive; libzip reads from it in place
-    struct zip* archive_ = nullptr;
+    std::unique_ptr<io::ZipPackage> zip_;
 };
 
 }  // namespace hvac::side

@@ -13,6 +13,7 @@
 #include "exports/side/XmlParts.h"
 #include "io/util/A1.h"
 #include "io/util/Error.h"
+#include "io/util/XmlText.h"
 #include "io/xlsx/PartNames.h"
 
 namespace hvac::side {
@@ -57,28 +58,6 @@ std::string sheet_relationship_id(const pugi::xml_node& sheet) {
         if (name.find(':') != std::string_view::npos && ends_with(name, ":id")) return attr.value();
     }
     return {};
-}
-
-// Text as an OOXML string: characters XML cannot carry, and text that would
-// read as such an escape, are written as _xHHHH_.
-std::string escape_xstring(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        auto c = static_cast<unsigned char>(text[i]);
-        bool looks_escaped =
-            c == '_' && i + 6 < text.size() && text[i + 1] == 'x' && text[i + 6] == '_' &&
-            std::all_of(text.begin() + static_cast<long>(i) + 2,
-                        text.begin() + static_cast<long>(i) + 6,
-                        [](char h) { return std::isxdigit(static_cast<unsigned char>(h)); });
-        if (looks_escaped) {
-            out += "_x005F";
-        } else if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
-            out += fmt::format("_x{:04X}_", c);
-            continue;
-        }
-        out += text[i];
-    }
-    return out;
 }
 
 bool needs_preserved_space(const std::string& text) {
@@ -238,7 +217,7 @@ void TemplateSheet::set_value(std::string_view address, const TemplateValue& val
         c.append_attribute("t").set_value("inlineStr");
         pugi::xml_node t = xml::append_child(add("is"), "t");
         if (needs_preserved_space(*text)) t.append_attribute("xml:space").set_value("preserve");
-        t.text().set(escape_xstring(*text).c_str());
+        t.text().set(io::escape_xstring(*text).c_str());
     }
 }
 

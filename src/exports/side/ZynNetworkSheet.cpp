@@ -118,8 +118,7 @@ SheetRequest read_request(const std::filesystem::path& input) {
     try {
         JsonRef root(document);
         SheetRequest request;
-        std::string out_folder =
-            resolve_document_path(input.parent_path().string(), root["2_OutFilePath"].str());
+        std::string out_folder = path_member(root["2_OutFilePath"], input.parent_path().string());
         request.output_path =
             join_path(out_folder, name.substr(0, name.size() - 5) + kOutputSuffix);
         if (root.has(kOutdoor.key)) request.outdoor = device_rows(root, kOutdoor);
@@ -150,8 +149,14 @@ void main(const std::string& folder_argument) {
         if (inputs.empty())
             throw Error(fmt::format("{}: the folder holds no input files (*.json)", folder));
         double step = 95.0 / static_cast<double>(inputs.size());
+        std::vector<NamedPath> read_files{{"the template", template_path}};
+        for (const auto& input : inputs) read_files.push_back({"the input", input.string()});
         for (const auto& input : inputs) {
-            write_workbook(template_path, read_request(input));
+            SheetRequest request = read_request(input);
+            check_output_is_no_input({file_name_of(input.string()) + ": the output",
+                                      request.output_path},
+                                     read_files);
+            write_workbook(template_path, request);
             cfg.Qstep(step);
         }
         fmt::print("saved\n");

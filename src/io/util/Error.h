@@ -12,4 +12,16 @@ public:
     explicit Error(const std::string& message) : std::runtime_error(message) {}
 };
 
+// A file the system refused to create, write or replace, with the system's
+// error number, so that a refused permission can be told from other faults.
+class FileError : public Error {
+public:
+    FileError(const std::string& message, int error_number)
+        : Error(message), error_number_(error_number) {}
+    int error_number() const { return error_number_; }
+
+private:
+    int error_number_;
+};
+
 }  // namespace hvac

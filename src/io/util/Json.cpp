@@ -7,22 +7,82 @@
 #include <sstream>
 
 #include "io/util/Error.h"
+#include "io/util/Paths.h"
 #include "io/util/PyNum.h"
 
 namespace hvac {
 
+namespace {
+
+// How deep objects and arrays may nest. The documents need a handful of
+// levels; the bound keeps the recursive copies and comparisons of a parsed
+// value far from the end of the stack.
+constexpr int kMaxNesting = 256;
+
+// The byte offset where `text` first nests deeper than kMaxNesting, if it does.
+std::optional<std::size_t> too_deep_at(std::string_view text) {
+    int depth = 0;
+    bool in_string = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                in_string = false;
+            }
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxNesting) return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 ojson load_json_file(const std::string& path) {
+    check_input_file(path);
     std::ifstream in(path, std::ios::binary);
     if (!in) throw Error(fmt::format("{}: cannot open the file", path));
     std::ostringstream buffer;
     buffer << in.rdbuf();
+    if (in.bad()) throw Error(fmt::format("{}: cannot read the file", path));
     std::string text = buffer.str();
     if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+    return parse_json_text(text, path);
+}
+
+ojson parse_json_text(std::string_view text, const std::string& path) {
+    if (auto at = too_deep_at(text)) {
+        throw Error(fmt::format("{}: invalid JSON: nested more than {} levels deep at byte {}",
+                                path, kMaxNesting, *at + 1));
+    }
     try {
         return ojson::parse(text);
-    } catch (const ojson::parse_error& e) {
+    } catch (const ojson::exception& e) {
         throw Error(fmt::format("{}: invalid JSON: {}", path, e.what()));
     }
+}
+
+std::string cell_text(const JsonRef& value) {
+    std::string text = value.str();
+    std::size_t characters = 0;
+    for (char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    if (characters > kMaxCellText) {
+        value.fail(fmt::format("text of {} characters; a cell holds at most {}", characters,
+                               kMaxCellText));
+    }
+    return text;
+}
+
+std::string path_member(const JsonRef& member, std::string_view document_folder) {
+    const std::string text = member.str();
+    if (text.empty()) member.fail("empty path");
+    return resolve_document_path(document_folder, text);
 }
 
 const char* json_kind_name(const ojson& value) {

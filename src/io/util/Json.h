@@ -10,8 +10,11 @@ namespace hvac {
 
 using ojson = nlohmann::ordered_json;
 
-// Reads a JSON document as UTF-8 (a byte-order mark is skipped). Errors name the file.
+// Reads a JSON document as UTF-8 (a byte-order mark is skipped). Errors name
+// the file; a document nested deeper than a few hundred levels is refused.
 ojson load_json_file(const std::string& path);
+// The same for text already read; `path` names it in errors.
+ojson parse_json_text(std::string_view text, const std::string& path);
 
 // A typed, checked view of one node of an input document. Every access that
 // fails throws an Error whose text starts with the node's path, for example
@@ -73,5 +76,15 @@ private:
 };
 
 const char* json_kind_name(const ojson& value);
+
+// The most characters one cell holds.
+inline constexpr std::size_t kMaxCellText = 32767;
+// A text that goes into one cell: must be a string of at most kMaxCellText
+// characters; a longer one fails naming the member.
+std::string cell_text(const JsonRef& value);
+
+// A path member of a document, resolved against the document's folder; an
+// empty text fails naming the member ("TemplatePath: empty path").
+std::string path_member(const JsonRef& member, std::string_view document_folder);
 
 }  // namespace hvac

@@ -1,6 +1,10 @@
 #include "io/util/Paths.h"
 
+#include <fmt/format.h>
+
 #include <filesystem>
+
+#include "io/util/Error.h"
 
 namespace hvac {
 
@@ -50,6 +54,40 @@ std::string file_name_of(std::string_view path) {
     std::string p = native_path(path);
     auto pos = p.find_last_of(kSep);
     return pos == std::string::npos ? p : p.substr(pos + 1);
+}
+
+void check_input_file(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path native = fs::u8path(native_path(path));
+    if (fs::is_directory(native, ec)) throw Error(path + ": is a folder, not a file");
+    if (!fs::exists(native, ec)) throw Error(path + ": no such file");
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+    namespace fs = std::filesystem;
+    const fs::path pa(native_path(a)), pb(native_path(b));
+    std::error_code ec;
+    if (fs::exists(pa, ec) && fs::exists(pb, ec)) {
+        bool same = fs::equivalent(pa, pb, ec);
+        if (!ec) return same;
+    }
+    ec.clear();
+    fs::path ca = fs::weakly_canonical(pa, ec);
+    if (ec) ca = fs::absolute(pa, ec).lexically_normal();
+    ec.clear();
+    fs::path cb = fs::weakly_canonical(pb, ec);
+    if (ec) cb = fs::absolute(pb, ec).lexically_normal();
+    return ca == cb;
+}
+
+void check_output_is_no_input(const NamedPath& output, const std::vector<NamedPath>& inputs) {
+    for (const NamedPath& input : inputs) {
+        if (input.path.empty() || !same_file(output.path, input.path)) continue;
+        throw Error(fmt::format("{} \"{}\" is the same file as {} \"{}\"; writing it would "
+                                "replace an input, so nothing was written",
+                                output.what, output.path, input.what, input.path));
+    }
 }
 
 }  // namespace hvac

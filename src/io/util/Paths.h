@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Paths read from documents may use "/" or "\" and may be relative to the
 // document's folder (the design tool passes absolute ones; samples and tests
@@ -25,5 +26,24 @@ bool is_absolute_path(std::string_view path);
 
 // The last component of a path ("a/b/c.json" -> "c.json").
 std::string file_name_of(std::string_view path);
+
+// Throws an Error when `path` is no file that can be read: "<path>: no such
+// file", "<path>: is a folder, not a file".
+void check_input_file(const std::string& path);
+
+// Whether two paths name the same file: the same device and inode when both
+// exist (links, "..", case-folding file systems), otherwise the same absolute
+// path once "." and ".." are resolved.
+bool same_file(const std::string& a, const std::string& b);
+
+// A file a command reads, with what names it ("TemplatePath", "the document").
+struct NamedPath {
+    std::string what;
+    std::string path;
+};
+
+// Throws an Error naming both when `output` is the same file as one of the
+// inputs; called before anything is written, so no input is ever replaced.
+void check_output_is_no_input(const NamedPath& output, const std::vector<NamedPath>& inputs);
 
 }  // namespace hvac

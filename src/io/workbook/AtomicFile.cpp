@@ -19,7 +19,7 @@ namespace {
 std::atomic<unsigned> temp_counter{0};
 
 [[noreturn]] void fail(const std::string& target, int error_number) {
-    throw Error("cannot write " + target + ": " + std::strerror(error_number));
+    throw FileError("cannot write " + target + ": " + std::strerror(error_number), error_number);
 }
 
 }  // namespace
@@ -52,8 +52,12 @@ AtomicFile::~AtomicFile() {
 }
 
 void AtomicFile::commit() {
-    if (std::rename(temp_path_.c_str(), native_path(target_path_).c_str()) != 0)
+    const std::string target = native_path(target_path_);
+    // A read-only target is refused, as Windows refuses to replace it, rather
+    // than replaced behind the user's back.
+    if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0)
         fail(target_path_, errno);
+    if (std::rename(temp_path_.c_str(), target.c_str()) != 0) fail(target_path_, errno);
     committed_ = true;
     written_files::note(native_path(target_path_));
 }

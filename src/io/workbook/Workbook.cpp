@@ -500,6 +500,13 @@ const Format* Workbook::add_format(const FormatSpec& look) {
 void Workbook::close() {
     if (closed_)
         throw Error(file_name_of(target_path_) + ": the workbook has already been written");
+    std::vector<NamedPath> drawings;
+    for (const auto& sheet : sheets_) {
+        for (const Image& image : sheet->images()) {
+            if (image.bytes.empty()) drawings.push_back({"the drawing", image.path});
+        }
+    }
+    check_output_is_no_input({"the output workbook", target_path_}, drawings);
     write_xlsx_atomically(*this);
     closed_ = true;
 }

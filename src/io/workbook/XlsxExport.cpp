@@ -15,6 +15,7 @@
 #include "io/workbook/AtomicFile.h"
 #include "io/util/A1.h"
 #include "io/workbook/EmfEmbedder.h"
+#include "io/util/XmlText.h"
 #include "io/workbook/FormulaValues.h"
 #include "io/workbook/MergeCountPatch.h"
 #include "io/workbook/Workbook.h"
@@ -416,7 +417,8 @@ class Exporter {
             case Slot::Bool:
                 return worksheet_write_boolean(ws, row, col, s.number != 0, f);
             case Slot::String:
-                return worksheet_write_string(ws, row, col, texts.text(s.text_id).c_str(), f);
+                return worksheet_write_string(
+                    ws, row, col, escape_xstring(texts.text(s.text_id)).c_str(), f);
             case Slot::Formula: {
                 const char* formula = texts.text(s.text_id).c_str();
                 auto value = values.value_of_cell(static_cast<int>(row), static_cast<int>(col));

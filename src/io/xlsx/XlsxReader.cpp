@@ -9,6 +9,8 @@
 #include <pugixml.hpp>
 #include <unordered_map>
 
+#include "io/util/XmlText.h"
+#include "io/xlsx/ZipPackage.h"
 #include "io/util/A1.h"
 #include "io/util/Error.h"
 #include "io/xlsx/FileBytes.h"
@@ -17,65 +19,6 @@
 namespace hvac::io {
 
 namespace {
-
-// Far above any workbook part this program reads; stops a zip bomb before it
-// takes the memory.
-constexpr zip_uint64_t kMaxPartSize = 64ull << 20;
-// Deflate cannot expand data by more than about 1032 times, so a part that
-// claims more than this over its compressed size lies about its size.
-constexpr zip_uint64_t kMaxInflation = 1100;
-
-class ZipPackage {
-  public:
-    ZipPackage(const std::vector<std::uint8_t>& bytes, const std::string& name) : name_(name) {
-        zip_error_t error;
-        zip_error_init(&error);
-        zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-        if (source) {
-            archive_ = zip_open_from_source(source, ZIP_RDONLY, &error);
-            if (!archive_) zip_source_free(source);
-        }
-        if (!archive_) {
-            std::string why = zip_error_strerror(&error);
-            zip_error_fini(&error);
-            throw Error(fmt::format("{}: not a readable .xlsx package ({})", name_, why));
-        }
-        zip_error_fini(&error);
-    }
-    ~ZipPackage() {
-        if (archive_) zip_discard(archive_);
-    }
-    ZipPackage(const ZipPackage&) = delete;
-    ZipPackage& operator=(const ZipPackage&) = delete;
-
-    // The part's bytes, or nothing when the package has no such part.
-    std::optional<std::string> read(const std::string& part) const {
-        zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat(archive_, part.c_str(), 0, &st) != 0) return std::nullopt;
-        if (!(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_COMP_SIZE) ||
-            st.size > kMaxPartSize || st.size > st.comp_size * kMaxInflation + 4096) {
-            fail(part, "part is too large or its size is damaged");
-        }
-        zip_file_t* file = zip_fopen_index(archive_, st.index, 0);
-        if (!file) fail(part, "cannot open the part");
-        std::string data(static_cast<std::size_t>(st.size), '\0');
-        zip_int64_t got = data.empty() ? 0 : zip_fread(file, data.data(), data.size());
-        zip_fclose(file);
-        if (got < 0 || static_cast<zip_uint64_t>(got) != st.size) {
-            fail(part, "damaged compressed data");
-        }
-        return data;
-    }
-
-    [[noreturn]] void fail(const std::string& part, const std::string& what) const {
-        throw Error(fmt::format("{}: {}: {}", name_, part, what));
-    }
-
-  private:
-    std::string name_;
-    zip_t* archive_ = nullptr;
-};
 
 // A parsed XML part that remembers its name for messages.
 struct XmlPart {
@@ -168,7 +111,7 @@ std::string string_item_text(const pugi::xml_node& si) {
             text += child(c, "t").child_value();
         }
     }
-    return text;
+    return unescape_xstring(text);
 }
 
 // "B12" -> (11, 1); false for anything else.
@@ -208,7 +151,8 @@ int horizontal_code(std::string_view h) {
 class XlsxParser {
   public:
     XlsxParser(const std::vector<std::uint8_t>& bytes, const std::string& name)
-        : zip_(bytes, name), name_(name), book_(std::make_unique<ReadBook>(name)) {}
+        : zip_(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), name),
+          name_(name), book_(std::make_unique<ReadBook>(name)) {}
 
     std::unique_ptr<ReadBook> parse() {
         std::string workbook_part = find_workbook_part();

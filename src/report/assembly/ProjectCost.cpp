@@ -1,6 +1,7 @@
 #include "report/assembly/ProjectCost.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 
 #include "io/util/PyNum.h"
@@ -40,6 +41,8 @@ constexpr ProjectTable kProjectTables[] = {
 };
 
 using Gathered = std::vector<JsonRef>;
+
+constexpr double kMaxQuantity = 1e12;
 
 double number_of(const JsonRef& value, const char* what) {
     auto n = read_number(value.raw());
@@ -86,8 +89,13 @@ ojson merge_accessories(const Gathered& records) {
     ojson merged = ojson::array();
     for (const Gathered& group : group_by(named, "ModelName")) {
         long long sum = 0;
-        for (const JsonRef& r : group)
-            sum += truncate_toward_zero(number_of(r["Quantity"], "quantity"));
+        for (const JsonRef& r : group) {
+            const JsonRef q = r["Quantity"];
+            const double n = number_of(q, "quantity");
+            // Whole units far beyond any project; the sum can never overflow.
+            if (!(std::fabs(n) <= kMaxQuantity)) q.fail("the quantity is out of range");
+            sum += truncate_toward_zero(n);
+        }
         ojson quantity = group.size() > 1 ? ojson(sum) : group.front()["Quantity"].raw();
         merged.push_back({{"ModelName", group.front()["ModelName"].raw()}, {"Quantity", quantity}});
     }

@@ -1,7 +1,5 @@
 #include "report/assembly/WriteReport.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -33,9 +31,10 @@ class PermissionDenied : public Error {
     std::string path;
 };
 
-bool refused_by_permission(const std::string& path) {
-    if (::access(path.c_str(), W_OK) == 0) return false;
-    return errno == EACCES || errno == EPERM || errno == EROFS;
+// Decided on the error of the failed write itself: a file open in another
+// program, or a folder or file the user may not write.
+bool refused_by_permission(const FileError& e) {
+    return e.error_number() == EACCES || e.error_number() == EPERM;
 }
 
 struct SelectedSheet {
@@ -100,14 +99,16 @@ void ReportRun::run() {
 
 bool ReportRun::load_template_and_document() {
     // The template and the logo lie beside the document.
+    // The document is checked first: a missing document is not a missing template.
+    std::error_code ec;
+    if (!fs::exists(json_path_, ec)) {
+        cfg.put(-1, "Failed to load data file to print.\n" + json_path_ + ": no such file");
+        return false;
+    }
+    check_input_file(json_path_);
     const std::string folder = parent_folder(json_path_);
     set_document_folder(folder);
     cfg.load_template(join_path(folder, ""));
-    std::error_code ec;
-    if (!fs::exists(json_path_, ec)) {
-        cfg.put(-1, "Failed to load data file to print.\n");
-        return false;
-    }
     return true;
 }
 
@@ -121,9 +122,17 @@ void ReportRun::read_document() {
     project_path_ = document_path(common()["ProjectPath"].str());
     output_path_ = join_path(project_path_, common()["FileName"].str() + ".xlsx");
     std::cout << "output file: " << output_path_ << '\n';
-    if (flag_on(doc["bUnitCost"])) {
+    const bool unit_cost = flag_on(doc["bUnitCost"]);
+    const std::string unit_cost_template =
+        unit_cost ? path_member(doc["UnitCostTemplate"], parent_folder(json_path_)) : std::string();
+    check_output_is_no_input({"Common.FileName", output_path_},
+                             {{"the document", json_path_},
+                              {"the template", cfg.template_path},
+                              {"the logo", cfg.qnw_image_path},
+                              {"UnitCostTemplate", unit_cost_template}});
+    if (unit_cost) {
         cfg.is_unit_cost = true;
-        cfg.load_unit_cost_template(document_path(doc["UnitCostTemplate"].str()));
+        cfg.load_unit_cost_template(unit_cost_template);
     }
     cfg.put(11);
     const std::string region = version_region();
@@ -207,14 +216,10 @@ std::string ReportRun::information_text() const {
 }
 
 void ReportRun::close_workbook() {
-    std::error_code ec;
-    if (fs::exists(output_path_, ec) && refused_by_permission(output_path_))
-        throw PermissionDenied(output_path_);
     try {
         cfg.output->close();
-    } catch (const Error&) {
-        if (refused_by_permission(parent_folder(output_path_)))
-            throw PermissionDenied(output_path_);
+    } catch (const FileError& e) {
+        if (refused_by_permission(e)) throw PermissionDenied(output_path_);
         throw;
     }
 }

@@ -224,9 +224,12 @@ void EquipmentListSheet::write_value(int row, int col, const ojson& value, const
         case ojson::value_t::number_float:
             sheet.write_number(row, col, value.get<double>(), format);
             return;
-        case ojson::value_t::string:
-            sheet.write(row, col, value.get_ref<const std::string&>(), format);
+        case ojson::value_t::string: {
+            JsonRef where(value,
+                          fmt::format("{}[{}]", source.table->index_path(source.index), col - 1));
+            sheet.write(row, col, cell_text(where), format);
             return;
+        }
         default: {
             JsonRef where(value,
                           fmt::format("{}[{}]", source.table->index_path(source.index), col - 1));

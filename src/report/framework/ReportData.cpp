@@ -34,7 +34,7 @@ std::string version_region() {
 
 io::CellInput cell_value_of(const JsonRef& value) {
     if (value.is_null()) return std::string();
-    if (value.is_string()) return value.str();
+    if (value.is_string()) return cell_text(value);
     if (value.is_number()) return value.number();
     value.fail(std::string("expected a number or a text, found ") + json_kind_name(value.raw()));
 }

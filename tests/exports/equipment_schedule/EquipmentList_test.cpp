@@ -46,6 +46,26 @@ const io::CellValue& value_at(const io::ReadBook& book, const std::string& sheet
     return book.sheet_by_name(sheet).cell_value(row, col);
 }
 
+// An output naming one of the inputs is refused before anything is written.
+TEST(EquipmentList, OutputOverTheTemplateOrTheDocumentIsRefused) {
+    auto folder = fresh_folder("self_overwrite");
+    std::filesystem::copy_file(data_file("template_other.xls"), folder / "template.xls");
+    const std::string before = read_text(folder / "template.xls");
+    ojson doc = document("template_other.xls", "EU");
+    doc["TemplatePath"] = "template.xls";
+    doc["ERV"] = rows_of(1, 5);
+    for (const char* output : {"./template.xls", "sub/../template.xls"}) {
+        doc["FilePath"] = output;
+        RunResult run = run_document(folder, doc);
+        ASSERT_FALSE(run.ok()) << output;
+        EXPECT_THAT(run.error(), HasSubstr("FilePath")) << output;
+        EXPECT_THAT(run.error(), HasSubstr("TemplatePath")) << output;
+        EXPECT_EQ(read_text(folder / "template.xls"), before) << output;
+    }
+    doc["FilePath"] = "";
+    EXPECT_THAT(run_document(folder, doc).error(), HasSubstr("FilePath: empty path"));
+}
+
 // Texts from the document are data: one starting with "=" is printed as it
 // stands, never turned into a formula.
 TEST(EquipmentList, TextsStartingWithAnEqualsSignStayText) {

@@ -504,7 +504,7 @@ TEST(VORN, FailuresNameTheirCauseAndLeaveAnExistingWorkbookUntouched) {
     side_test::write_text(broken.folder / "order.json", "{\"DirPath\": ");
     EXPECT_THAT(broken.run().messages.back().text, HasSubstr("order.json: invalid JSON"));
     fs::remove(broken.folder / "order.json");
-    EXPECT_THAT(broken.run().messages.back().text, HasSubstr("order.json: cannot open the file"));
+    EXPECT_THAT(broken.run().messages.back().text, HasSubstr("order.json: no such file"));
 }
 
 TEST(VORN, RunsAsACommandOfTheProgram) {

@@ -50,7 +50,7 @@ TEST(XlsxTemplateEditor, WritesValuesAsTheyComeAndReadsBack) {
     sheet.set_value("B7", 12.5);
     sheet.set_value("G7", true);
     sheet.set_value("H9", 3.0);
-    sheet.set_value("A8", std::string(" spaced \x01 _x0041_"));
+    sheet.set_value("A8", std::string(" spaced \x01 _x0041_ Lobby\uFFFF"));
     sheet.set_value("C7", TemplateValue{});  // clears "keep me"
     sheet.set_value("B2", std::string("replaced number"));
     editor.save_as(out.string());
@@ -62,6 +62,7 @@ TEST(XlsxTemplateEditor, WritesValuesAsTheyComeAndReadsBack) {
     EXPECT_EQ(s.cell_value(6, 6), io::CellValue::make_bool(true));
     EXPECT_EQ(s.cell_value(8, 7), io::CellValue::make_number(3));
     EXPECT_TRUE(s.cell_value(6, 2).empty());
+    EXPECT_EQ(s.cell_value(7, 0).text, " spaced \x01 _x0041_ Lobby\uFFFF");
     EXPECT_EQ(s.cell_value(1, 1), io::CellValue::make_text("replaced number"));
     EXPECT_EQ(s.cell_value(5, 0),
               io::CellValue::make_text("NetworkSlotPath"));  // template rows stay
@@ -78,7 +79,7 @@ TEST(XlsxTemplateEditor, WritesValuesAsTheyComeAndReadsBack) {
     EXPECT_THAT(row7, testing::ElementsAre("A7", "B7", "C7", "G7"));
     auto a8 = sheet_data.find_child_by_attribute("row", "r", "8").child("c").child("is").child("t");
     EXPECT_STREQ(a8.attribute("xml:space").value(), "preserve");
-    EXPECT_STREQ(a8.text().get(), " spaced _x0001_ _x005F_x0041_");
+    EXPECT_STREQ(a8.text().get(), " spaced _x0001_ _x005F_x0041_ Lobby_xFFFF_");
     EXPECT_STREQ(doc.child("worksheet").child("dimension").attribute("ref").value(), "A1:H9");
 }
 
@@ -182,6 +183,42 @@ TEST(XlsxTemplateEditor, FailedSaveLeavesTheTargetAsItWas) {
     side_test::write_text(folder / "old.xlsx", "old");
     editor.save_as((folder / "old.xlsx").string());
     EXPECT_EQ(package_parts((folder / "old.xlsx").string()).count(kOduPart), 1u);
+}
+
+// The editor reads parts within the same limits as the .xlsx reader: a sheet
+// part that inflates far past any real template is refused, not read.
+TEST(XlsxTemplateEditor, PartsPastTheSizeLimitAreRefused) {
+    const auto folder = side_test::scratch_folder("editor_bomb");
+    const std::string bomb = (folder / "bomb.xlsx").string();
+    std::filesystem::copy_file(template_path(), bomb,
+                               std::filesystem::copy_options::overwrite_existing);
+    const std::string huge(80u << 20, ' ');
+    int error = 0;
+    zip_t* archive = zip_open(bomb.c_str(), 0, &error);
+    ASSERT_NE(archive, nullptr);
+    for (const auto& [name, content] : side_test::package_parts(template_path())) {
+        if (name.find("worksheets/sheet") == std::string::npos || name.find(".rels") != std::string::npos)
+            continue;
+        zip_source_t* source = zip_source_buffer(archive, huge.data(), huge.size(), 0);
+        zip_file_replace(archive, static_cast<zip_uint64_t>(zip_name_locate(archive, name.c_str(), 0)),
+                         source, 0);
+    }
+    ASSERT_EQ(zip_close(archive), 0);
+    ASSERT_LT(std::filesystem::file_size(bomb), 2u << 20);
+    try {
+        XlsxTemplateEditor editor(bomb);
+        editor.sheet(kOdu);
+        FAIL() << "an 80 MB part was read";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("too large"), std::string::npos) << e.what();
+    }
+    // A folder given for the template says so.
+    try {
+        XlsxTemplateEditor editor(folder.string());
+        FAIL() << "a folder was read";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("is a folder"), std::string::npos) << e.what();
+    }
 }
 
 }  // namespace

@@ -115,4 +115,39 @@ TEST_F(AtomicTest, WorkbookDroppedBeforeCloseWritesNothing) {
     EXPECT_TRUE(folder_entries(dir).empty());
 }
 
+// The system's error travels with the failure, so callers decide on it
+// instead of guessing afterwards.
+TEST_F(AtomicTest, FailuresCarryTheSystemsErrorNumber) {
+    fs::create_directories(target);
+    std::ofstream(target / "inside.txt") << "kept";
+    Workbook book(target.string());
+    book.add_worksheet("Sheet").write(0, 0, 1.0);
+    try {
+        book.close();
+        FAIL() << "a folder was replaced";
+    } catch (const hvac::FileError& e) {
+        EXPECT_TRUE(e.error_number() == EISDIR || e.error_number() == EEXIST ||
+                    e.error_number() == ENOTEMPTY)
+            << e.error_number();
+    }
+    Workbook nowhere((dir / "missing" / "report.xlsx").string());
+    nowhere.add_worksheet("Sheet");
+    try {
+        nowhere.close();
+        FAIL() << "written into a missing folder";
+    } catch (const hvac::FileError& e) {
+        EXPECT_EQ(e.error_number(), ENOENT);
+    }
+}
+
+TEST_F(AtomicTest, ADrawingIsNeverReplacedByTheWorkbook) {
+    const fs::path drawing = dir / "tree.png";
+    fixtures::write_png(drawing.string(), 4, 4);
+    const std::string before = contents(drawing);
+    Workbook book((dir / "." / "tree.png").string());
+    book.add_worksheet("Tree").insert_image(0, 0, drawing.string());
+    EXPECT_NE(close_error(book).find("the drawing"), std::string::npos);
+    EXPECT_EQ(contents(drawing), before);
+}
+
 }  // namespace

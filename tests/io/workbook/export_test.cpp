@@ -71,6 +71,30 @@ TEST_F(ExportTest, CellsMergesAndFormulasReadBack) {
     EXPECT_NE(package.bytes("xl/styles.xml").find("QN스마트체2.0 Regular"), std::string::npos);
 }
 
+// A text with characters XML cannot carry would make a reader drop the rest
+// of the sheet; they are escaped, and the cells after them survive.
+TEST_F(ExportTest, TextsWithCharactersXmlCannotCarryReadBack) {
+    const std::string texts[] = {"Lobby\uFFFF", std::string("bell\x07\x1B", 6), "_x0041_",
+                                 "\xED\xA0\x80 lone"};
+    Workbook book(path);
+    Worksheet& ws = book.add_worksheet("Rooms");
+    int row = 0;
+    for (const auto& text : texts) ws.write(row++, 0, text);
+    ws.write(row, 0, std::string("after"));
+    book.close();
+
+    const std::string part = PackageXml(path).bytes("xl/worksheets/sheet1.xml");
+    for (const char* raw : {"\uFFFF", "\x07", "\x1B", "\xED\xA0\x80"})
+        EXPECT_EQ(part.find(raw), std::string::npos);
+    auto read = read_xlsx(path);
+    const ReadSheet& s = read->sheet_by_name("Rooms");
+    EXPECT_EQ(s.cell_value(0, 0).text, "Lobby\uFFFF");
+    EXPECT_EQ(s.cell_value(1, 0).text, texts[1]);
+    EXPECT_EQ(s.cell_value(2, 0).text, "_x0041_");
+    EXPECT_EQ(s.cell_value(3, 0).text, "\uFFFD lone");
+    EXPECT_EQ(s.cell_value(4, 0).text, "after");
+}
+
 }  // namespace
 
 namespace {

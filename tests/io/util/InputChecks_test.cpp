@@ -1,0 +1,115 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <fstream>
+
+#include "io/util/Error.h"
+#include "io/util/Json.h"
+#include "io/util/Paths.h"
+
+namespace hvac {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+fs::path fresh_folder(const std::string& name) {
+    fs::path dir = fs::path(HVAC_BINARY_DIR) / "test-output" / "util" / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+void write(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
+
+std::string error_of(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
+TEST(InputChecks, SameFileSeesThroughOtherSpellingsAndLinks) {
+    const fs::path dir = fresh_folder("same_file");
+    write(dir / "template.xls", "t");
+    write(dir / "other.xls", "o");
+    fs::create_hard_link(dir / "template.xls", dir / "hard.xls");
+    fs::create_symlink(dir / "template.xls", dir / "soft.xls");
+    const std::string t = (dir / "template.xls").string();
+    struct Case {
+        std::string other;
+        bool same;
+    };
+    const Case cases[] = {
+        {t, true},
+        {(dir / "sub" / ".." / "template.xls").string(), true},
+        {(dir / "." / "template.xls").string(), true},
+        {(dir / "hard.xls").string(), true},
+        {(dir / "soft.xls").string(), true},
+        {(dir / "other.xls").string(), false},
+        {(dir / "new.xlsx").string(), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(same_file(c.other, t), c.same) << c.other;
+    // Neither exists yet: the resolved paths decide.
+    EXPECT_TRUE(same_file((dir / "a" / ".." / "x.xlsx").string(), (dir / "x.xlsx").string()));
+
+    const std::string message = error_of([&] {
+        check_output_is_no_input({"FilePath", (dir / "soft.xls").string()},
+                                 {{"the document", (dir / "doc.json").string()},
+                                  {"TemplatePath", t}});
+    });
+    EXPECT_THAT(message, HasSubstr("FilePath"));
+    EXPECT_THAT(message, HasSubstr("TemplatePath"));
+    EXPECT_THAT(message, HasSubstr(t));
+    EXPECT_EQ(error_of([&] {
+                  check_output_is_no_input({"FilePath", (dir / "new.xlsx").string()},
+                                           {{"TemplatePath", t}, {"UnitCostTemplate", ""}});
+              }),
+              "no error");
+}
+
+TEST(InputChecks, FoldersMissingFilesAndEmptyPathsAreNamed) {
+    const fs::path dir = fresh_folder("inputs");
+    fs::create_directories(dir / "report.json");
+    struct Case {
+        std::function<void()> action;
+        std::string message;
+    };
+    const ojson doc = {{"TemplatePath", ""}, {"FilePath", "out.xlsx"}};
+    const Case cases[] = {
+        {[&] { load_json_file((dir / "report.json").string()); }, "report.json: is a folder"},
+        {[&] { load_json_file((dir / "none.json").string()); }, "none.json: no such file"},
+        {[&] { check_input_file(dir.string()); }, "is a folder, not a file"},
+        {[&] { path_member(JsonRef(doc)["TemplatePath"], dir.string()); },
+         "TemplatePath: empty path"},
+    };
+    for (const Case& c : cases) EXPECT_THAT(error_of(c.action), HasSubstr(c.message));
+    EXPECT_EQ(path_member(JsonRef(doc)["FilePath"], dir.string()), (dir / "out.xlsx").string());
+}
+
+TEST(InputChecks, DeepNestingIsRefusedWithoutExhaustingTheStack) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    EXPECT_THAT(error_of([&] { parse_json_text(deep, "deep.json"); }),
+                HasSubstr("deep.json: invalid JSON: nested more than"));
+    // Brackets inside texts do not count; a few hundred levels still read.
+    const std::string in_text = "{\"a\": \"" + std::string(1000, '[') + "\\\"[\"}";
+    EXPECT_EQ(parse_json_text(in_text, "t.json")["a"].get<std::string>().size(), 1002u);
+    const std::string fine = std::string(200, '[') + std::string(200, ']');
+    EXPECT_NO_THROW(parse_json_text(fine, "fine.json"));
+}
+
+TEST(InputChecks, CellTextsLongerThanACellHoldsNameTheirMember) {
+    const ojson doc = {{"Rooms", {std::string(32767, 'x'), std::string(32768, 'x'),
+                                  std::string(32767, 'x') + "\xEB\x83\x89"}}};
+    const JsonRef rooms = JsonRef(doc)["Rooms"];
+    EXPECT_EQ(cell_text(rooms[0]).size(), 32767u);
+    EXPECT_THAT(error_of([&] { cell_text(rooms[1]); }), HasSubstr("Rooms[1]: text of 32768"));
+    EXPECT_THAT(error_of([&] { cell_text(rooms[2]); }), HasSubstr("Rooms[2]: text of 32768"));
+}
+
+}  // namespace
+}  // namespace hvac
