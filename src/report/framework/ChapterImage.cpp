@@ -33,25 +33,27 @@ void Chapter_Image::InsertImage() {
 void Chapter_Image::insert_drawing(const JsonRef& drawing, bool is_tree) {
     std::cout << "\t\t" << (is_tree ? "Tree - System" : "Schematic - System")
               << (data ? (*data)["SystemName"].text() : std::string()) << '\n';
-    if (is_tree) {
-        // A drawing page has no notes at its bottom.
-        Notes.reset();
-        set_writable_row_range();
-    }
-    title = drawing["Title"].text();
-    write_page_top();
-    currow -= 1;
+    write_drawing_page(*this, drawing);
+    cfg.Qstep(cStep);
+}
+
+void write_drawing_page(Chapter& chapter, const JsonRef& drawing) {
+    // A drawing page has no notes at its bottom.
+    chapter.Notes.reset();
+    chapter.set_writable_row_range();
+    chapter.title = drawing["Title"].text();
+    chapter.write_page_top();
+    chapter.currow -= 1;
     const std::string path = document_path(drawing["ImageName"].str());
     const io::PixelSize size = io::image_size(path);
     const std::pair<double, double> pixels(size.width, size.height);
-    const ImageScale scale =
-        mySheet.tSheet == "MULTI" ? Multi_img_scale(pixels) : VeltoZ_img_scale(pixels);
+    const ImageScale scale = chapter.mySheet.tSheet == "MULTI" ? Multi_img_scale(pixels)
+                                                               : VeltoZ_img_scale(pixels);
     io::ImageOptions options;
     options.x_scale = scale.first;
     options.y_scale = scale.second;
-    mySheet.add_image(path, currow, 2, options);
-    cfg.Qstep(cStep);
-    turn_page();
+    chapter.mySheet.add_image(path, chapter.currow, 2, options);
+    chapter.turn_page();
 }
 
 void write_drawing_pages(Sheet& sheet, std::optional<JsonRef> trees,

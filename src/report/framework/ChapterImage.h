@@ -21,6 +21,10 @@ class Chapter_Image : public Chapter {
     void insert_drawing(const JsonRef& drawing, bool is_tree);
 };
 
+// One drawing on a page of its own, under a page top without notes, scaled to
+// fit the page; leaves the chapter on the next page. Takes no progress step.
+void write_drawing_page(Chapter& chapter, const JsonRef& drawing);
+
 // The drawing pages of a family sheet: for every system (the longer of the two
 // lists) its tree and schematic, numbered i + 1 of the count. Starts on the
 // sheet's page and leaves it one past the last drawing page.

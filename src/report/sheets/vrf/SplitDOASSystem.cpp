@@ -7,6 +7,7 @@
 
 #include "io/image/Image.h"
 #include "io/util/Error.h"
+#include "report/framework/ChapterImage.h"
 #include "report/framework/CostTable.h"
 #include "report/framework/ReportData.h"
 #include "report/framework/SystemBlocks.h"
@@ -327,19 +328,7 @@ void SplitDOASSystem::write_recovery_pages(const JsonRef& doas) {
 
 void SplitDOASSystem::write_drawing(const JsonRef& entry, const char* trace) {
     std::cout << "\t\t" << trace << '\n';
-    Notes.reset();
-    set_writable_row_range();
-    title = entry["Title"].text();
-    write_page_top();
-    currow -= 1;
-    const std::string path = document_path(entry["ImageName"].str());
-    const io::PixelSize size = io::image_size(path);
-    const ImageScale scale = VeltoZ_img_scale({size.width, size.height});
-    io::ImageOptions options;
-    options.x_scale = scale.first;
-    options.y_scale = scale.second;
-    mySheet.add_image(path, currow, 2, options);
-    turn_page();
+    write_drawing_page(*this, entry);
 }
 
 }  // namespace hvac::report

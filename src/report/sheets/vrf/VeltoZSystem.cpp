@@ -6,6 +6,7 @@
 
 #include "io/image/Image.h"
 #include "io/util/Error.h"
+#include "report/framework/ChapterImage.h"
 #include "report/framework/ReportData.h"
 #include "report/framework/SystemBlocks.h"
 #include "report/sheets/vrf/VeltoZ.h"
@@ -310,19 +311,7 @@ void VeltoZ_System::write_min_room_area(const JsonRef& block) {
 
 void VeltoZ_System::write_tree(const JsonRef& entry) {
     std::cout << "\t\tTree\n";
-    Notes.reset();
-    set_writable_row_range();
-    title = entry["Title"].text();
-    write_page_top();
-    currow -= 1;
-    const std::string path = document_path(entry["ImageName"].str());
-    const io::PixelSize size = io::image_size(path);
-    const ImageScale scale = VeltoZ_img_scale({size.width, size.height});
-    io::ImageOptions options;
-    options.x_scale = scale.first;
-    options.y_scale = scale.second;
-    mySheet.add_image(path, currow, 2, options);
-    turn_page();
+    write_drawing_page(*this, entry);
     cfg.Qstep(cStep);
 }
 
