@@ -1,5 +1,9 @@
 #include "report/framework/Sheet.h"
 
+#include <fmt/format.h>
+
+#include <iostream>
+
 #include "io/image/Image.h"
 #include "report/framework/A1Notation.h"
 #include "report/framework/Paper.h"
@@ -120,6 +124,10 @@ void Sheet::set_page_breaks() {
 
 void Sheet::make_up_progress(int counted, int made) const {
     if (counted > made) cfg.Qstep((counted - made) * sStep);
+}
+
+void Sheet::trace_system(std::string_view trace, std::size_t i, std::size_t n) {
+    std::cout << fmt::format("\t{}({}/{})\n", trace, i + 1, n);
 }
 
 int Sheet::finish_pages() {

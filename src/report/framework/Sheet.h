@@ -71,8 +71,23 @@ class Sheet {
     // driver expects.
     void make_up_progress(int counted, int made) const;
 
+    // One chapter per system, each starting on the page the last one ended and
+    // told it is system i+1 of n; `make(i)` builds the chapter of system i.
+    template <class Make>
+    void write_systems(std::string_view trace, std::size_t n, Make&& make) {
+        for (std::size_t i = 0; i < n; ++i) {
+            trace_system(trace, i, n);
+            auto chapter = make(i);
+            chapter.systemNo = static_cast<int>(i) + 1;
+            chapter.num_system = static_cast<int>(n);
+            chapter.Write();
+            page = chapter.page;
+        }
+    }
+
   private:
     void apply_print_setup();
+    static void trace_system(std::string_view trace, std::size_t i, std::size_t n);
 };
 
 }  // namespace hvac::report

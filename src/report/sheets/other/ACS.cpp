@@ -56,15 +56,9 @@ int SheetACS::Write_chapters() {
         page = chapter.page;
     }
     if (auto systems = present_member(data, "System")) {
-        const std::size_t count = systems->size();
-        systems->for_each_element([&](std::size_t i, const JsonRef& system) {
-            std::cout << fmt::format("\tACS - System({}/{})\n", i + 1, count);
-            ACS_System chapter(page, system, std::nullopt, rscSheet, dstSheet, "System", *this,
-                               sStep);
-            chapter.systemNo = static_cast<int>(i) + 1;
-            chapter.num_system = static_cast<int>(count);
-            chapter.Write();
-            page = chapter.page;
+        write_systems("ACS - System", systems->size(), [&](std::size_t i) {
+            return ACS_System(page, (*systems)[i], std::nullopt, rscSheet, dstSheet, "System",
+                              *this, sStep);
         });
     }
     if (auto analysis = present_member(data, "Analysis")) {

@@ -8,6 +8,7 @@
 #include "io/util/Error.h"
 #include "report/framework/CostTable.h"
 #include "report/framework/ReportData.h"
+#include "report/framework/TitleText.h"
 #include "settings/Config.h"
 
 namespace hvac::report {
@@ -25,17 +26,6 @@ std::optional<JsonRef> cost_of(const std::optional<JsonRef>& sheet_data) {
     auto cost = present_member(sheet_data, "Cost");
     if (!cost || !cost->is_object()) return std::nullopt;
     return cost;
-}
-
-// A title text less its leading number ("1. Units" -> "Units"): the first
-// three characters, counted as characters, not bytes.
-std::string without_number(const std::string& title) {
-    std::size_t pos = 0;
-    for (int n = 0; n < 3 && pos < title.size(); ++n) {
-        ++pos;
-        while (pos < title.size() && (static_cast<unsigned char>(title[pos]) & 0xC0) == 0x80) ++pos;
-    }
-    return title.substr(pos);
 }
 
 TableOptions column_form() {
@@ -74,15 +64,9 @@ int SheetERV::Write_chapters() {
         page = chapter.page;
     }
     if (auto systems = present_member(data, "System")) {
-        const std::size_t count = systems->size();
-        systems->for_each_element([&](std::size_t i, const JsonRef& system) {
-            std::cout << fmt::format("\tERV-System({}/{})\n", i + 1, count);
-            ERV_System chapter(page, system, std::nullopt, rscSheet, dstSheet, "System", *this,
-                               sStep);
-            chapter.systemNo = static_cast<int>(i) + 1;
-            chapter.num_system = static_cast<int>(count);
-            chapter.Write();
-            page = chapter.page;
+        write_systems("ERV-System", systems->size(), [&](std::size_t i) {
+            return ERV_System(page, (*systems)[i], std::nullopt, rscSheet, dstSheet, "System",
+                              *this, sStep);
         });
     }
     if (auto cost = cost_of(data)) {
@@ -109,12 +93,12 @@ void ERV_Summary::Write() {
     TableOptions units;
     units.numMinRow = 23;
     units.total = std::vector<std::string>{"Quantity"};
-    writeTable(Table(without_number(titles[0].text()), "C8:AM8", present_member(data, "Units"),
+    writeTable(Table(title_less(titles[0].text(), 3), "C8:AM8", present_member(data, "Units"),
                      {"ModelName", "Quantity", "Description"}, text_list(strings["Units"]), units));
     cfg.Qstep(cStep);
     TableOptions accessories;
     accessories.numMinRow = 7;
-    writeTable(Table(without_number(titles[1].text()), "C36:AM36", present_member(data, "ACC"),
+    writeTable(Table(title_less(titles[1].text(), 3), "C36:AM36", present_member(data, "ACC"),
                      {"Index", "ModelName", "Quantity", "Description"}, text_list(strings["ACC"]),
                      accessories));
     cfg.Qstep(cStep);
@@ -162,7 +146,7 @@ void ERV_System::Write() {
     title = summary["Title"].text();
     write_page_top();
     use_system_notes();
-    writeTable(Table(without_number(strings["Title"][0].text()), "C54:AM55",
+    writeTable(Table(title_less(strings["Title"][0].text(), 3), "C54:AM55",
                      present_member(summary, "DesignConditions1"),
                      {"-", "CoolDB", "CoolWB", "CoolRH", "HeatDB", "HeatWB", "HeatRH"},
                      text_list(strings["Design_Conditions1"])),
@@ -232,7 +216,7 @@ void ERV_System::write_unit_data_na(const JsonRef& summary, const JsonRef& strin
 
 void ERV_System::write_unit_data(const JsonRef& summary, const JsonRef& strings) {
     writeTable(Table(
-        without_number(strings["Title"][1].text()), "C63:AM64", present_member(summary, "ERV"),
+        title_less(strings["Title"][1].text(), 3), "C63:AM64", present_member(summary, "ERV"),
         {"ModelName", "CoolTempExEff", "HeatTempExEff", "CoolEntExEff", "HeatEntExEff", "Quantity"},
         text_list(strings["ERV"]), column_form()));
     cfg.Qstep(cStep);
@@ -243,7 +227,7 @@ void ERV_System::write_unit_data(const JsonRef& summary, const JsonRef& strings)
 
 void ERV_System::write_simulation(const JsonRef& summary, const JsonRef& strings) {
     const std::string table_case = page_bottom_case();
-    writeTable(Table(without_number(strings["Title"][2].text()), "C68:AM68",
+    writeTable(Table(title_less(strings["Title"][2].text(), 3), "C68:AM68",
                      present_member(summary, "SimResults1"), {"RowName", "Summer", "Winter"},
                      text_list(strings["SimResults1"]), column_form()),
                table_case);

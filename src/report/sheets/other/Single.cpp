@@ -67,15 +67,10 @@ int SheetSingle::Write_chapters() {
         const std::size_t n = sets->size();
         std::optional<JsonRef> strings;
         if (n > 0) strings = single["Strings"];
-        for (std::size_t i = 0; i < n; ++i) {
-            std::cout << fmt::format("\tSingle-System({}/{})\n", i + 1, n);
-            Single_System chapter(page, (*sets)[i], strings, rscSheet, dstSheet, "System", *this,
-                                  sStep);
-            chapter.systemNo = static_cast<int>(i) + 1;
-            chapter.num_system = static_cast<int>(n);
-            chapter.Write();
-            page = chapter.page;
-        }
+        write_systems("Single-System", n, [&](std::size_t i) {
+            return Single_System(page, (*sets)[i], strings, rscSheet, dstSheet, "System", *this,
+                                 sStep);
+        });
     }
     if (auto cost = single.get("Cost")) {
         if (sheet_cost_selected()) {

@@ -49,15 +49,10 @@ int SheetDOAS::Write_chapters() {
     if (auto systems = data->get("System")) {
         const JsonRef strings = (*data)["Strings"];
         const std::size_t n = systems->size();
-        for (std::size_t i = 0; i < n; ++i) {
-            std::cout << fmt::format("\tDOAS - System({}/{})\n", i + 1, n);
-            DOAS chapter(page, (*systems)[i], strings, rscSheet, dstSheet, "System", *this, sStep,
-                         tree_of(*data, i));
-            chapter.systemNo = static_cast<int>(i) + 1;
-            chapter.num_system = static_cast<int>(n);
-            chapter.Write();
-            page = chapter.page;
-        }
+        write_systems("DOAS - System", n, [&](std::size_t i) {
+            return DOAS(page, (*systems)[i], strings, rscSheet, dstSheet, "System", *this, sStep,
+                        tree_of(*data, i));
+        });
     }
     make_up_progress(GetProgressCount(), steps_made());
     return finish_pages();

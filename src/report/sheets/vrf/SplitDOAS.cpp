@@ -81,16 +81,11 @@ int SheetSplitDOAS::Write_chapters() {
     const auto schematics = list_of(sheet, "Schematic");
     if (auto systems = list_of(sheet, "System")) {
         const std::size_t n = systems->size();
-        for (std::size_t i = 0; i < n; ++i) {
-            std::cout << fmt::format("\tSplitDOAS - System({}/{})\n", i + 1, n);
+        write_systems("SplitDOAS - System", n, [&](std::size_t i) {
             JsonRef record = (*systems)[i];
-            SplitDOASSystem chapter(page, record, record["Strings"], rscSheet, dstSheet, "System",
-                                    *this, sStep, entry_of(trees, i), entry_of(schematics, i));
-            chapter.systemNo = static_cast<int>(i) + 1;
-            chapter.num_system = static_cast<int>(n);
-            chapter.Write();
-            page = chapter.page;
-        }
+            return SplitDOASSystem(page, record, record["Strings"], rscSheet, dstSheet, "System",
+                                   *this, sStep, entry_of(trees, i), entry_of(schematics, i));
+        });
     } else {
         write_drawing_pages(*this, trees, schematics);
     }

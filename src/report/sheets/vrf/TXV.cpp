@@ -70,17 +70,12 @@ int SheetTXV::Write_chapters() {
     if (auto systems = data->get("System")) {
         const JsonRef strings = (*data)["Strings"];
         const std::size_t n = systems->size();
-        for (std::size_t i = 0; i < n; ++i) {
-            std::cout << fmt::format("\tTXV - System({}/{})\n", i + 1, n);
+        write_systems("TXV - System", n, [&](std::size_t i) {
             std::optional<JsonRef> tree;
             if (trees && i < trees->size()) tree = present((*trees)[i]);
-            TXV_System chapter(page, (*systems)[i], strings, rscSheet, dstSheet, "System", *this,
-                               sStep, tree);
-            chapter.systemNo = static_cast<int>(i) + 1;
-            chapter.num_system = static_cast<int>(n);
-            chapter.Write();
-            page = chapter.page;
-        }
+            return TXV_System(page, (*systems)[i], strings, rscSheet, dstSheet, "System", *this,
+                              sStep, tree);
+        });
     } else if (trees) {
         std::cout << "\tTXV - Images\n";
         write_drawing_pages(*this, trees, std::nullopt);

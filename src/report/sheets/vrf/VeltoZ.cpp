@@ -49,16 +49,10 @@ int SheetVeltoZ::Write_chapters() {
     const auto schematics = sheet_data.get("Schematic");
     if (auto systems = sheet_data.get("System")) {
         const std::size_t n = systems->size();
-        for (std::size_t i = 0; i < n; ++i) {
-            std::cout << fmt::format("\tVELTO Z - System({}/{})\n", i + 1, n);
-            VeltoZ_System chapter(page, (*systems)[i], std::nullopt, rscSheet, dstSheet, "System",
-                                  *this, sStep, drawing_entry(trees, i),
-                                  drawing_entry(schematics, i));
-            chapter.systemNo = static_cast<int>(i) + 1;
-            chapter.num_system = static_cast<int>(n);
-            chapter.Write();
-            page = chapter.page;
-        }
+        write_systems("VELTO Z - System", n, [&](std::size_t i) {
+            return VeltoZ_System(page, (*systems)[i], std::nullopt, rscSheet, dstSheet, "System",
+                                 *this, sStep, drawing_entry(trees, i), drawing_entry(schematics, i));
+        });
     } else {
         std::cout << "\tVELTO Z - Images\n";
         write_drawing_pages(*this, trees, schematics);
