@@ -21,11 +21,6 @@ class CostReportRunTest : public ReportRunTest {
     }
 };
 
-bool has_merge(const io::ReadSheet& sheet, io::MergedRange range) {
-    const auto& m = sheet.merged_cells();
-    return std::find(m.begin(), m.end(), range) != m.end();
-}
-
 TEST_F(CostReportRunTest, DemoReportEndsWithLiveCostEstimateAndPipeSummary) {
     const auto messages = run();
     ASSERT_EQ(failure_text(messages), "<no failure>");

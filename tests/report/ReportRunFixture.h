@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -134,6 +135,11 @@ inline std::string read_text(const io::ReadSheet& sheet, int row, int col) {
         return s;
     }
     return v.text;
+}
+
+inline bool has_merge(const io::ReadSheet& sheet, io::MergedRange range) {
+    const auto& m = sheet.merged_cells();
+    return std::find(m.begin(), m.end(), range) != m.end();
 }
 
 }  // namespace hvac::report::test

@@ -9,11 +9,6 @@
 namespace hvac::report::test {
 namespace {
 
-bool has_merge(const io::ReadSheet& sheet, io::MergedRange range) {
-    const auto& m = sheet.merged_cells();
-    return std::find(m.begin(), m.end(), range) != m.end();
-}
-
 TEST_F(ReportRunTest, ProposalReportHasAllFivePageKinds) {
     auto messages = run();
     EXPECT_EQ(values(messages), (std::vector<double>{11, 12, 13, 14, 15, 99.9, 100}));

@@ -12,11 +12,6 @@ namespace {
 constexpr int kQuantity = 17;
 constexpr int kCostAmount = 15, kCostUnitPrice = 23, kCostTotal = 31;
 
-bool has_merge(const io::ReadSheet& sheet, io::MergedRange range) {
-    const auto& m = sheet.merged_cells();
-    return std::find(m.begin(), m.end(), range) != m.end();
-}
-
 class ERVTest : public FamilyRunTest {
   protected:
     void SetUp() override {

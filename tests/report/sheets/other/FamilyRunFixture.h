@@ -35,6 +35,17 @@ class FamilyRunTest : public ReportRunTest {
         return messages;
     }
     const io::ReadSheet& sheet(const std::string& name) const { return book->sheet_by_name(name); }
+    // The title in row 3 of each page of the sheet.
+    std::vector<std::string> page_titles(const std::string& name) const {
+        const auto& s = sheet(name);
+        std::vector<std::string> titles;
+        for (int row = 3; row < s.nrows(); row += 44) titles.push_back(read_text(s, row, 1));
+        return titles;
+    }
+    // The last value before the run's closing 99.9 and 100.
+    static double last_progress(const std::vector<ProgressMessage>& messages) {
+        return messages[messages.size() - 3].value;
+    }
 
     // Pictures of the sheet's drawing part: (description, row, column) of each anchor.
     struct Picture {

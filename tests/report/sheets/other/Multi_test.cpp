@@ -15,11 +15,6 @@ constexpr const char* kSheet = "MULTI, SINGLE CAC";
 constexpr int kPipeCode = 2, kBranchModel = 25;
 constexpr int kCostAmount = 15, kCostTotal = 31;
 
-bool has_merge(const io::ReadSheet& sheet, io::MergedRange range) {
-    const auto& m = sheet.merged_cells();
-    return std::find(m.begin(), m.end(), range) != m.end();
-}
-
 class MultiTest : public FamilyRunTest {
   protected:
     void SetUp() override {
@@ -31,23 +26,13 @@ class MultiTest : public FamilyRunTest {
     void systems_only(ojson systems) {
         family = {{"System", std::move(systems)}, {"SystemStrings", demo_family["SystemStrings"]}};
     }
-    // The in-page-3 page titles of the sheet's pages.
-    std::vector<std::string> page_titles() const {
-        const auto& s = sheet(kSheet);
-        std::vector<std::string> titles;
-        for (int row = 3; row < s.nrows(); row += 44) titles.push_back(read_text(s, row, 1));
-        return titles;
-    }
-    static double last_progress(const std::vector<ProgressMessage>& messages) {
-        return messages[messages.size() - 3].value;
-    }
 };
 
 TEST_F(MultiTest, DemoSheetWritesEveryPartWithoutOverlapsAndEndsProgressAtItsTotal) {
     auto messages = run_family();
     ASSERT_EQ(failure_text(messages), "<no failure>");
     const auto& s = sheet(kSheet);
-    EXPECT_EQ(page_titles(),
+    EXPECT_EQ(page_titles(kSheet),
               (std::vector<std::string>{"Multi Split - Model Summary", "Multi Split System",
                                         "Validity Check", "Minimum Room Area", "Piping Tree",
                                         "Multi Split System", "Validity Check",
@@ -122,7 +107,7 @@ TEST_F(MultiTest, SystemWithoutConditionsOrPipingKeepsPagesApartAndProgressWhole
     EXPECT_EQ(read_text(s, 43, 19), "1");
     // The outdoor unit table opens page 2; without piping, the validity check
     // still starts on a page of its own.
-    EXPECT_EQ(page_titles(), (std::vector<std::string>{"", "Multi Split System", "Validity Check",
+    EXPECT_EQ(page_titles(kSheet), (std::vector<std::string>{"", "Multi Split System", "Validity Check",
                                                        "Minimum Room Area", "Multi Split System",
                                                        "Validity Check", "Minimum Room Area"}));
     EXPECT_EQ(read_text(s, 44 + 8, 2), "1. Outdoor Unit");
@@ -218,7 +203,7 @@ TEST_F(MultiTest, DrawingsGoToTheirSystemsAndNullEntriesDrawNothing) {
     family["Schematic"][1]["Title"] = "Schematic";
     auto messages = run_family();
     ASSERT_EQ(failure_text(messages), "<no failure>");
-    EXPECT_EQ(page_titles(),
+    EXPECT_EQ(page_titles(kSheet),
               (std::vector<std::string>{"Multi Split System", "Piping Tree", "Multi Split System",
                                         "Schematic"}));
     EXPECT_EQ(pictures_named("MX-1_Tree.png"),
@@ -230,7 +215,7 @@ TEST_F(MultiTest, DrawingsGoToTheirSystemsAndNullEntriesDrawNothing) {
     family = {{"Tree", {tree, tree}}};
     messages = run_family();
     ASSERT_EQ(failure_text(messages), "<no failure>");
-    EXPECT_EQ(page_titles(), (std::vector<std::string>{"Piping Tree", "Piping Tree"}));
+    EXPECT_EQ(page_titles(kSheet), (std::vector<std::string>{"Piping Tree", "Piping Tree"}));
     EXPECT_EQ(read_text(sheet(kSheet), 44 + 6, 2), "System No. : 2/2");
     EXPECT_NEAR(last_progress(messages), 84, 1e-9);
 }
@@ -261,7 +246,7 @@ TEST_F(MultiTest, EstimatesAddUpAndLeaveOutBranchPipes) {
         family["Cost"] = cost;
         auto messages = run_family();
         ASSERT_EQ(failure_text(messages), "<no failure>");
-        EXPECT_EQ(page_titles(), c.titles);
+        EXPECT_EQ(page_titles(kSheet), c.titles);
         const auto& s = sheet(kSheet);
         for (int top : c.item ? std::vector<int>{44, 88} : std::vector<int>{44}) {
             const int total_line = top + (top == 44 ? 8 : 7);

@@ -11,11 +11,6 @@ namespace {
 constexpr const char* kSheet = "SINGLE";
 constexpr int kCostAmount = 15, kCostPrice = 23, kCostTotal = 31;
 
-bool has_merge(const io::ReadSheet& sheet, io::MergedRange range) {
-    const auto& m = sheet.merged_cells();
-    return std::find(m.begin(), m.end(), range) != m.end();
-}
-
 class SingleTest : public FamilyRunTest {
   protected:
     void SetUp() override {
@@ -26,22 +21,13 @@ class SingleTest : public FamilyRunTest {
     void sets_only(ojson sets) {
         family = {{"System", std::move(sets)}, {"Strings", demo_family["Strings"]}};
     }
-    std::vector<std::string> page_titles() const {
-        const auto& s = sheet(kSheet);
-        std::vector<std::string> titles;
-        for (int row = 3; row < s.nrows(); row += 44) titles.push_back(read_text(s, row, 1));
-        return titles;
-    }
-    static double last_progress(const std::vector<ProgressMessage>& messages) {
-        return messages[messages.size() - 3].value;
-    }
 };
 
 TEST_F(SingleTest, DemoSheetWritesSummarySetChartAndEstimate) {
     auto messages = run_family();
     ASSERT_EQ(failure_text(messages), "<no failure>");
     const auto& s = sheet(kSheet);
-    EXPECT_EQ(page_titles(),
+    EXPECT_EQ(page_titles(kSheet),
               (std::vector<std::string>{"Single Split - Model Summary", "Single Split System",
                                         "Psychrometric Chart", "Single Split System",
                                         "Psychrometric Chart", "Cost Estimate - Single"}));
@@ -128,7 +114,7 @@ TEST_F(SingleTest, PsychrometricPageShowsChartAndFixedHeads) {
     sets_only({one, plain});
     auto messages = run_family();
     ASSERT_EQ(failure_text(messages), "<no failure>");
-    EXPECT_EQ(page_titles(), (std::vector<std::string>{"Single Split System",
+    EXPECT_EQ(page_titles(kSheet), (std::vector<std::string>{"Single Split System",
                                                        "Psychrometric Chart",
                                                        "Single Split System"}));
     const auto& s = sheet(kSheet);

@@ -44,11 +44,6 @@ class TxvDoasRunTest : public ReportRunTest {
         return rows;
     }
 
-    static bool has_merge(const io::ReadSheet& s, io::MergedRange range) {
-        const auto& m = s.merged_cells();
-        return std::find(m.begin(), m.end(), range) != m.end();
-    }
-
     // Two merged ranges that share a cell make the file corrupt for Excel.
     static std::optional<std::pair<io::MergedRange, io::MergedRange>> overlap(
         const io::ReadSheet& s) {
