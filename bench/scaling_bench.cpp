@@ -17,6 +17,7 @@
 
 #include "ReportBenchRun.h"
 #include "io/util/Json.h"
+#include "io/workbook/MergeCountPatch.h"
 #include "io/xlsx/XlsxReader.h"
 #include "report/assembly/SheetFactories.h"
 #include "report/assembly/SheetSelection.h"
@@ -120,11 +121,12 @@ struct Figures {
     int pages = 0;
     double seconds = 0;
     double peak_mib = 0;
+    int long_merge_lists = 0;  // sheets whose merge count needed the rewrite
     bool ok = false;
 };
 
-// Runs one size in this (child) process.
-Figures run_size(int scale) {
+// Runs one size in this (child) process; `keep` leaves its output in place.
+Figures run_size(int scale, bool keep = false) {
     Figures f;
     f.scale = scale;
     std::vector<std::string> families;
@@ -138,11 +140,17 @@ Figures run_size(int scale) {
     f.peak_mib = run->peak_mib;
     auto book = hvac::io::read_xlsx(run->output.string());
     for (const auto& name : book->sheet_names()) {
-        const int pages = (book->sheet_by_name(name).nrows() + 43) / 44;
-        std::fprintf(stderr, "scaling_bench:   %s: %d pages\n", name.c_str(), pages);
+        const auto& sheet = book->sheet_by_name(name);
+        const int pages = (sheet.nrows() + 43) / 44;
+        std::fprintf(stderr, "scaling_bench:   %s: %d pages, %zu merged ranges\n", name.c_str(),
+                     pages, sheet.merged_cells().size());
         f.pages += pages;
+        if (sheet.merged_cells().size() > hvac::io::kMaxMergeCount) ++f.long_merge_lists;
     }
-    fs::remove_all(run->folder);
+    if (keep)
+        std::fprintf(stderr, "scaling_bench: output kept in %s\n", run->output.c_str());
+    else
+        fs::remove_all(run->folder);
     f.ok = true;
     return f;
 }
@@ -171,10 +179,14 @@ Figures run_in_child(int scale) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1) {  // one scale, e.g. under a profiler
-        const Figures f = run_size(std::stoi(argv[1]));
-        std::fprintf(stderr, "scaling_bench: scale %d, %d pages, %.3f s, %.1f MiB\n", f.scale,
-                     f.pages, f.seconds, f.peak_mib);
+    if (argc > 1) {  // one scale, e.g. under a profiler; "--keep" keeps its output
+        const Figures f =
+            run_size(std::stoi(argv[1]), argc > 2 && std::string(argv[2]) == "--keep");
+        std::fprintf(stderr,
+                     "scaling_bench: scale %d, %d pages, %.3f s, %.1f MiB, %d sheets over %zu "
+                     "merged ranges\n",
+                     f.scale, f.pages, f.seconds, f.peak_mib, f.long_merge_lists,
+                     hvac::io::kMaxMergeCount);
         return f.ok ? 0 : 1;
     }
     std::vector<std::string> families;
@@ -202,10 +214,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "scaling_bench: the run at scale %d failed\n", scale);
             return 1;
         }
-        std::printf("scaling_bench: %5d pages: wall time %8.3f s, peak memory %7.1f MiB, "
-                    "%.3f ms per page, %.3f MiB per page\n",
-                    f.pages, f.seconds, f.peak_mib, 1000 * f.seconds / f.pages,
-                    f.peak_mib / f.pages);
+        std::printf(
+            "scaling_bench: scale %3d, %5d pages: wall time %8.3f s, peak memory %7.1f MiB, "
+            "%.3f ms per page, %.3f MiB per page, %d sheets over %zu merged ranges\n",
+            f.scale, f.pages, f.seconds, f.peak_mib, 1000 * f.seconds / f.pages,
+            f.peak_mib / f.pages, f.long_merge_lists, hvac::io::kMaxMergeCount);
         all.push_back(f);
     }
     const auto per_page = [](const Figures& f) { return f.seconds / f.pages; };
