@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include <algorithm>
 
 #include "app/RunProgram.h"
@@ -349,6 +351,51 @@ TEST_F(ReportRunTest, FailuresEndTheRunWithTheirMessageAndLeaveNoFile) {
             EXPECT_NE(entry.path().extension(), ".xlsx") << entry.path();
         }
     }
+}
+
+// Damage found by running every sample with broken members: each message
+// names the member to fix, on the whole demo with every sheet selected.
+TEST_F(ReportRunTest, DamagedDemoMembersAreNamedInTheMessage) {
+    struct Case {
+        const char* name;
+        std::function<void(ojson&)> damage;
+        std::string message;  // the -1 text contains this
+    };
+    const std::vector<Case> cases = {
+        {"label longer than a cell",
+         [](ojson& d) { d["ACS"]["System"][1]["Title"] = std::string(40000, 'x'); },
+         "report.json: ACS.System[1].Title: text of 40000 characters"},
+        {"family head texts",
+         [](ojson& d) { d["AHU"]["Strings"]["ValidProperty"] = ojson::array(); },
+         "report.json: AHU.Strings.ValidProperty: 0 head texts, but the template sheet "
+         "\"TEMPLATE_VELTOZ_TXV\""},
+        {"cost head texts",
+         [](ojson& d) { d["Common"]["CostString"]["PIPE"] = ojson::array(); },
+         "report.json: Common.CostString.PIPE: 0 head texts"},
+        {"project cost record",
+         [](ojson& d) { d["ACS"]["Cost"]["Controller"][6].erase("ModelName"); },
+         "report.json: ACS.Cost.Controller[6]: Unit pricing template - data key error"},
+        {"empty drawing folder",
+         [](ojson& d) { d["Common"]["SystemPath"] = ""; },
+         "EEVKit_Details_1.emf: no such file"},
+    };
+    const ojson demo_doc = load_json_file((demo / "report.json").string());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cfg.reset();
+        fs::remove_all(dir);
+        fs::copy(demo, dir, fs::copy_options::recursive);
+        fs::remove_all(dir / "out");
+        doc = demo_doc;
+        c.damage(doc);
+        const auto messages = run();
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages.back().value, -1);
+        EXPECT_THAT(failure_text(messages), ::testing::HasSubstr(c.message));
+        EXPECT_FALSE(fs::exists(output()));
+    }
+    // The empty folder member is the document's folder, not the working one.
+    EXPECT_THAT(failure_text(run()), ::testing::HasSubstr((dir / "EEVKit_Details_1.emf").string()));
 }
 
 TEST_F(ReportRunTest, MissingDocumentHasItsOwnMessage) {

@@ -68,14 +68,26 @@ ojson parse_json_text(std::string_view text, const std::string& path) {
     }
 }
 
-std::string cell_text(const JsonRef& value) {
-    std::string text = value.str();
+namespace {
+
+// A label longer than one cell holds fails here, where its member is known,
+// rather than at the cell it would have gone to.
+const std::string& checked_cell_length(const JsonRef& value, const std::string& text) {
+    if (text.size() <= kMaxCellText) return text;
     std::size_t characters = 0;
     for (char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     if (characters > kMaxCellText) {
         value.fail(fmt::format("text of {} characters; a cell holds at most {}", characters,
                                kMaxCellText));
     }
+    return text;
+}
+
+}  // namespace
+
+std::string cell_text(const JsonRef& value) {
+    std::string text = value.str();
+    checked_cell_length(value, text);
     return text;
 }
 
@@ -176,7 +188,7 @@ bool JsonRef::boolean() const {
 }
 
 std::string JsonRef::text() const {
-    if (node_->is_string()) return node_->get<std::string>();
+    if (node_->is_string()) return checked_cell_length(*this, node_->get_ref<const std::string&>());
     if (node_->is_number_float()) return py_repr(node_->get<double>());
     if (node_->is_number()) return node_->dump();
     if (node_->is_boolean()) return node_->get<bool>() ? "True" : "False";

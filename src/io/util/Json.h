@@ -43,7 +43,8 @@ public:
     double number() const;        // must be a number (not a bool)
     long long integer() const;    // must be an integral number
     bool boolean() const;         // must be a boolean
-    // Text of a string, or the shortest text of a number; used for labels.
+    // Text of a string, or the shortest text of a number; used for labels, so a
+    // string longer than one cell holds (kMaxCellText characters) fails.
     std::string text() const;
 
     // Children in document order with their paths.

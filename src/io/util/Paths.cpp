@@ -46,7 +46,9 @@ std::string join_path(std::string_view folder, std::string_view name) {
 }
 
 std::string resolve_document_path(std::string_view document_folder, std::string_view path) {
-    if (path.empty() || is_absolute_path(path)) return native_path(path);
+    // An empty path is the folder itself, never the process's working folder.
+    if (path.empty()) return native_path(document_folder);
+    if (is_absolute_path(path)) return native_path(path);
     return join_path(document_folder, path);
 }
 

@@ -19,7 +19,8 @@ std::string parent_folder(std::string_view file_path);
 std::string join_path(std::string_view folder, std::string_view name);
 
 // A path read from a document: absolute paths stay as they are (separators
-// normalised), relative ones are taken relative to `document_folder`.
+// normalised), relative ones are taken relative to `document_folder`; the
+// empty path is that folder.
 std::string resolve_document_path(std::string_view document_folder, std::string_view path);
 
 bool is_absolute_path(std::string_view path);

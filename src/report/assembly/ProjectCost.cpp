@@ -168,6 +168,7 @@ void ChapterProjectCost::gather_cost_data() {
         }
     }
     CostData.clear();
+    CostPaths.clear();
     for (const auto& [key, records] : gathered) {
         if (records.empty()) continue;
         if (key == "ODU" || key == "IDU") {
@@ -180,6 +181,7 @@ void ChapterProjectCost::gather_cost_data() {
             CostData[key] = merge_refrigerants(records);
         } else {
             CostData[key] = as_list(records);
+            for (const JsonRef& r : records) CostPaths[key].push_back(r.path());
         }
     }
     for (const char* key : {"ODU", "IDU", "PIPE", "ACC"}) CostData.try_emplace(key, ojson::array());
@@ -202,8 +204,11 @@ void ChapterProjectCost::Write() {
                     records = JsonRef(lengths, records->path());
                 }
             }
-            writeTableCost(make_cost_table(cost_entry("TableTitle", entry.title_entry), entry.form,
-                                           records, 1, entry.unit_cost_type));
+            auto paths = CostPaths.find(entry.key);
+            writeTableCost(make_cost_table(
+                cost_entry("TableTitle", entry.title_entry), entry.form, records, 1,
+                entry.unit_cost_type, kCostHead,
+                paths == CostPaths.end() ? std::vector<std::string>{} : paths->second));
         }
         cfg.Qstep(cStep);
     }

@@ -29,8 +29,11 @@ class ChapterProjectCost : public Chapter {
     // Gathers and merges the families' cost records into CostData.
     void gather_cost_data();
 
-    // Equipment key -> merged records (each with its document path).
+    // Equipment key -> merged records.
     std::map<std::string, ojson> CostData;
+    // Equipment key -> the document path of each record of a list taken as it
+    // is (no merging), so that messages name the family's own member.
+    std::map<std::string, std::vector<std::string>> CostPaths;
 };
 
 }  // namespace hvac::report

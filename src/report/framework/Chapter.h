@@ -74,9 +74,9 @@ class Chapter {
                                int common_min_rows = 0,
                                const std::function<void()>& after_left = {});
     void write_table_head(const std::string& sPosStr, const TableTitle& table_title,
-                          const std::vector<std::string>& strings);
+                          const HeadTexts& strings);
     void table_head_copy_with_strings(const CellRange& sPos, CellPos dPos,
-                                      const std::vector<std::string>& strings);
+                                      const HeadTexts& strings);
     std::vector<io::MergedRange> get_merge_index(const CellRange& sPos) const;
     static CellRange src2dst(const CellRange& sPos, CellPos dPos, int r1, int r2, int c1, int c2);
     void write_table_data(const TableRow& data, bool total = false,

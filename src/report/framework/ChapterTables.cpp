@@ -155,7 +155,7 @@ void Chapter::writeTablesSideBySide(Table left, Table right, const std::string& 
 }
 
 void Chapter::write_table_head(const std::string& sPosStr, const TableTitle& table_title,
-                               const std::vector<std::string>& strings) {
+                               const HeadTexts& strings) {
     const CellRange head = parse_range(sPosStr);
     if (!table_title.none()) {
         const bool doas = mySheet.tSheet == "DOAS";
@@ -212,15 +212,20 @@ const io::Format* Chapter::head_style(int template_row, int template_col) const 
 }
 
 void Chapter::table_head_copy_with_strings(const CellRange& sPos, CellPos dPos,
-                                           const std::vector<std::string>& strings) {
+                                           const HeadTexts& strings) {
     auto ranges = get_merge_index(sPos);
     std::sort(ranges.begin(), ranges.end());
     if (ranges.size() != strings.size()) {
-        throw Error(
-            fmt::format("template sheet \"{}\": the head {}:{} has {} merged ranges but {} head "
-                        "texts were given",
-                        rscSheet->name(), cell_ref(sPos.first_row, sPos.first_col),
-                        cell_ref(sPos.last_row, sPos.last_col), ranges.size(), strings.size()));
+        const std::string head = fmt::format(
+            "template sheet \"{}\": the head {}:{} has {} merged ranges", rscSheet->name(),
+            cell_ref(sPos.first_row, sPos.first_col), cell_ref(sPos.last_row, sPos.last_col),
+            ranges.size());
+        // Texts read from the document: the member is what the user can fix.
+        if (!strings.path.empty()) {
+            throw Error(fmt::format("{}: {} head texts, but the {}", strings.path,
+                                    strings.size(), head));
+        }
+        throw Error(fmt::format("{} but {} head texts were given", head, strings.size()));
     }
     for (std::size_t i = 0; i < ranges.size(); ++i) {
         if (strings[i].empty()) continue;

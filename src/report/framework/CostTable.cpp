@@ -73,16 +73,13 @@ std::string cost_entry(std::string_view list_key, std::size_t n) {
     return cost_strings()[list_key][n - 1].text();
 }
 
-std::vector<std::string> cost_texts(std::string_view list_key) {
-    std::vector<std::string> texts;
-    cost_strings()[list_key].for_each_element(
-        [&](std::size_t, const JsonRef& text) { texts.push_back(text.text()); });
-    return texts;
+HeadTexts cost_texts(std::string_view list_key) {
+    return text_list(cost_strings()[list_key]);
 }
 
 Table make_cost_table(const std::string& title, CostForm form, std::optional<JsonRef> records,
                       int numMinRow, std::optional<std::string> unit_cost_type,
-                      const std::string& head) {
+                      const std::string& head, std::vector<std::string> record_paths) {
     const char* heads = form == CostForm::Pipe          ? "PIPE"
                         : form == CostForm::Refrigerant ? "Refrigerant"
                                                         : "Common";
@@ -90,6 +87,7 @@ Table make_cost_table(const std::string& title, CostForm form, std::optional<Jso
     options.numMinRow = numMinRow;
     options.total = std::vector<std::string>{form == CostForm::Equipment ? "Quantity" : "Blank"};
     options.unit_cost_type = std::move(unit_cost_type);
+    options.record_paths = std::move(record_paths);
     return Table(title, head, std::move(records), cost_keys(form), cost_texts(heads), options);
 }
 

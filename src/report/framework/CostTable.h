@@ -26,14 +26,16 @@ JsonRef cost_strings();
 // Entry n (counted from 1) of a list of CostString as text.
 std::string cost_entry(std::string_view list_key, std::size_t n);
 // A CostString list as texts.
-std::vector<std::string> cost_texts(std::string_view list_key);
+HeadTexts cost_texts(std::string_view list_key);
 
 // A cost table over `records` (absent: no rows) with the heads and totals of
 // its form, its head range `head` on the chapter's template sheet, and prices
 // looked up in the price kind `unit_cost_type` (none: the records' own prices).
+// `record_paths` names where each record came from (TableOptions).
 Table make_cost_table(const std::string& title, CostForm form, std::optional<JsonRef> records,
                       int numMinRow, std::optional<std::string> unit_cost_type,
-                      const std::string& head = kCostHead);
+                      const std::string& head = kCostHead,
+                      std::vector<std::string> record_paths = {});
 
 // The pipe records with every Length as a number written with one decimal.
 // The result keeps the records' paths for later messages.

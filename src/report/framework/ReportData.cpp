@@ -39,8 +39,8 @@ io::CellInput cell_value_of(const JsonRef& value) {
     value.fail(std::string("expected a number or a text, found ") + json_kind_name(value.raw()));
 }
 
-std::vector<std::string> text_list(const JsonRef& list) {
-    std::vector<std::string> texts;
+HeadTexts text_list(const JsonRef& list) {
+    HeadTexts texts({}, list.path());
     list.for_each_element([&](std::size_t, const JsonRef& text) { texts.push_back(text.text()); });
     return texts;
 }

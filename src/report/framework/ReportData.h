@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <initializer_list>
 #include <vector>
 
 #include "io/util/Json.h"
@@ -25,8 +26,20 @@ io::CellInput cell_value_of(const JsonRef& value);
 void set_document_folder(std::string folder);
 std::string document_path(std::string_view path);
 
+// Head texts of a table with the member they were read from, so that a head
+// that does not match its template names that member. `path` is empty for
+// texts the program makes.
+struct HeadTexts : std::vector<std::string> {
+    std::string path;
+
+    HeadTexts() = default;
+    HeadTexts(std::vector<std::string> texts, std::string from = {})
+        : std::vector<std::string>(std::move(texts)), path(std::move(from)) {}
+    HeadTexts(std::initializer_list<std::string> texts) : std::vector<std::string>(texts) {}
+};
+
 // A list of texts (numbers as their shortest text), each entry checked.
-std::vector<std::string> text_list(const JsonRef& list);
+HeadTexts text_list(const JsonRef& list);
 
 // The member `key` of `record` when the record is there and the member is
 // there and not null; a null member counts as absent.

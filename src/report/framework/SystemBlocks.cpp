@@ -112,7 +112,7 @@ void write_odu_detail(Chapter& chapter, const JsonRef& detail, const JsonRef& he
 
 void write_validation_page(Chapter& chapter, const JsonRef& block, const std::string& page_title,
                            const TableTitle& table_title, const std::string& head,
-                           std::vector<std::string> head_strings, ValidationNote note_place,
+                           HeadTexts head_strings, ValidationNote note_place,
                            bool keep_empty_first) {
     std::cout << "\t\tValidation Property\n";
     chapter.title = page_title;

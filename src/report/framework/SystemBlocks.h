@@ -59,14 +59,14 @@ enum class ValidationNote {
 // does not fit above the page-number row. Leaves the chapter on the next page.
 void write_validation_page(Chapter& chapter, const JsonRef& block, const std::string& page_title,
                            const TableTitle& table_title, const std::string& head,
-                           std::vector<std::string> head_strings, ValidationNote note_place,
+                           HeadTexts head_strings, ValidationNote note_place,
                            bool keep_empty_first = false);
 
 // The table form of a minimum room area page.
 struct RoomAreaForm {
     std::string head;
     std::vector<std::string> keys;
-    std::vector<std::string> strings;
+    HeadTexts strings;
 };
 
 // One minimum room area page from the top of a fresh page: the block's notes

@@ -116,7 +116,7 @@ TableTitle TableTitle::from_json(const JsonRef& value) {
 }
 
 Table::Table(TableTitle title_, std::string sPosStr, std::optional<JsonRef> raw,
-             std::vector<std::string> order_, std::vector<std::string> strings_,
+             std::vector<std::string> order_, HeadTexts strings_,
              TableOptions options)
     : title(std::move(title_)),
       head_sPosStr(std::move(sPosStr)),
@@ -131,8 +131,10 @@ Table::Table(TableTitle title_, std::string sPosStr, std::optional<JsonRef> raw,
         if (!options.isData_row_format && !options.rowFormat) {
             raw_data.push_back({raw->raw(), raw->path()});
         } else {
-            raw->for_each_element([&](std::size_t, const JsonRef& item) {
-                raw_data.push_back({item.raw(), item.path()});
+            raw->for_each_element([&](std::size_t i, const JsonRef& item) {
+                raw_data.push_back({item.raw(), i < options.record_paths.size()
+                                                    ? options.record_paths[i]
+                                                    : item.path()});
             });
         }
     }
@@ -148,7 +150,7 @@ Table::Table(TableTitle title_, std::string sPosStr, std::optional<JsonRef> raw,
 }
 
 Table::Table(TableTitle title_, std::string sPosStr, std::vector<TableRow> rows,
-             std::vector<std::string> order_, std::vector<std::string> strings_,
+             std::vector<std::string> order_, HeadTexts strings_,
              TableOptions options)
     : title(std::move(title_)),
       head_sPosStr(std::move(sPosStr)),

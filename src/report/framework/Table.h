@@ -8,6 +8,7 @@
 #include "io/util/Json.h"
 #include "io/util/ReadBook.h"
 #include "io/workbook/Workbook.h"
+#include "report/framework/ReportData.h"
 
 namespace hvac::report {
 
@@ -37,6 +38,9 @@ struct TableOptions {
     bool pipe_ordering = false;
     bool rowFormat = false;  // rows given ready, as lists of values
     std::optional<std::string> unit_cost_type;
+    // Where each row record came from, when the rows were put together from
+    // several members; empty: the entries' own paths.
+    std::vector<std::string> record_paths;
 };
 
 // One table before writing: title, head range in the template, head texts, rows
@@ -46,11 +50,11 @@ class Table {
     // `raw_data` may be absent or null (no rows). It is copied, so the document
     // may go before the table is written.
     Table(TableTitle title, std::string sPosStr, std::optional<JsonRef> raw_data,
-          std::vector<std::string> order, std::vector<std::string> strings,
+          std::vector<std::string> order, HeadTexts strings,
           TableOptions options = {});
     // A table of rows built by the caller.
     Table(TableTitle title, std::string sPosStr, std::vector<TableRow> rows,
-          std::vector<std::string> order, std::vector<std::string> strings,
+          std::vector<std::string> order, HeadTexts strings,
           TableOptions options = {});
 
     // Reads the data spans from the template row below the head; sets numCols.
@@ -66,7 +70,7 @@ class Table {
 
     TableTitle title;
     std::string head_sPosStr;
-    std::vector<std::string> strings;
+    HeadTexts strings;
     std::vector<std::string> order;
     std::vector<Record> raw_data;
     std::optional<std::vector<TableRow>> data;

@@ -109,6 +109,28 @@ TEST(InputChecks, CellTextsLongerThanACellHoldsNameTheirMember) {
     EXPECT_EQ(cell_text(rooms[0]).size(), 32767u);
     EXPECT_THAT(error_of([&] { cell_text(rooms[1]); }), HasSubstr("Rooms[1]: text of 32768"));
     EXPECT_THAT(error_of([&] { cell_text(rooms[2]); }), HasSubstr("Rooms[2]: text of 32768"));
+    // Labels read with text() go into cells too.
+    EXPECT_EQ(rooms[0].text().size(), 32767u);
+    EXPECT_THAT(error_of([&] { (void)rooms[1].text(); }), HasSubstr("Rooms[1]: text of 32768"));
+}
+
+TEST(InputChecks, DocumentPathsAreTakenFromTheDocumentsFolder) {
+    struct Case {
+        const char* path;
+        const char* resolved;
+    };
+    // An empty folder member (SystemPath, ProjectPath) is the document's own
+    // folder, not whatever folder the program was started in.
+    const Case cases[] = {
+        {"", "/p/docs"},
+        {"drawings", "/p/docs/drawings"},
+        {"drawings/a.png", "/p/docs/drawings/a.png"},
+        {"/abs/a.png", "/abs/a.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(resolve_document_path("/p/docs", c.path), c.resolved);
+    }
 }
 
 }  // namespace

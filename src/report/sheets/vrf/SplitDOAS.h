@@ -63,7 +63,7 @@ class SplitDOASSystem : public Chapter {
     void place_chart(const std::string& image, int col, bool fan);
     TableTitle table_title(std::size_t entry) const;
     std::string page_title(std::size_t entry) const;
-    std::vector<std::string> head_strings(const JsonRef& strings, const std::string& key) const;
+    HeadTexts head_strings(const JsonRef& strings, const std::string& key) const;
 };
 
 namespace split_doas {

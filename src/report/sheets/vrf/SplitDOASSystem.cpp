@@ -142,7 +142,7 @@ std::string SplitDOASSystem::page_title(std::size_t entry) const {
     return (*data)["PageTitle"][entry].text();
 }
 
-std::vector<std::string> SplitDOASSystem::head_strings(const JsonRef& strings,
+HeadTexts SplitDOASSystem::head_strings(const JsonRef& strings,
                                                        const std::string& key) const {
     return text_list(strings[key]);
 }

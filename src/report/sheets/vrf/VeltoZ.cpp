@@ -278,6 +278,7 @@ void ChapterEEVDetail::Write() {
     for (int x = 1; x <= 7; ++x) {
         const std::string path = join_path(system_path, fmt::format("EEVKit_Details_{}.emf", x));
         // A missing drawing would leave a blank guide page.
+        check_input_file(path);
         if (io::image_kind_of_file(path) != io::ImageKind::Emf) {
             throw Error(path + ": not a readable Enhanced Metafile drawing");
         }

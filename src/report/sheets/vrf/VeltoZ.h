@@ -56,7 +56,7 @@ class VeltoZ_System : public Chapter {
     void write_tree(const JsonRef& entry);
     void write_schematic(const JsonRef& entry);
     TableTitle table_title(std::size_t entry) const;
-    std::vector<std::string> head_strings(const char* key) const;
+    HeadTexts head_strings(const char* key) const;
     std::string page_title(std::size_t entry) const;
 
     std::optional<JsonRef> strings_;

@@ -60,7 +60,7 @@ TableTitle VeltoZ_System::table_title(std::size_t entry) const {
     return TableTitle::from_json((*titles_)[entry]);
 }
 
-std::vector<std::string> VeltoZ_System::head_strings(const char* key) const {
+HeadTexts VeltoZ_System::head_strings(const char* key) const {
     return text_list((*strings_)[key]);
 }
 
