@@ -8,17 +8,25 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include "exports/side/XlsxTemplateEditor.h"
 #include "io/util/Error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     namespace fs = std::filesystem;
-    static const fs::path folder = [] {
-        fs::path p = fs::temp_directory_path() / ("template_editor_fuzz." + std::to_string(::getpid()));
-        fs::create_directories(p);
-        return p;
-    }();
+    // One folder per process, removed when the fuzzer exits.
+    struct Folder {
+        fs::path path = fs::temp_directory_path() /
+                        ("template_editor_fuzz." + std::to_string(::getpid()));
+        Folder() { fs::create_directories(path); }
+        ~Folder() {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+    };
+    static const Folder scratch;
+    const fs::path& folder = scratch.path;
     const fs::path input = folder / "in.xlsx";
     {
         std::ofstream out(input, std::ios::binary | std::ios::trunc);
