@@ -122,7 +122,7 @@ double decimal_number(const JsonRef& value, const std::string& where) {
 void write_as_it_comes(io::Worksheet& sheet, int row, int col, const JsonRef& value,
                        const io::Format* format) {
     if (value.is_string()) {
-        sheet.write_string(row, col, value.str(), format);
+        sheet.write_string(row, col, cell_text(value), format);
     } else if (value.is_bool()) {
         sheet.write_bool(row, col, value.boolean(), format);
     } else if (value.is_number()) {
@@ -183,13 +183,15 @@ std::optional<PricePair> find_price(const PriceKey& key) {
 
 // A network path may arrive with one of its two leading backslashes lost.
 std::string output_folder(const std::string& document_folder, const std::string& dir_path) {
+    // error_code forms: a name the system refuses (too long, say) is just not a folder.
+    std::error_code ec;
     std::string folder = dir_path;
-    if (!fs::is_directory(resolve_document_path(document_folder, folder)) &&
+    if (!fs::is_directory(resolve_document_path(document_folder, folder), ec) &&
         folder.starts_with("\\")) {
         folder = "\\" + folder;
     }
     std::string resolved = resolve_document_path(document_folder, folder);
-    if (!fs::is_directory(resolved))
+    if (!fs::is_directory(resolved, ec))
         throw Error(fmt::format("DirPath: no such folder: {}", folder));
     return resolved;
 }
@@ -253,7 +255,7 @@ void run(const std::string& path) {
     reading(document_name, [&] {
         std::string folder = output_folder(document_folder, root["DirPath"].str());
         order.output_path = join_path(folder, root["FileName"].str());
-        order.email = root["Email"].str();
+        order.email = cell_text(root["Email"]);
         cfg.common_data = root["Common"].raw();
         order.rows_total = row_count(root["Values"]);
         unit_cost = root["bUnitCost"].boolean();
@@ -351,8 +353,11 @@ ojson& get_unit_cost(ojson& data) {
 void main(const std::string& FilePath) {
     try {
         run(FilePath);
-    } catch (const std::exception& e) {
+    } catch (const Error& e) {
         cfg.put(-1, e.what());
+    } catch (const std::exception& e) {
+        // A library's own text says what failed, not for which document.
+        cfg.put(-1, fmt::format("{}: {}", file_name_of(FilePath), e.what()));
     }
 }
 

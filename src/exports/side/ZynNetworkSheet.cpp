@@ -161,8 +161,11 @@ void main(const std::string& folder_argument) {
         }
         fmt::print("saved\n");
         cfg.done();
-    } catch (const std::exception& e) {
+    } catch (const Error& e) {
         cfg.put(-1, e.what());
+    } catch (const std::exception& e) {
+        // A library's own text never stands alone.
+        cfg.put(-1, fmt::format("{}: {}", folder_argument, e.what()));
     }
 }
 

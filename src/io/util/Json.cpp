@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -58,8 +59,16 @@ ojson load_json_file(const std::string& path) {
 
 ojson parse_json_text(std::string_view text, const std::string& path) {
     if (auto at = too_deep_at(text)) {
-        throw Error(fmt::format("{}: invalid JSON: nested more than {} levels deep at byte {}",
-                                path, kMaxNesting, *at + 1));
+        // Line and column as the parser's own messages give them.
+        const std::string_view before = text.substr(0, *at);
+        const auto line_start = before.rfind('\n');
+        const std::size_t line = 1 + static_cast<std::size_t>(
+                                         std::count(before.begin(), before.end(), '\n'));
+        const std::size_t column =
+            *at + 1 - (line_start == std::string_view::npos ? 0 : line_start + 1);
+        throw Error(fmt::format(
+            "{}: invalid JSON: nested more than {} levels deep at line {}, column {}", path,
+            kMaxNesting, line, column));
     }
     try {
         return ojson::parse(text);

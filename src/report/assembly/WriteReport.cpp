@@ -80,6 +80,9 @@ void ReportRun::run() {
         } catch (const Error& e) {
             // Document faults name the document as well as the place inside it.
             throw Error(file_name_of(json_path_) + ": " + e.what());
+        } catch (const std::exception& e) {
+            // A library's own text never stands alone.
+            throw Error(file_name_of(json_path_) + ": " + e.what());
         }
         close_workbook();
         // Built after the close: nothing in it can cost the written workbook.

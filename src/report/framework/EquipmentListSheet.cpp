@@ -9,6 +9,7 @@
 
 #include "io/util/A1.h"
 #include "io/util/Error.h"
+#include "io/util/Paths.h"
 #include "report/framework/Paper.h"
 #include "settings/Config.h"
 
@@ -139,9 +140,15 @@ void EquipmentListSheet::write_head(const std::string& head_range, const CellRan
                                     const std::vector<std::string>& head_keys) {
     std::vector<HeadCell> cells = get_merge_index(range);
     if (cells.size() != head_keys.size()) {
+        // The region picks the head texts, the template their cells: a
+        // template of the other region is the usual cause.
+        const std::string template_name =
+            cfg.template_book ? file_name_of(cfg.template_book->path()) + ": " : std::string();
+        const std::string which = region ? fmt::format(" for REGION \"{}\"", *region) : "";
         throw Error(fmt::format(
-            "the head {} of the template sheet has {} cells, but the schedule has {} head texts",
-            head_range, cells.size(), head_keys.size()));
+            "{}the head {} of the template sheet has {} cells, but the schedule{} has {} head "
+            "texts",
+            template_name, head_range, cells.size(), which, head_keys.size()));
     }
     for (std::size_t i = 0; i < cells.size(); ++i) {
         io::CellInput text = head_text(head_keys[i]);
@@ -158,7 +165,7 @@ io::CellInput EquipmentListSheet::head_text(const std::string& key) const {
     if (!member) return key;
     if (member->is_null()) return std::string();
     if (member->is_number()) return member->number();
-    return member->str();
+    return cell_text(*member);
 }
 
 std::vector<EquipmentListSheet::TableRow> EquipmentListSheet::collect_rows(

@@ -167,7 +167,8 @@ TEST_F(EquipmentListSheetTest, HeadCellCountMustMatchTheKeys) {
     keys.pop_back();
     EXPECT_EQ(
         error_of([&] { s.write_table("B2:E4", JsonRef(ojson(nullptr)), keys); }),
-        "the head B2:E4 of the template sheet has 7 cells, but the schedule has 6 head texts");
+        "mem.xls: the head B2:E4 of the template sheet has 7 cells, but the schedule has 6 head "
+        "texts");
 }
 
 TEST_F(EquipmentListSheetTest, OneRowTableFillsFromB5WithHeightsAndNote) {

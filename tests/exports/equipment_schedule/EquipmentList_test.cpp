@@ -307,11 +307,16 @@ const FailureCase kFailures[] = {
          d.erase("VeltoZ");
          d["STD_AHU"] = {{"HRUnitTable", rows_of(1, 2)}};
      },
-     {"sheet \"HR Box\"",
-      "the head B2:I4 of the template sheet has 9 cells, but the schedule has 10 head texts"}},
+     {"sheet \"HR Box\"", "template_short_head.xls: the head B2:I4 of the template sheet has 9 "
+                           "cells, but the schedule"}},
+    // The region picks the head texts: the message names it and the template.
     {"region-other-template",
      [](ojson& d) { d["TemplatePath"] = data_file("template_other.xls").string(); },
-     {"the head B2:AC4 of the template sheet has 38 cells, but the schedule has 36 head texts"}},
+     {"template_other.xls: the head B2:AC4 of the template sheet has 38 cells, but the schedule "
+      "for REGION \"NA\" has 36 head texts"}},
+    {"long-head-label",
+     [](ojson& d) { d["String"]["Tag"] = std::string(40000, 'T'); },
+     {"String.Tag: text of 40000 characters"}},
     {"short-row",
      [](ojson& d) { d["ERV"] = ojson::parse("[[1, 2, 3], [1, 2]]"); },
      {"sheet \"ERV\": ERV[1]: the row has 2 values, fewer than the 3 of the first row"}},

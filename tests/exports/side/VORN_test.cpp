@@ -486,6 +486,14 @@ TEST(VORN, FailuresNameTheirCauseAndLeaveAnExistingWorkbookUntouched) {
          "missing.xls"},
         {"row_object", row({"M", "x", 1, "", "", {{"a", 1}}}),
          "Values[1][5]: object cannot be written to a cell"},
+        // Texts longer than a cell holds are named by member, not by cell.
+        {"long_value", row({std::string(40000, 'M'), "x", 1}),
+         "order.json: Values[1][0]: text of 40000 characters"},
+        {"long_email", [](ojson& d) { d["Email"] = std::string(40000, 'e'); },
+         "order.json: Email: text of 40000 characters"},
+        // A name the system refuses as too long is no folder, not a library error.
+        {"long_folder", [](ojson& d) { d["DirPath"] = std::string(5000, 'A'); },
+         "order.json: DirPath: no such folder: AAAA"},
     };
     for (const Case& c : cases) {
         ojson doc = order_document(ojson::array({kHeading}));

@@ -94,7 +94,12 @@ TEST(InputChecks, FoldersMissingFilesAndEmptyPathsAreNamed) {
 TEST(InputChecks, DeepNestingIsRefusedWithoutExhaustingTheStack) {
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     EXPECT_THAT(error_of([&] { parse_json_text(deep, "deep.json"); }),
-                HasSubstr("deep.json: invalid JSON: nested more than"));
+                HasSubstr("deep.json: invalid JSON: nested more than 256 levels deep at line 1, "
+                          "column 257"));
+    // The place is given as a line and column, as the parser gives its own.
+    const std::string member = "{\n  \"Common\":\n    " + deep + "}";
+    EXPECT_THAT(error_of([&] { parse_json_text(member, "deep.json"); }),
+                HasSubstr("at line 3, column 260"));
     // Brackets inside texts do not count; a few hundred levels still read.
     const std::string in_text = "{\"a\": \"" + std::string(1000, '[') + "\\\"[\"}";
     EXPECT_EQ(parse_json_text(in_text, "t.json")["a"].get<std::string>().size(), 1002u);
