@@ -235,7 +235,8 @@ TEST_F(ERVTest, FaultsEndTheRunNamingTheMemberAndLeaveNoOutput) {
         {"no system summary", [](ojson& f) { f["System"][1].erase("SystemSummary"); },
          "ERV.System[1]: missing key \"SystemSummary\""},
         {"head texts that do not fit", [](ojson& f) { f["Summary"]["Strings"]["Units"].erase(0); },
-         "template sheet \"TEMPLATE_ERV\": the head C8:AM8 has 3 merged ranges but 2 head texts"},
+         "ERV.Summary.Strings.Units: 2 head texts, but the template sheet \"TEMPLATE_ERV\": the "
+         "head C8:AM8 has 3 merged ranges"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
