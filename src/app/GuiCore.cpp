@@ -1,11 +1,17 @@
 #include "app/GuiCore.h"
 
 #include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/evtloop.h>
 #include <wx/gdicmn.h>
+#include <wx/image.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iostream>
 #include <thread>
 
 #include "app/GuiBoxes.h"
@@ -21,7 +27,34 @@ constexpr int kHeight = 60;
 constexpr int kBarLength = 300;
 constexpr int kFirstPollMs = 50;
 constexpr int kPollMs = 25;
-constexpr auto kHoldAtDone = std::chrono::seconds(1);
+constexpr auto kHoldAtDone = std::chrono::milliseconds(1000);
+// Long enough for a few frames of the toolkit, well inside the hold.
+constexpr auto kPaintTime = std::chrono::milliseconds(100);
+
+// Test mode: how far the gauge is painted as filled, in per cent of its
+// width, read back from the screen: the rightmost strongly coloured pixel.
+int painted_fill(wxWindow* gauge) {
+    const wxRect rect = gauge->GetScreenRect();
+    if (rect.IsEmpty()) return -1;
+    wxBitmap shot(rect.GetSize());
+    {
+        wxMemoryDC memory(shot);
+        wxScreenDC screen;
+        memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+    }
+    const wxImage image = shot.ConvertToImage();
+    int last = -1;
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        for (int x = image.GetWidth() - 1; x > last; --x) {
+            const int r = image.GetRed(x, y), g = image.GetGreen(x, y), b = image.GetBlue(x, y);
+            if (std::max({r, g, b}) - std::min({r, g, b}) > 60) {
+                last = x;
+                break;
+            }
+        }
+    }
+    return (last + 1) * 100 / rect.width;
+}
 }  // namespace
 
 GUI_Core::GUI_Core(MainOperation target_func, std::string arg, std::shared_ptr<ProgressQueue> que,
@@ -75,13 +108,15 @@ void GUI_Core::check_que() {
     PollResult pass = app::check_que(take_pass(*que_, secondary_thread));
     outcome_.note(pass);
     for (const auto& step : pass.steps) {
-        label->SetLabel(step.label);
-        bar_->SetValue(gauge_position(step.bar));
+        show_value(step);
         if (step.event == PollStep::Event::pause) {
-            Root->Refresh();
-            Root->Update();
-            std::this_thread::sleep_for(kHoldAtDone);
+            const auto start = std::chrono::steady_clock::now();
+            paint_now();
+            if (loop_ended_) return;  // closed by hand meanwhile
+            std::this_thread::sleep_until(start + kHoldAtDone);
         } else if (step.event == PollStep::Event::error_box) {
+            paint_now();
+            if (loop_ended_) return;
             Msgbox(step.error_text);
         }
     }
@@ -91,6 +126,30 @@ void GUI_Core::check_que() {
     }
     broker_.serve_pending([this](const BoxRequest& request) { serve_request(request, Root); });
     timer_.StartOnce(kPollMs);
+}
+
+void GUI_Core::show_value(const PollStep& step) {
+    label->SetLabel(step.label);
+    bar_->SetValue(gauge_position(step.bar));
+    label->Refresh();
+    bar_->Refresh();
+}
+
+void GUI_Core::paint_now() {
+    // Update() alone repaints with the bar's old length under GTK 3: a gauge
+    // lays its bar out only when the toolkit's frame clock runs, so let it
+    // run for a few frames, taking only window events.
+    const auto until = std::chrono::steady_clock::now() + kPaintTime;
+    while (!loop_ended_ && std::chrono::steady_clock::now() < until) {
+        if (auto* loop = wxEventLoopBase::GetActive()) loop->YieldFor(wxEVT_CATEGORY_UI);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (loop_ended_) return;
+    Root->Update();
+    if (test_commands_enabled()) {
+        std::cerr << "Window shows" << label->GetLabel().ToStdString() << ", gauge "
+                  << bar_->GetValue() << ", painted " << painted_fill(bar_) << "%" << std::endl;
+    }
 }
 
 void GUI_Core::end_loop() {

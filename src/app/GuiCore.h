@@ -10,6 +10,7 @@
 
 #include "app/BoxBroker.h"
 #include "app/CommandTable.h"
+#include "app/Poller.h"
 #include "app/RunOutcome.h"
 #include "app/Worker.h"
 #include "settings/ProgressQueue.h"
@@ -33,6 +34,9 @@ class GUI_Core {
 
   private:
     void place_window();
+    void show_value(const PollStep& step);
+    // Paints the window now, before the GUI thread blocks in the hold or a box.
+    void paint_now();
     void end_loop();
     void on_close(wxCloseEvent& event);
 

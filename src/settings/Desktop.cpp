@@ -21,7 +21,42 @@ std::shared_ptr<Handler> current() {
 void print_box(const std::string& title, const std::string& text) {
     std::cerr << title << ": " << text << std::endl;
 }
+
+// The innermost clock running on this thread; boxes are raised by the thread
+// that runs the command.
+thread_local WorkClock* running_clock = nullptr;
 }  // namespace
+
+// Adds the time of one box to the clock running on this thread, if any.
+class BoxWait {
+  public:
+    BoxWait() : clock_(running_clock) {
+        if (clock_) start_ = clock_->now_();
+    }
+    ~BoxWait() {
+        if (clock_) clock_->in_boxes_ += clock_->now_() - start_;
+    }
+    BoxWait(const BoxWait&) = delete;
+    BoxWait& operator=(const BoxWait&) = delete;
+
+  private:
+    WorkClock* clock_;
+    WorkClock::Clock::time_point start_{};
+};
+
+WorkClock::WorkClock(Now now) : now_(std::move(now)), start_(now_()), outer_(running_clock) {
+    running_clock = this;
+}
+
+WorkClock::~WorkClock() {
+    running_clock = outer_;
+    // A clock around this one paid for these boxes too.
+    if (outer_) outer_->in_boxes_ += in_boxes_;
+}
+
+std::chrono::duration<double> WorkClock::elapsed() const {
+    return now_() - start_ - in_boxes_;
+}
 
 void ConsoleHandler::show_info(const std::string& title, const std::string& text) {
     print_box(title, text);
@@ -43,10 +78,12 @@ std::shared_ptr<Handler> install(std::shared_ptr<Handler> handler) {
 }
 
 void show_info(const std::string& title, const std::string& text) {
+    BoxWait wait;
     current()->show_info(title, text);
 }
 
 void show_warning(const std::string& title, const std::string& text) {
+    BoxWait wait;
     current()->show_warning(title, text);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,5 +34,28 @@ std::shared_ptr<Handler> install(std::shared_ptr<Handler> handler);
 void show_info(const std::string& title, const std::string& text);
 void show_warning(const std::string& title, const std::string& text);
 void open_with_default_app(const std::string& path);
+
+// Measures a run's own work: the time its thread waits in show_info and
+// show_warning for the user is left out. It counts from construction, on the
+// thread that constructs it, and must end on that thread.
+class WorkClock {
+  public:
+    using Clock = std::chrono::steady_clock;
+    using Now = std::function<Clock::time_point()>;
+
+    explicit WorkClock(Now now = Clock::now);
+    ~WorkClock();
+    WorkClock(const WorkClock&) = delete;
+    WorkClock& operator=(const WorkClock&) = delete;
+
+    std::chrono::duration<double> elapsed() const;
+
+  private:
+    friend class BoxWait;
+    Now now_;
+    Clock::time_point start_;
+    Clock::duration in_boxes_{};
+    WorkClock* outer_;
+};
 
 }  // namespace hvac::desktop

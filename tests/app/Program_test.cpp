@@ -1,7 +1,10 @@
 // Runs the built program as the design tool and batch users do.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <cstdlib>
+#include <sstream>
 
 #include "RunProgram.h"
 #include "app/CommandTable.h"
@@ -155,6 +158,79 @@ TEST_F(ProgramWindow, ServesTheCommandsBoxes) {
              ""},
         },
         {}, kWindowTestMode);
+}
+
+// "Window shows <label>, gauge <value>, painted <per cent>%" lines, in order.
+std::vector<std::pair<std::string, int>> window_states(const std::string& err) {
+    std::vector<std::pair<std::string, int>> states;
+    const std::string head = "Window shows";
+    for (auto at = err.find(head); at != std::string::npos; at = err.find(head, at + 1)) {
+        const auto end = err.find('\n', at);
+        const std::string line = err.substr(at, end - at);
+        const auto painted = line.rfind("painted ");
+        states.emplace_back(line.substr(0, painted), std::stoi(line.substr(painted + 8)));
+    }
+    return states;
+}
+
+TEST_F(ProgramWindow, GaugeIsRepaintedWithTheLastValueAfterABox) {
+    struct Case {
+        const char* script;
+        std::string shows;
+        int painted_at_least;
+        int painted_at_most;
+    };
+    const Case cases[] = {
+        {"10;step:84;info:Missing prices;99.9;100", "Window shows     100.0%, gauge 100, ", 98,
+         100},
+        {"10;step:84;warn:Check the pipes;50;100", "Window shows     100.0%, gauge 100, ", 98, 100},
+        {"10;step:84;info:Missing prices;fail:Disk full", "Window shows      -1.0%, gauge 0, ", 0,
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        ProgramResult result = run_program({"TestScript", c.script}, kWindowTestMode);
+        const auto states = window_states(result.err);
+        ASSERT_EQ(states.size(), 1u) << result.err;
+        EXPECT_EQ(states[0].first, c.shows);
+        EXPECT_GE(states[0].second, c.painted_at_least) << result.err;
+        EXPECT_LE(states[0].second, c.painted_at_most) << result.err;
+    }
+}
+
+struct Rect {
+    int x, y, width, height;
+};
+
+TEST_F(ProgramWindow, BoxesOpenBesideTheProgressWindowOnScreen) {
+    ProgramResult result = run_program(
+        {"TestScript", "10;info:Missing prices;warn:" + std::string(30, 'W') + ";fail:Disk full"},
+        kWindowTestMode);
+    EXPECT_EQ(result.status, 1);
+    std::vector<std::array<Rect, 3>> placed;
+    std::istringstream lines(result.err);
+    for (std::string line; std::getline(lines, line);) {
+        std::array<Rect, 3> r{};
+        if (std::sscanf(line.c_str(), "Box at %d %d %d %d, window at %d %d %d %d, screen %d %d %d %d",
+                        &r[0].x, &r[0].y, &r[0].width, &r[0].height, &r[1].x, &r[1].y,
+                        &r[1].width, &r[1].height, &r[2].x, &r[2].y, &r[2].width,
+                        &r[2].height) == 12) {
+            placed.push_back(r);
+        }
+    }
+    // The two boxes of the command and the error box.
+    ASSERT_EQ(placed.size(), 3u) << result.err;
+    for (const auto& [box, window, screen] : placed) {
+        SCOPED_TRACE(testing::Message() << box.x << "," << box.y << " " << box.width << "x"
+                                        << box.height);
+        const bool apart = box.x >= window.x + window.width || window.x >= box.x + box.width ||
+                           box.y >= window.y + window.height || window.y >= box.y + box.height;
+        EXPECT_TRUE(apart);
+        EXPECT_GE(box.x, screen.x);
+        EXPECT_GE(box.y, screen.y);
+        EXPECT_LE(box.x + box.width, screen.x + screen.width);
+        EXPECT_LE(box.y + box.height, screen.y + screen.height);
+    }
 }
 
 TEST_F(ProgramWindow, ClosedByHandLetsTheCommandFinishThenFails) {

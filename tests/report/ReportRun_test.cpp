@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "app/RunProgram.h"
 #include "report/ReportRunFixture.h"
@@ -216,6 +218,32 @@ TEST_F(ReportRunTest, MissingPricesAreListedOnceInTheInformationBox) {
               "Info|These sheets are missing in the unit price workbook:\n - BRANCH, PIPE\n\n"
               "No unit price was found for these models:\n - X1, 12\n\n"
               "Please ask your sales representative for current prices.");
+}
+
+// The user takes a while to close the information box.
+class SlowUserDesktop : public RecordingDesktop {
+  public:
+    void show_info(const std::string& title, const std::string& text) override {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        RecordingDesktop::show_info(title, text);
+    }
+};
+
+TEST_F(ReportRunTest, ElapsedTimeLeavesOutTheWaitForTheUser) {
+    auto slow = std::make_shared<SlowUserDesktop>();
+    desktop::install(slow);
+    cfg.missing_sheet_list = {"BRANCH"};
+    testing::internal::CaptureStdout();
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+    const std::string printed = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(slow->infos.size(), 1u);
+    const auto at = printed.find("Elapsed time: ");
+    ASSERT_NE(at, std::string::npos) << printed;
+    const double elapsed = std::stod(printed.substr(at + 14));
+    EXPECT_GE(elapsed, 0);
+    EXPECT_GE(wall.count() - elapsed, 1.0) << "elapsed " << elapsed << " s of " << wall.count();
 }
 
 TEST_F(ReportRunTest, MissingMessageTextsLeaveAPlainListAndTheWorkbookWritten) {

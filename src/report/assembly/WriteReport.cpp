@@ -1,7 +1,6 @@
 #include "report/assembly/WriteReport.h"
 
 #include <cerrno>
-#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -69,7 +68,8 @@ class ReportRun {
 };
 
 void ReportRun::run() {
-    const auto start = std::chrono::steady_clock::now();
+    // The time the user takes to close a box is not the run's.
+    const desktop::WorkClock clock;
     try {
         if (!load_template_and_document()) return;
         try {
@@ -89,8 +89,7 @@ void ReportRun::run() {
         const std::string info = information_text();
         if (!info.empty()) desktop::show_info("Info", info);
         cfg.put(99.9);
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        std::cout << "Elapsed time: " << elapsed.count() << " s\n";
+        std::cout << "Elapsed time: " << clock.elapsed().count() << " s\n";
         if (cfg.DEBUG) desktop::open_with_default_app(output_path_);
         cfg.done();
     } catch (const PermissionDenied& e) {
