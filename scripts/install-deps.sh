@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config
     libxlsxwriter-dev libgsf-1-dev libzip-dev libpugixml-dev nlohmann-json3-dev
-    libpng-dev zlib1g-dev libfmt-dev libwxgtk3.2-dev
+    libpng-dev zlib1g-dev libfmt-dev libwxgtk3.2-dev libx11-dev
     libgtest-dev libgmock-dev
     xvfb xauth
     python3 python3-xlwt python3-openpyxl python3-pil python3-jsonschema

@@ -2,6 +2,7 @@
 
 #include <wx/display.h>
 #include <wx/msgdlg.h>
+#include <wx/sizer.h>
 // The generic box needs the declarations of the native one first.
 #include <wx/generic/msgdlgg.h>
 #include <wx/timer.h>
@@ -43,6 +44,14 @@ class PlacedBox : public wxGenericMessageDialog {
         if (!parent || !parent->IsShown()) {
             wxGenericMessageDialog::DoCentre(direction);
             return;
+        }
+        // The generic box widens itself to 3:2, which turns a long list into
+        // a box too wide to open beside the progress window; keep the width
+        // its contents need.
+        if (wxSizer* sizer = GetSizer()) {
+            const wxSize fitting = sizer->ComputeFittingWindowSize(this);
+            if (fitting.GetWidth() < GetSize().GetWidth())
+                SetSize(fitting.GetWidth(), GetSize().GetHeight());
         }
         const wxRect area = wxDisplay(parent).GetClientArea();
         const wxSize size = GetSize();

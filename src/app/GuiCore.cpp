@@ -1,11 +1,7 @@
 #include "app/GuiCore.h"
 
 #include <wx/app.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
-#include <wx/evtloop.h>
 #include <wx/gdicmn.h>
-#include <wx/image.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
@@ -19,6 +15,10 @@
 #include "app/TestCommands.h"
 #include "io/util/PyNum.h"
 
+// After every other header: Xlib defines names such as Status and None.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 namespace hvac::app {
 
 namespace {
@@ -28,32 +28,38 @@ constexpr int kBarLength = 300;
 constexpr int kFirstPollMs = 50;
 constexpr int kPollMs = 25;
 constexpr auto kHoldAtDone = std::chrono::milliseconds(1000);
-// Long enough for a few frames of the toolkit, well inside the hold.
-constexpr auto kPaintTime = std::chrono::milliseconds(100);
+// Long enough for the event loop to paint a frame, well inside the hold.
+constexpr int kPaintMs = 50;
 
 // Test mode: how far the gauge is painted as filled, in per cent of its
-// width, read back from the screen: the rightmost strongly coloured pixel.
+// width: the rightmost strongly coloured pixel, read back from the X server
+// (the toolkit's own screen reads return stale pixels after the first).
 int painted_fill(wxWindow* gauge) {
     const wxRect rect = gauge->GetScreenRect();
     if (rect.IsEmpty()) return -1;
-    wxBitmap shot(rect.GetSize());
-    {
-        wxMemoryDC memory(shot);
-        wxScreenDC screen;
-        memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-    }
-    const wxImage image = shot.ConvertToImage();
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return -1;
+    XImage* image = XGetImage(display, DefaultRootWindow(display), rect.x, rect.y,
+                              static_cast<unsigned>(rect.width),
+                              static_cast<unsigned>(rect.height), AllPlanes, ZPixmap);
     int last = -1;
-    for (int y = 0; y < image.GetHeight(); ++y) {
-        for (int x = image.GetWidth() - 1; x > last; --x) {
-            const int r = image.GetRed(x, y), g = image.GetGreen(x, y), b = image.GetBlue(x, y);
-            if (std::max({r, g, b}) - std::min({r, g, b}) > 60) {
-                last = x;
-                break;
+    if (image) {
+        for (int y = 0; y < rect.height; ++y) {
+            for (int x = rect.width - 1; x > last; --x) {
+                XColor colour{};
+                colour.pixel = XGetPixel(image, x, y);
+                XQueryColor(display, DefaultColormap(display, DefaultScreen(display)), &colour);
+                const int r = colour.red >> 8, g = colour.green >> 8, b = colour.blue >> 8;
+                if (std::max({r, g, b}) - std::min({r, g, b}) > 60) {
+                    last = x;
+                    break;
+                }
             }
         }
+        XDestroyImage(image);
     }
-    return (last + 1) * 100 / rect.width;
+    XCloseDisplay(display);
+    return image ? (last + 1) * 100 / rect.width : -1;
 }
 }  // namespace
 
@@ -76,7 +82,9 @@ GUI_Core::GUI_Core(MainOperation target_func, std::string arg, std::shared_ptr<P
     panel->SetSizer(column);
     place_window();
     timer_.SetOwner(Root);
-    Root->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { check_que(); });
+    Root->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { check_que(); }, timer_.GetId());
+    step_timer_.SetOwner(Root);
+    Root->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { run_steps(); }, step_timer_.GetId());
     Root->Bind(wxEVT_CLOSE_WINDOW, &GUI_Core::on_close, this);
     if (auto close_ms = test_window_close_ms()) {
         test_close_timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Root->Close(); });
@@ -101,26 +109,46 @@ void GUI_Core::start_thread() {
 }
 
 void GUI_Core::Msgbox(const std::string& msg) {
-    show_box(BoxKind::error, "Error", msg, Root);
+    // Once the loop has ended the window is on its way out.
+    show_box(BoxKind::error, "Error", msg, loop_ended_ ? nullptr : Root);
 }
 
 void GUI_Core::check_que() {
     PollResult pass = app::check_que(take_pass(*que_, secondary_thread));
     outcome_.note(pass);
-    for (const auto& step : pass.steps) {
-        show_value(step);
-        if (step.event == PollStep::Event::pause) {
-            const auto start = std::chrono::steady_clock::now();
-            paint_now();
-            if (loop_ended_) return;  // closed by hand meanwhile
-            std::this_thread::sleep_until(start + kHoldAtDone);
-        } else if (step.event == PollStep::Event::error_box) {
-            paint_now();
-            if (loop_ended_) return;
-            Msgbox(step.error_text);
+    steps_.assign(pass.steps.begin(), pass.steps.end());
+    end_after_steps_ = pass.end_loop;
+    run_steps();
+}
+
+void GUI_Core::run_steps() {
+    while (!steps_.empty()) {
+        const PollStep& step = steps_.front();
+        if (!painted_) {
+            show_value(step);
+            if (step.event == PollStep::Event::none) {
+                steps_.pop_front();
+                continue;
+            }
+            // The hold and the error box block the window. Update() alone
+            // would repaint the gauge with its old length under GTK 3, which
+            // lays the bar out only when the event loop runs a frame; so the
+            // loop runs once before the block.
+            painted_ = true;
+            step_timer_.StartOnce(kPaintMs);
+            return;
+        }
+        painted_ = false;
+        if (test_commands_enabled()) report_window();
+        const PollStep done = std::move(steps_.front());
+        steps_.pop_front();
+        if (done.event == PollStep::Event::pause) {
+            std::this_thread::sleep_for(kHoldAtDone - std::chrono::milliseconds(kPaintMs));
+        } else {
+            Msgbox(done.error_text);
         }
     }
-    if (pass.end_loop) {
+    if (end_after_steps_) {
         end_loop();
         return;
     }
@@ -135,26 +163,16 @@ void GUI_Core::show_value(const PollStep& step) {
     bar_->Refresh();
 }
 
-void GUI_Core::paint_now() {
-    // Update() alone repaints with the bar's old length under GTK 3: a gauge
-    // lays its bar out only when the toolkit's frame clock runs, so let it
-    // run for a few frames, taking only window events.
-    const auto until = std::chrono::steady_clock::now() + kPaintTime;
-    while (!loop_ended_ && std::chrono::steady_clock::now() < until) {
-        if (auto* loop = wxEventLoopBase::GetActive()) loop->YieldFor(wxEVT_CATEGORY_UI);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (loop_ended_) return;
+void GUI_Core::report_window() {
     Root->Update();
-    if (test_commands_enabled()) {
-        std::cerr << "Window shows" << label->GetLabel().ToStdString() << ", gauge "
-                  << bar_->GetValue() << ", painted " << painted_fill(bar_) << "%" << std::endl;
-    }
+    std::cerr << "Window shows" << label->GetLabel().ToStdString() << ", gauge "
+              << bar_->GetValue() << ", painted " << painted_fill(bar_) << "%" << std::endl;
 }
 
 void GUI_Core::end_loop() {
     loop_ended_ = true;
     timer_.Stop();
+    step_timer_.Stop();
     test_close_timer_.Stop();
     Root->Destroy();
     wxTheApp->ExitMainLoop();
@@ -170,6 +188,11 @@ void GUI_Core::on_close(wxCloseEvent&) {
 }
 
 void GUI_Core::wait_for_worker() {
+    // Closed by hand before a failure of the last pass was shown.
+    for (const auto& step : steps_) {
+        if (step.event == PollStep::Event::error_box) Msgbox(step.error_text);
+    }
+    steps_.clear();
     constexpr auto kServeInterval = std::chrono::milliseconds(kPollMs);
     while (!secondary_thread.finished()) {
         broker_.serve_for(kServeInterval,

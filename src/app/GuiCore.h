@@ -5,6 +5,7 @@
 #include <wx/stattext.h>
 #include <wx/timer.h>
 
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -34,9 +35,12 @@ class GUI_Core {
 
   private:
     void place_window();
+    // Shows the steps of the current pass; returns to the event loop to paint
+    // before a step that blocks the window, and resumes on step_timer_.
+    void run_steps();
     void show_value(const PollStep& step);
-    // Paints the window now, before the GUI thread blocks in the hold or a box.
-    void paint_now();
+    // Test mode: what the window shows, read back from the screen.
+    void report_window();
     void end_loop();
     void on_close(wxCloseEvent& event);
 
@@ -44,6 +48,7 @@ class GUI_Core {
     wxGauge* bar_ = nullptr;
     wxStaticText* label = nullptr;
     wxTimer timer_;
+    wxTimer step_timer_;
     wxTimer test_close_timer_;
     MainOperation target_func;
     std::string arg;
@@ -52,6 +57,9 @@ class GUI_Core {
     BoxBroker& broker_;
     RunOutcome& outcome_;
     bool loop_ended_ = false;
+    std::deque<PollStep> steps_;  // of the current pass, not yet done
+    bool end_after_steps_ = false;
+    bool painted_ = false;        // the front step is shown and painted
 };
 
 }  // namespace hvac::app

@@ -174,27 +174,34 @@ std::vector<std::pair<std::string, int>> window_states(const std::string& err) {
 }
 
 TEST_F(ProgramWindow, GaugeIsRepaintedWithTheLastValueAfterABox) {
+    // What the window shows when it blocks, in the hold or under the error
+    // box, and how far the gauge is painted then, within a few per cent.
+    struct Shown {
+        std::string state;
+        int painted;
+    };
     struct Case {
         const char* script;
-        std::string shows;
-        int painted_at_least;
-        int painted_at_most;
+        std::vector<Shown> shown;
     };
+    const std::string done = "Window shows     100.0%, gauge 100, ";
+    const std::string failed = "Window shows      -1.0%, gauge 0, ";
     const Case cases[] = {
-        {"10;step:84;info:Missing prices;99.9;100", "Window shows     100.0%, gauge 100, ", 98,
-         100},
-        {"10;step:84;warn:Check the pipes;50;100", "Window shows     100.0%, gauge 100, ", 98, 100},
-        {"10;step:84;info:Missing prices;fail:Disk full", "Window shows      -1.0%, gauge 0, ", 0,
-         2},
+        {"10;step:84;info:Missing prices;99.9;100", {{done, 100}}},
+        {"10;step:84;warn:Check the pipes;50;100", {{done, 100}}},
+        {"10;step:84;info:Missing prices;fail:Disk full", {{failed, 0}}},
+        // After the hold the gauge is painted again, empty.
+        {"10;step:60;sleep:100;100;fail:Disk full", {{done, 100}, {failed, 0}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
         ProgramResult result = run_program({"TestScript", c.script}, kWindowTestMode);
         const auto states = window_states(result.err);
-        ASSERT_EQ(states.size(), 1u) << result.err;
-        EXPECT_EQ(states[0].first, c.shows);
-        EXPECT_GE(states[0].second, c.painted_at_least) << result.err;
-        EXPECT_LE(states[0].second, c.painted_at_most) << result.err;
+        ASSERT_EQ(states.size(), c.shown.size()) << result.err;
+        for (std::size_t i = 0; i < states.size(); ++i) {
+            EXPECT_EQ(states[i].first, c.shown[i].state);
+            EXPECT_NEAR(states[i].second, c.shown[i].painted, 2) << result.err;
+        }
     }
 }
 
@@ -203,8 +210,12 @@ struct Rect {
 };
 
 TEST_F(ProgramWindow, BoxesOpenBesideTheProgressWindowOnScreen) {
+    // A long list makes a box too tall to open above or below the window on a
+    // screen of 1024 rows, the test display's.
+    std::string list = "No unit price was found for these models:";
+    for (int i = 1; i <= 30; ++i) list += "\n - MODEL-" + std::to_string(i);
     ProgramResult result = run_program(
-        {"TestScript", "10;info:Missing prices;warn:" + std::string(30, 'W') + ";fail:Disk full"},
+        {"TestScript", "10;info:" + list + ";warn:" + std::string(30, 'W') + ";fail:Disk full"},
         kWindowTestMode);
     EXPECT_EQ(result.status, 1);
     std::vector<std::array<Rect, 3>> placed;
@@ -234,8 +245,10 @@ TEST_F(ProgramWindow, BoxesOpenBesideTheProgressWindowOnScreen) {
 }
 
 TEST_F(ProgramWindow, ClosedByHandLetsTheCommandFinishThenFails) {
-    const Env env = with(kTestMode, {{"HVAC_TEST_CLOSE_WINDOW_MS", "100"}});
-    run_scripts({{"10;sleep:500;debug;100", {}, 1, "", "debug off"}}, {}, env);
+    const Env env = with(kWindowTestMode, {{"HVAC_TEST_CLOSE_WINDOW_MS", "100"}});
+    run_scripts({{"10;sleep:500;debug;100", {}, 1, "", "debug off"},
+                 {"10;sleep:500;fail:Disk full", {}, 1, "Box shown: Error: Disk full", ""}},
+                {}, env);
 }
 
 }  // namespace
