@@ -28,8 +28,9 @@ constexpr int kBarLength = 300;
 constexpr int kFirstPollMs = 50;
 constexpr int kPollMs = 25;
 constexpr auto kHoldAtDone = std::chrono::milliseconds(1000);
-// Long enough for the event loop to paint a frame, well inside the hold.
-constexpr int kPaintMs = 50;
+// How long a step waits for the window to be painted; a hidden window is
+// never painted.
+constexpr int kPaintWaitMs = 500;
 
 // Test mode: how far the gauge is painted as filled, in per cent of its
 // width: the rightmost strongly coloured pixel, read back from the X server
@@ -71,7 +72,8 @@ GUI_Core::GUI_Core(MainOperation target_func, std::string arg, std::shared_ptr<P
       broker_(broker),
       outcome_(outcome) {
     Root = new wxFrame(nullptr, wxID_ANY, "ORVO HVAC - Reporting");
-    auto* panel = new wxPanel(Root);
+    panel_ = new wxPanel(Root);
+    wxPanel* panel = panel_;
     bar_ = new wxGauge(panel, wxID_ANY, 100, wxDefaultPosition, wxSize(kBarLength, -1),
                        wxGA_HORIZONTAL);
     label = new wxStaticText(panel, wxID_ANY, "0%", wxDefaultPosition, wxSize(kBarLength, -1),
@@ -85,6 +87,7 @@ GUI_Core::GUI_Core(MainOperation target_func, std::string arg, std::shared_ptr<P
     Root->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { check_que(); }, timer_.GetId());
     step_timer_.SetOwner(Root);
     Root->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { run_steps(); }, step_timer_.GetId());
+    panel_->Bind(wxEVT_PAINT, &GUI_Core::on_paint, this);
     Root->Bind(wxEVT_CLOSE_WINDOW, &GUI_Core::on_close, this);
     if (auto close_ms = test_window_close_ms()) {
         test_close_timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Root->Close(); });
@@ -133,17 +136,21 @@ void GUI_Core::run_steps() {
             // The hold and the error box block the window. Update() alone
             // would repaint the gauge with its old length under GTK 3, which
             // lays the bar out only when the event loop runs a frame; so the
-            // loop runs once before the block.
+            // loop runs until the window has been painted (on_paint).
             painted_ = true;
-            step_timer_.StartOnce(kPaintMs);
+            waiting_for_paint_ = true;
+            shown_at_ = std::chrono::steady_clock::now();
+            panel_->Refresh();
+            step_timer_.StartOnce(kPaintWaitMs);
             return;
         }
         painted_ = false;
+        waiting_for_paint_ = false;
         if (test_commands_enabled()) report_window();
         const PollStep done = std::move(steps_.front());
         steps_.pop_front();
         if (done.event == PollStep::Event::pause) {
-            std::this_thread::sleep_for(kHoldAtDone - std::chrono::milliseconds(kPaintMs));
+            std::this_thread::sleep_until(shown_at_ + kHoldAtDone);
         } else {
             Msgbox(done.error_text);
         }
@@ -154,6 +161,16 @@ void GUI_Core::run_steps() {
     }
     broker_.serve_pending([this](const BoxRequest& request) { serve_request(request, Root); });
     timer_.StartOnce(kPollMs);
+}
+
+void GUI_Core::on_paint(wxPaintEvent& event) {
+    event.Skip();
+    // The gauge is drawn after its panel, in the same frame: go on once the
+    // frame is done.
+    if (waiting_for_paint_) {
+        waiting_for_paint_ = false;
+        step_timer_.StartOnce(1);
+    }
 }
 
 void GUI_Core::show_value(const PollStep& step) {

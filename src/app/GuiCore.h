@@ -1,10 +1,12 @@
 #pragma once
 
 #include <wx/frame.h>
+#include <wx/panel.h>
 #include <wx/gauge.h>
 #include <wx/stattext.h>
 #include <wx/timer.h>
 
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <string>
@@ -38,6 +40,7 @@ class GUI_Core {
     // Shows the steps of the current pass; returns to the event loop to paint
     // before a step that blocks the window, and resumes on step_timer_.
     void run_steps();
+    void on_paint(wxPaintEvent& event);
     void show_value(const PollStep& step);
     // Test mode: what the window shows, read back from the screen.
     void report_window();
@@ -45,6 +48,7 @@ class GUI_Core {
     void on_close(wxCloseEvent& event);
 
     wxFrame* Root = nullptr;  // destroyed by the toolkit once the loop ends
+    wxPanel* panel_ = nullptr;
     wxGauge* bar_ = nullptr;
     wxStaticText* label = nullptr;
     wxTimer timer_;
@@ -59,7 +63,9 @@ class GUI_Core {
     bool loop_ended_ = false;
     std::deque<PollStep> steps_;  // of the current pass, not yet done
     bool end_after_steps_ = false;
-    bool painted_ = false;        // the front step is shown and painted
+    bool painted_ = false;        // the front step is shown, and painted once run_steps resumes
+    bool waiting_for_paint_ = false;
+    std::chrono::steady_clock::time_point shown_at_;
 };
 
 }  // namespace hvac::app
