@@ -1,6 +1,9 @@
 // Runs the built program as the design tool and batch users do.
 #include <gtest/gtest.h>
 
+#include <sys/file.h>
+
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -118,11 +121,27 @@ TEST(Program, WithoutDisplayRunsHeadless) {
 }
 
 // The window needs a display; scripts/test.sh runs the suite under xvfb-run.
+// Window tests run in parallel on that one display would cover each other's
+// windows, so they take turns through a lock file per display.
 class ProgramWindow : public testing::Test {
   protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+        const char* display = std::getenv("DISPLAY");
+        if (!display) GTEST_SKIP() << "no display";
+        std::string name = std::string("hvac_window_tests") + display + ".lock";
+        std::replace_if(name.begin(), name.end(), [](char c) { return c == ':' || c == '/'; }, '_');
+        lock_ = ::open((std::filesystem::temp_directory_path() / name).c_str(), O_CREAT | O_RDWR,
+                       0666);
+        ASSERT_GE(lock_, 0);
+        ASSERT_EQ(::flock(lock_, LOCK_EX), 0);
     }
+    // Closing the file releases the lock.
+    void TearDown() override {
+        if (lock_ >= 0) ::close(lock_);
+    }
+
+  private:
+    int lock_ = -1;
 };
 
 const Env kWindowTestMode = with(kTestMode, {{"HVAC_TEST_CLOSE_BOXES_MS", "200"}});
