@@ -73,7 +73,14 @@ ojson parse_json_text(std::string_view text, const std::string& path) {
     try {
         return ojson::parse(text);
     } catch (const ojson::exception& e) {
-        throw Error(fmt::format("{}: invalid JSON: {}", path, e.what()));
+        // The parser's "[json.exception.parse_error.101] " tag means nothing
+        // to a user; its place and reason do.
+        std::string_view reason = e.what();
+        if (reason.starts_with("[json.exception.")) {
+            if (auto end = reason.find("] "); end != std::string_view::npos)
+                reason.remove_prefix(end + 2);
+        }
+        throw Error(fmt::format("{}: invalid JSON: {}", path, reason));
     }
 }
 

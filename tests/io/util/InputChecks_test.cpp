@@ -91,6 +91,12 @@ TEST(InputChecks, FoldersMissingFilesAndEmptyPathsAreNamed) {
     EXPECT_EQ(path_member(JsonRef(doc)["FilePath"], dir.string()), (dir / "out.xlsx").string());
 }
 
+TEST(InputChecks, InvalidJsonGivesThePlaceWithoutTheParsersTag) {
+    const std::string message = error_of([] { parse_json_text("{\n  \"a\": tru", "bad.json"); });
+    EXPECT_THAT(message, HasSubstr("bad.json: invalid JSON: parse error at line 2, column"));
+    EXPECT_THAT(message, ::testing::Not(HasSubstr("json.exception")));
+}
+
 TEST(InputChecks, DeepNestingIsRefusedWithoutExhaustingTheStack) {
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     EXPECT_THAT(error_of([&] { parse_json_text(deep, "deep.json"); }),
