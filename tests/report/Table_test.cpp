@@ -179,7 +179,8 @@ TEST_F(TableTest, UnitPricesTryModelThenBuyerNameAndReportMissingOnce) {
     ojson bad = ojson::parse(R"([{"Name": "M1", "Quantity": 1}])");
     options.unit_cost_type = "Unit";
     EXPECT_EQ(error_of([&] { Table("-", "C3:AM3", JsonRef(bad, "ACC"), {"Name"}, {}, options); }),
-              "ACC[0]: Unit pricing template - data key error: Name, Quantity");
+              "ACC[0]: Unit pricing template - data key error: Name, Quantity (a priced record "
+              "holds ModelName, BuyerModelName, Diameter or RefType)");
 }
 
 TEST_F(TableTest, DataSpansComeFromTheTemplateRowBelowTheHead) {

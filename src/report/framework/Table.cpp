@@ -312,7 +312,9 @@ void Table::get_unit_cost() {
             for (auto it = rec.value.begin(); it != rec.value.end(); ++it) {
                 keys += (keys.empty() ? "" : ", ") + it.key();
             }
-            throw Error(rec.path + ": Unit pricing template - data key error: " + keys);
+            // The keys a record is priced by follow, so the missing one can be told.
+            throw Error(rec.path + ": Unit pricing template - data key error: " + keys +
+                        " (a priced record holds ModelName, BuyerModelName, Diameter or RefType)");
         }
         if (priced) continue;
         // The first held name not listed yet, so each record can add a name.
