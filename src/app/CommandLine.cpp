@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "app/CommandTable.h"
+#include "io/util/Error.h"
 
 namespace hvac::app {
 
@@ -34,7 +35,7 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
         if (!is_option_like(word)) {
             words.push_back(word);
         } else if (line.error.empty()) {
-            line.error = "unknown option " + word;
+            line.error = "unknown option " + shown_text(word);
         }
     }
     if (words.size() >= 1) line.command = words[0];

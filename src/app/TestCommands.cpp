@@ -15,7 +15,7 @@ namespace hvac::app {
 namespace {
 double number_of(std::string_view step, std::string_view text) {
     auto value = parse_number(text);
-    if (!value) throw Error("test script: not a number in step \"" + std::string(step) + "\"");
+    if (!value) throw Error("test script: not a number in step " + quote_value(step));
     return *value;
 }
 
@@ -56,7 +56,7 @@ void run_step(std::string_view step) {
         std::this_thread::sleep_for(
             std::chrono::milliseconds(truncate_toward_zero(number_of(step, arg))));
     } else {
-        throw Error("test script: unknown step \"" + std::string(step) + "\"");
+        throw Error("test script: unknown step " + quote_value(step));
     }
 }
 }  // namespace

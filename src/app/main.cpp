@@ -10,6 +10,7 @@
 #include "app/GuiRun.h"
 #include "app/HeadlessRun.h"
 #include "app/PdfExport.h"
+#include "io/util/Error.h"
 #include "settings/Config.h"
 
 namespace {
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
     print_current_dir();
     if (!line.error.empty()) return usage_error(line.error);
     const MainOperation* operation = find_command(line.command);
-    if (!operation) return usage_error("unknown command \"" + line.command + "\"");
+    if (!operation) return usage_error("unknown command " + hvac::quote_value(line.command));
     const MainOperation command = line.pdf ? with_pdf(*operation) : *operation;
 
     hvac::cfg.DEBUG = line.debug;

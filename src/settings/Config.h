@@ -70,8 +70,10 @@ struct Settings {
     // Opens "<source_path>ORVO_HVAC.xls" (source_path ends with its separator).
     void load_template(const std::string& source_path);
     // Reads the unit price workbook (.xls or .xlsx) into unit_cost_sheets,
-    // currency, exchange_rate and missing_sheet_list; all or nothing.
-    void load_unit_cost_template(const std::string& path);
+    // currency, exchange_rate and missing_sheet_list; all or nothing. Its
+    // progress values rise 1, 2, 2, 3, ... and stay below `next_progress`, the
+    // value the caller puts next.
+    void load_unit_cost_template(const std::string& path, double next_progress = 11);
     // Adds `var` to curStep and puts (curStep, "") on Que.
     void Qstep(double var);
     // Appends `key` to missing_price_list unless it is listed; true when appended.

@@ -54,13 +54,13 @@ class PriceSheet {
 
     void require_columns(int columns, std::string_view layout) const {
         if (sheet_.nrows() > kFirstDataRow && sheet_.ncols() < columns) {
-            throw Error(fmt::format("{}: sheet \"{}\" has {} columns; it needs at least {} ({})",
-                                    file_, name(), sheet_.ncols(), columns, layout));
+            throw Error(fmt::format("{}: sheet {} has {} columns; it needs at least {} ({})",
+                                    file_, quote_value(name()), sheet_.ncols(), columns, layout));
         }
     }
 
     [[noreturn]] void fail(int row, int col, std::string_view what) const {
-        throw Error(fmt::format("{}: sheet \"{}\", cell {}: {}", file_, name(),
+        throw Error(fmt::format("{}: sheet {}, cell {}: {}", file_, quote_value(name()),
                                 io::cell_name(row, col), what));
     }
 
@@ -75,7 +75,7 @@ class PriceSheet {
             case CellValue::Type::Text:
                 if (auto parsed = parse_number(value.text); parsed && std::isfinite(*parsed))
                     return *parsed;
-                fail(row, col, fmt::format("{} \"{}\" is not a number", what, value.text));
+                fail(row, col, fmt::format("{} {} is not a number", what, quote_value(value.text)));
             case CellValue::Type::Bool:
                 fail(row, col,
                      fmt::format("{} {} is not a number", what,
@@ -187,9 +187,19 @@ std::vector<std::string> missing_sheets(const io::ReadBook& book) {
     return missing;
 }
 
+// The progress value after the index-th of `count` price sheets: 2, 3, 4, ...
+// while they fit below `next_progress`; past that the sheets share the room
+// from 2 up to one below it, so that the bar never moves backwards.
+double sheet_progress(std::size_t index, std::size_t count, double next_progress) {
+    const double last = std::max(2.0, next_progress - 1);
+    if (count <= 1 || 2.0 + static_cast<double>(count - 1) <= last)
+        return std::min(2.0 + static_cast<double>(index), last);
+    return 2.0 + (last - 2.0) * static_cast<double>(index) / static_cast<double>(count - 1);
+}
+
 }  // namespace
 
-void Settings::load_unit_cost_template(const std::string& path) {
+void Settings::load_unit_cost_template(const std::string& path, double next_progress) {
     put(1);
     std::unique_ptr<io::ReadBook> book = io::open_workbook(path);
     put(2);
@@ -203,7 +213,10 @@ void Settings::load_unit_cost_template(const std::string& path) {
     if (book->has_sheet(kCurrencySheet))
         money = read_currency_sheet(file, book->sheet_by_name(kCurrencySheet));
 
-    double progress = 2;
+    const auto price_sheets = static_cast<std::size_t>(
+        std::count_if(book->sheets().begin(), book->sheets().end(),
+                      [](const auto& sheet) { return sheet->name() != kCurrencySheet; }));
+    std::size_t done = 0;
     for (const auto& sheet_ptr : book->sheets()) {
         const io::ReadSheet& sheet = *sheet_ptr;
         if (sheet.name() == kCurrencySheet) continue;
@@ -217,8 +230,7 @@ void Settings::load_unit_cost_template(const std::string& path) {
         } else {
             read_model_sheet(prices, catalogue[kUnitTable]);
         }
-        put(progress);
-        progress += 1;
+        put(sheet_progress(done++, price_sheets, next_progress));
     }
 
     unit_cost_sheets = std::move(catalogue);

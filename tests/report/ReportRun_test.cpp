@@ -199,6 +199,20 @@ TEST_F(ReportRunTest, NothingSelectedGivesAnEmptyWorkbookWithOneStepBudget) {
     EXPECT_TRUE(fs::exists(output()));
 }
 
+TEST_F(ReportRunTest, PriceWorkbookOfManySheetsNeverMovesTheBarBackwards) {
+    fs::copy_file(fs::path(HVAC_SOURCE_DIR) / "tests" / "data" / "prices" / "many_sheets.xls",
+                  dir / "prices.xls");
+    doc.erase("Proposal");
+    doc["bUnitCost"] = true;
+    doc["UnitCostTemplate"] = "prices.xls";
+    const std::vector<double> v = values(run());
+    ASSERT_EQ(v.size(), 2u + 30 + 7);
+    EXPECT_TRUE(std::is_sorted(v.begin(), v.end()));
+    EXPECT_EQ(v[2 + 30 - 1], 10);
+    EXPECT_EQ(std::vector<double>(v.end() - 7, v.end()),
+              (std::vector<double>{11, 12, 13, 14, 15, 99.9, 100}));
+}
+
 TEST_F(ReportRunTest, MissingPricesAreListedOnceInTheInformationBox) {
     fs::copy_file(demo / "UnitCost.xls", dir / "UnitCost.xls");
     doc["bUnitCost"] = true;

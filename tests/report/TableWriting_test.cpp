@@ -314,6 +314,31 @@ TEST_F(TableWritingTest, HeadStylesComeFromTheTemplateCellFormat) {
               "texts were given");
 }
 
+TEST_F(TableWritingTest, TemplateRangesReachingPastTheHeadAreCopiedOnlyInsideIt) {
+    // Head C21:AM21 of two ranges over a data row of one column; the second
+    // head range and the data range run on past the table, up to the whole
+    // sheet (A1:IV65536 is the largest range a legacy workbook holds).
+    const std::pair<int, int> reaches[] = {{24, 45}, {65536, 256}};
+    for (auto [row_after, col_after] : reaches) {
+        SCOPED_TRACE(row_after);
+        rsc_ = &book_.add_sheet("WIDE" + std::to_string(row_after));
+        template_merge(20, 21, 2, 20);
+        template_merge(20, row_after, 20, col_after);
+        template_merge(21, 22, 2, col_after);
+        io::Worksheet& ws = worksheet(rsc_->name());
+        FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
+        FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, "summary", sheet, 0);
+        chapter.currow = 7;
+        chapter.writeTable(Table("-", "C21:AM21", std::vector<TableRow>{{std::string("v")}},
+                                 {"V"}, {"a", "b"}));
+        const std::vector<io::MergeRange> merged = {{7, 2, 7, 19}, {7, 20, 7, 38}, {8, 2, 8, 38}};
+        ASSERT_EQ(ws.merged_ranges(), merged);
+        EXPECT_EQ(text_at(ws, 7, 20), "b");
+        EXPECT_EQ(text_at(ws, 8, 2), "v");
+        EXPECT_EQ(ws.max_row(), 9);
+    }
+}
+
 TEST_F(TableWritingTest, TemplateDataRowMustMatchTheColumns) {
     io::Worksheet& ws = worksheet();
     FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");

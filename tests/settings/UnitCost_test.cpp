@@ -144,8 +144,58 @@ TEST_P(UnitCostTest, MissingWorkbookFailsNamingTheFile) {
     EXPECT_EQ(progress_values(), (std::vector<double>{1}));
 }
 
+TEST_P(UnitCostTest, ManySheetsKeepProgressRisingAndBelowTheNextValue) {
+    // Thirty price sheets and the currency sheet: more steps than there is
+    // room for below the report's 11 or the order list's 5.
+    for (double next : {11.0, 5.0}) {
+        SCOPED_TRACE(next);
+        cfg.reset();
+        cfg.load_unit_cost_template(path_of("many_sheets"), next);
+        const std::vector<double> values = progress_values();
+        ASSERT_EQ(values.size(), 2u + 30u);
+        EXPECT_EQ(values[0], 1);
+        EXPECT_EQ(values[1], 2);
+        EXPECT_EQ(values[2], 2);
+        EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+        EXPECT_EQ(values.back(), next - 1);
+        EXPECT_EQ(cfg.unit_cost_sheets.at("Unit").size(), 30u);
+        EXPECT_EQ(cfg.unit_cost_sheets.at("Unit").at(PriceKey{"M30"}), (PricePair{60, 60}));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothFormats, UnitCostTest, ::testing::Values(".xls", ".xlsx"),
                          [](const auto& info) { return info.param.substr(1); });
+
+// Only an .xlsx price workbook keeps formulas beside their stored results.
+class UnitCostFormulaTest : public ::testing::Test {
+  protected:
+    void SetUp() override { cfg.reset(); }
+    void TearDown() override { cfg.reset(); }
+    static std::string path_of(const std::string& file) {
+        return std::string(HVAC_SOURCE_DIR) + "/tests/data/prices/" + file;
+    }
+};
+
+TEST_F(UnitCostFormulaTest, AFormulaPriceTakesItsStoredResult) {
+    cfg.load_unit_cost_template(path_of("formula_results.xlsx"));
+    EXPECT_EQ(cfg.unit_cost_sheets.at("Unit"),
+              (PriceTable{{PriceKey{"F1"}, {20, 10}}, {PriceKey{"F2"}, {7, 8}}}));
+}
+
+TEST_F(UnitCostFormulaTest, AFormulaPriceWithoutAStoredResultIsRefused) {
+    try {
+        cfg.load_unit_cost_template(path_of("formula_no_result.xlsx"));
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()).rfind(
+                      "formula_no_result.xlsx: sheet \"MULTI\", cell C3: holds a formula without a "
+                      "stored result",
+                      0),
+                  0u)
+            << e.what();
+    }
+    EXPECT_TRUE(cfg.unit_cost_sheets.empty());
+}
 
 }  // namespace
 }  // namespace hvac

@@ -36,6 +36,8 @@ constexpr std::array<const char*, 7> kSystemSheetNames = {"VeltoZ", "Multi", "Si
 constexpr std::array<double, 8> kColumnWidths = {17.75, 11.75, 8.25, 16.25, 11.75, 8.5, 12.15, 34};
 constexpr int kLastUnlockedColumn = 16333;   // XDF
 constexpr int kStampRow = 2, kStampCol = 9;  // J3
+// The running total's first advance, once the workbook is set up.
+constexpr double kSetupStep = 5;
 constexpr const char* kFontName = "QN스마트체2.0 Regular";
 
 // Where the whole-number and decimal values of a row sit.
@@ -96,6 +98,11 @@ std::string cell_name(const std::string& sheet, std::size_t row, std::size_t pos
 }
 
 // A whole-number cell: a number is cut toward zero; a text must spell a whole number.
+// A cell value as a message shows it: a text quoted, anything else as JSON; cut when long.
+std::string shown_value(const JsonRef& value) {
+    return value.is_string() ? quote_value(value.str()) : shown_text(value.raw().dump());
+}
+
 double whole_number(const JsonRef& value, const std::string& where) {
     if (value.is_number() && std::isfinite(value.number())) return std::trunc(value.number());
     if (value.is_string()) {
@@ -109,13 +116,13 @@ double whole_number(const JsonRef& value, const std::string& where) {
         if (spelled && std::isfinite(std::strtod(digits.c_str(), nullptr)))
             return std::strtod(digits.c_str(), nullptr);
     }
-    value.fail(fmt::format("{} is not a whole number ({})", value.raw().dump(), where));
+    value.fail(fmt::format("{} is not a whole number ({})", shown_value(value), where));
 }
 
 double decimal_number(const JsonRef& value, const std::string& where) {
     std::optional<double> number = value.is_bool() ? std::nullopt : read_number(value.raw());
     if (number && std::isfinite(*number)) return *number;
-    value.fail(fmt::format("{} is not a number ({})", value.raw().dump(), where));
+    value.fail(fmt::format("{} is not a number ({})", shown_value(value), where));
 }
 
 // A value written as it comes keeps its JSON type; null is a formatted blank.
@@ -192,7 +199,7 @@ std::string output_folder(const std::string& document_folder, const std::string&
     }
     std::string resolved = resolve_document_path(document_folder, folder);
     if (!fs::is_directory(resolved, ec))
-        throw Error(fmt::format("DirPath: no such folder: {}", folder));
+        throw Error(fmt::format("DirPath: no such folder: {}", shown_path(folder)));
     return resolved;
 }
 
@@ -279,7 +286,7 @@ void run(const std::string& path) {
                              {{"the document", path}, {"UnitCostTemplate", unit_cost_template}});
     if (unit_cost) {
         cfg.is_unit_cost = true;
-        cfg.load_unit_cost_template(unit_cost_template);
+        cfg.load_unit_cost_template(unit_cost_template, cfg.curStep + kSetupStep);
         reading(document_name, [&] { get_unit_cost(order.document["Values"]); });
     }
     std::string info = reading(document_name, [&] {
@@ -304,7 +311,7 @@ void run(const std::string& path) {
     set_print_setup(book, main_sheet, root["Values"].size());
     io::Protection everything_allowed = all_permissions();
     main_sheet.protect(cfg.sheet_protection_password, everything_allowed);
-    cfg.Qstep(5);
+    cfg.Qstep(kSetupStep);
 
     double step = static_cast<double>(order.rows_total) / 95;
 

@@ -14,8 +14,8 @@
 #include <optional>
 
 #include "io/util/Error.h"
-#include "io/util/WrittenFiles.h"
 #include "io/util/Paths.h"
+#include "io/util/WrittenFiles.h"
 
 namespace hvac::side {
 
@@ -23,9 +23,9 @@ namespace {
 
 std::string read_whole_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw Error(fmt::format("{}: cannot open the file", path));
+    if (!in) throw Error(fmt::format("{}: cannot open the file", shown_path(path)));
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw Error(fmt::format("{}: cannot read the file", path));
+    if (in.bad()) throw Error(fmt::format("{}: cannot read the file", shown_path(path)));
     return bytes;
 }
 
@@ -51,16 +51,17 @@ std::string create_temp_beside(const std::string& target) {
             return temp;
         }
         if (errno != EEXIST)
-            throw Error(fmt::format("{}: cannot write the file: {}", target, std::strerror(errno)));
+            throw Error(fmt::format("{}: cannot write the file: {}", shown_path(target),
+                                    std::strerror(errno)));
     }
-    throw Error(fmt::format("{}: cannot create a temporary file beside it", target));
+    throw Error(fmt::format("{}: cannot create a temporary file beside it", shown_path(target)));
 }
 
 void write_file(const std::string& path, const std::string& bytes, const std::string& target) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
-    if (!out) throw Error(fmt::format("{}: cannot write the file", target));
+    if (!out) throw Error(fmt::format("{}: cannot write the file", shown_path(target)));
 }
 
 // Replaces (or adds) the parts in the archive at `path` and commits it.
@@ -69,9 +70,11 @@ void apply_replacements(const std::string& path, const std::map<std::string, std
     int code = 0;
     zip_t* archive = zip_open(path.c_str(), 0, &code);
     if (!archive)
-        throw Error(fmt::format("{}: cannot write the package: {}", target, zip_error_text(code)));
+        throw Error(fmt::format("{}: cannot write the package: {}", shown_path(target),
+                                zip_error_text(code)));
     auto fail = [&](const std::string& what) {
-        std::string message = fmt::format("{}: {}: {}", target, what, zip_strerror(archive));
+        std::string message =
+            fmt::format("{}: {}: {}", shown_path(target), what, zip_strerror(archive));
         zip_discard(archive);
         throw Error(message);
     };
@@ -119,7 +122,8 @@ void XlsxPackage::save_as(const std::string& target,
     } catch (const std::filesystem::filesystem_error& e) {
         std::error_code ignored;
         std::filesystem::remove(temp, ignored);
-        throw Error(fmt::format("{}: cannot write the file: {}", target, e.code().message()));
+        throw Error(
+            fmt::format("{}: cannot write the file: {}", shown_path(target), e.code().message()));
     } catch (...) {
         std::error_code ignored;
         std::filesystem::remove(temp, ignored);

@@ -13,7 +13,7 @@ namespace {
 constexpr std::uint32_t kRgb = 0, kBitfields = 3;
 
 [[noreturn]] void fail(const std::string& path, const std::string& what) {
-    throw Error("image " + path + ": " + what);
+    throw Error("image " + shown_path(path) + ": " + what);
 }
 
 class Reader {

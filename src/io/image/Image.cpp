@@ -17,7 +17,7 @@ namespace hvac::io {
 namespace {
 
 [[noreturn]] void fail(const std::string& path, const std::string& what) {
-    throw Error("image " + path + ": " + what);
+    throw Error("image " + shown_path(path) + ": " + what);
 }
 
 // Enough of the file for every header below; a JPEG's frame header may lie

@@ -1,27 +1,45 @@
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace hvac {
 
 // Every failure of a run is an Error; the command's main operation turns its
 // message into the -1 progress message, so the text must say what and where.
 class Error : public std::runtime_error {
-public:
+  public:
     explicit Error(const std::string& message) : std::runtime_error(message) {}
 };
 
 // A file the system refused to create, write or replace, with the system's
 // error number, so that a refused permission can be told from other faults.
 class FileError : public Error {
-public:
+  public:
     FileError(const std::string& message, int error_number)
         : Error(message), error_number_(error_number) {}
     int error_number() const { return error_number_; }
 
-private:
+  private:
     int error_number_;
 };
+
+// Values from documents and workbooks are shown in messages at most this many
+// characters long; paths, which users need to see whole, somewhat longer.
+inline constexpr std::size_t kQuotedChars = 60;
+inline constexpr std::size_t kShownPathChars = 1000;
+
+// A value as a message shows it: whole when short, otherwise its first
+// kQuotedChars characters, "…" and its length, e.g. `abcd… (100000 characters)`.
+// UTF-8 sequences are never split.
+std::string shown_text(std::string_view value, std::size_t max_chars = kQuotedChars);
+// The same in double quotes: `"abcd…" (100000 characters)`.
+std::string quote_value(std::string_view value);
+// A file or folder path as a message shows it: whole up to kShownPathChars.
+inline std::string shown_path(std::string_view path) {
+    return shown_text(path, kShownPathChars);
+}
 
 }  // namespace hvac

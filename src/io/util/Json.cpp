@@ -43,15 +43,29 @@ std::optional<std::size_t> too_deep_at(std::string_view text) {
     return std::nullopt;
 }
 
+// The parser's message repeats the text where it stopped, which may be a whole
+// long string of the document; that text is cut.
+std::string parser_message(std::string message) {
+    constexpr std::string_view mark = "last read: '";
+    std::size_t start = message.find(mark);
+    if (start == std::string::npos) return message;
+    start += mark.size();
+    std::size_t end = message.find("'; expected", start);
+    if (end == std::string::npos) end = message.rfind('\'');
+    if (end == std::string::npos || end < start) end = message.size();
+    return message.replace(start, end - start,
+                           shown_text(std::string_view(message).substr(start, end - start)));
+}
+
 }  // namespace
 
 ojson load_json_file(const std::string& path) {
     check_input_file(path);
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw Error(fmt::format("{}: cannot open the file", path));
+    if (!in) throw Error(fmt::format("{}: cannot open the file", shown_path(path)));
     std::ostringstream buffer;
     buffer << in.rdbuf();
-    if (in.bad()) throw Error(fmt::format("{}: cannot read the file", path));
+    if (in.bad()) throw Error(fmt::format("{}: cannot read the file", shown_path(path)));
     std::string text = buffer.str();
     if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
     return parse_json_text(text, path);
@@ -80,7 +94,7 @@ ojson parse_json_text(std::string_view text, const std::string& path) {
             if (auto end = reason.find("] "); end != std::string_view::npos)
                 reason.remove_prefix(end + 2);
         }
-        throw Error(fmt::format("{}: invalid JSON: {}", path, reason));
+        throw Error(fmt::format("{}: invalid JSON: {}", path, parser_message(std::string(reason))));
     }
 }
 
@@ -134,7 +148,9 @@ void JsonRef::fail(const std::string& what) const {
 }
 
 std::string JsonRef::child_path(std::string_view key) const {
-    return path_.empty() ? std::string(key) : fmt::format("{}.{}", path_, key);
+    // Keys come from the document; a long one would fill the message.
+    std::string shown = shown_text(key);
+    return path_.empty() ? shown : fmt::format("{}.{}", path_, shown);
 }
 
 std::string JsonRef::index_path(std::size_t index) const { return fmt::format("{}[{}]", path_, index); }

@@ -62,8 +62,8 @@ void check_input_file(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path native = fs::u8path(native_path(path));
-    if (fs::is_directory(native, ec)) throw Error(path + ": is a folder, not a file");
-    if (!fs::exists(native, ec)) throw Error(path + ": no such file");
+    if (fs::is_directory(native, ec)) throw Error(shown_path(path) + ": is a folder, not a file");
+    if (!fs::exists(native, ec)) throw Error(shown_path(path) + ": no such file");
 }
 
 bool same_file(const std::string& a, const std::string& b) {
@@ -86,9 +86,10 @@ bool same_file(const std::string& a, const std::string& b) {
 void check_output_is_no_input(const NamedPath& output, const std::vector<NamedPath>& inputs) {
     for (const NamedPath& input : inputs) {
         if (input.path.empty() || !same_file(output.path, input.path)) continue;
-        throw Error(fmt::format("{} \"{}\" is the same file as {} \"{}\"; writing it would "
-                                "replace an input, so nothing was written",
-                                output.what, output.path, input.what, input.path));
+        throw Error(
+            fmt::format("{} \"{}\" is the same file as {} \"{}\"; writing it would "
+                        "replace an input, so nothing was written",
+                        output.what, shown_path(output.path), input.what, shown_path(input.path)));
     }
 }
 

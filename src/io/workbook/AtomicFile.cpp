@@ -19,7 +19,7 @@ namespace {
 std::atomic<unsigned> temp_counter{0};
 
 [[noreturn]] void fail(const std::string& target, int error_number) {
-    throw FileError("cannot write " + target + ": " + std::strerror(error_number), error_number);
+    throw FileError("cannot write " + shown_path(target) + ": " + std::strerror(error_number), error_number);
 }
 
 }  // namespace

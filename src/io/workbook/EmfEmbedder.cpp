@@ -20,10 +20,10 @@ constexpr const char* kMarker = "hvac-emf:";
 
 std::vector<std::uint8_t> read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw Error("image " + path + ": cannot be opened");
+    if (!in) throw Error("image " + shown_path(path) + ": cannot be opened");
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                     std::istreambuf_iterator<char>());
-    if (in.bad()) throw Error("image " + path + ": cannot be read");
+    if (in.bad()) throw Error("image " + shown_path(path) + ": cannot be read");
     return bytes;
 }
 

@@ -470,8 +470,8 @@ Workbook::~Workbook() = default;
 
 Worksheet& Workbook::add_worksheet(const std::string& name) {
     if (!is_valid_sheet_name(name)) {
-        throw Error(file_name_of(target_path_) + ": \"" + name +
-                    "\" is not a valid sheet name (1 to 31 characters, none of []:*?/\\)");
+        throw Error(file_name_of(target_path_) + ": " + quote_value(name) +
+                    " is not a valid sheet name (1 to 31 characters, none of []:*?/\\)");
     }
     // Excel compares sheet names without regard to case.
     auto key = lower_ascii(name);

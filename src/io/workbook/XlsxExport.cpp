@@ -141,7 +141,7 @@ class Exporter {
 
   private:
     [[noreturn]] void fail(const std::string& cause) const {
-        throw Error("cannot write " + book_.target_path() + ": " + cause);
+        throw Error("cannot write " + shown_path(book_.target_path()) + ": " + cause);
     }
 
     [[noreturn]] void fail_at(const Worksheet& sheet, int row, int col, lxw_error err) const {

@@ -278,7 +278,7 @@ class XlsxParser {
             std::string_view s(ref);
             auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
             if (ec != std::errc() || end != s.data() + s.size() || v < 1 || v > kMaxSheetRows) {
-                fail(fmt::format("bad row number \"{}\"", ref));
+                fail(fmt::format("bad row number {}", quote_value(ref)));
             }
             return static_cast<int>(v - 1);
         }
@@ -287,7 +287,7 @@ class XlsxParser {
             int r = row, col = previous_col + 1;
             if (const char* ref = attr(c, "r")) {
                 if (!parse_cell_ref(ref, r, col))
-                    fail(fmt::format("bad cell reference \"{}\"", ref));
+                    fail(fmt::format("bad cell reference {}", quote_value(ref)));
             }
             if (r < 0 || col >= kMaxSheetCols) fail("cell outside the sheet");
             int xf = 0;
@@ -316,8 +316,8 @@ class XlsxParser {
                 auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), index);
                 if (ec != std::errc() || end != text.data() + text.size() ||
                     index >= parser.sst_.size()) {
-                    fail(fmt::format("cell {}{}: shared string \"{}\" does not exist",
-                                     column_letters(col), row + 1, text));
+                    fail(fmt::format("cell {}{}: shared string {} does not exist",
+                                     column_letters(col), row + 1, quote_value(text)));
                 }
                 parser.shared_text_bytes_ += parser.sst_[index].size();
                 if (parser.shared_text_bytes_ > kMaxSharedTextBytes) {
@@ -335,8 +335,8 @@ class XlsxParser {
             double value = 0;
             auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
             if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
-                fail(fmt::format("cell {}{}: \"{}\" is not a number", column_letters(col), row + 1,
-                                 text));
+                fail(fmt::format("cell {}{}: {} is not a number", column_letters(col), row + 1,
+                                 quote_value(text)));
             }
             return value;
         }
@@ -360,7 +360,7 @@ class XlsxParser {
                           ? parse_cell_ref(ref, r1, c1) && parse_cell_ref(ref, r2, c2)
                           : parse_cell_ref(ref.substr(0, colon), r1, c1) &&
                                 parse_cell_ref(ref.substr(colon + 1), r2, c2);
-            if (!ok || r2 < r1 || c2 < c1) fail(fmt::format("bad merged range \"{}\"", ref));
+            if (!ok || r2 < r1 || c2 < c1) fail(fmt::format("bad merged range {}", quote_value(ref)));
             sheet.add_merged({r1, r2 + 1, c1, c2 + 1});
         }
     };

@@ -21,6 +21,9 @@ namespace {
 using namespace hvac::report;
 namespace fs = std::filesystem;
 
+// The fixed progress value after the unit prices; their loading stays below it.
+constexpr double kPricesLoaded = 11;
+
 // The operating system refused to write the output workbook.
 class PermissionDenied : public Error {
   public:
@@ -134,9 +137,9 @@ void ReportRun::read_document() {
                               {"UnitCostTemplate", unit_cost_template}});
     if (unit_cost) {
         cfg.is_unit_cost = true;
-        cfg.load_unit_cost_template(unit_cost_template);
+        cfg.load_unit_cost_template(unit_cost_template, kPricesLoaded);
     }
-    cfg.put(11);
+    cfg.put(kPricesLoaded);
     const std::string region = version_region();
     std::error_code ec;
     if (region != "TAMSORI" && !fs::exists(cfg.qnw_image_path, ec)) {

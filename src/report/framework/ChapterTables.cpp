@@ -175,7 +175,10 @@ std::vector<io::MergedRange> Chapter::get_merge_index(const CellRange& sPos) con
     for (const auto& m : rscSheet->merged_cells()) {
         if (m.r1 >= sPos.first_row && m.r1 <= sPos.last_row && m.c1 >= sPos.first_col &&
             m.c1 <= sPos.last_col) {
-            found.push_back(m);
+            // Only the part inside the block is copied: a template range may
+            // reach far past the head, up to the whole sheet.
+            found.push_back({m.r1, std::min(m.r2, sPos.last_row + 1), m.c1,
+                             std::min(m.c2, sPos.last_col + 1)});
         }
     }
     return found;

@@ -296,10 +296,14 @@ std::vector<HeadCell> EquipmentListSheet::get_merge_index(const CellRange& head_
     std::vector<HeadCell> cells;
     for (const io::MergedRange& merged : template_book.merged_cells()) {
         if (!inside(merged.r1, merged.c1)) continue;
-        cells.push_back(merged);
-        for (int r = merged.r1; r < merged.r2; ++r) {
-            for (int c = merged.c1; c < merged.c2; ++c) {
-                if (inside(r, c)) covered[(r - first.row) * cols + (c - first.col)] = true;
+        // A template range may reach far past the head (up to the whole
+        // sheet); only its part inside the head is a head cell.
+        const HeadCell cell{merged.r1, std::min(merged.r2, last.row + 1), merged.c1,
+                            std::min(merged.c2, last.col + 1)};
+        cells.push_back(cell);
+        for (int r = cell.r1; r < cell.r2; ++r) {
+            for (int c = cell.c1; c < cell.c2; ++c) {
+                covered[(r - first.row) * cols + (c - first.col)] = true;
             }
         }
     }

@@ -104,7 +104,7 @@ double pipe_size_of(const std::string& raw_piece) {
         auto part = fraction_of(piece.substr(dash + 1));
         if (whole && part) return *whole + *part;
     }
-    throw Error(fmt::format("\"{}\" is not a pipe size", raw_piece));
+    throw Error(fmt::format("{} is not a pipe size", quote_value(raw_piece)));
 }
 
 TableTitle TableTitle::from_json(const JsonRef& value) {
@@ -164,7 +164,7 @@ Table::Table(TableTitle title_, std::string sPosStr, std::vector<TableRow> rows,
 }
 
 std::string Table::name() const {
-    return title.none() ? "table " + head_sPosStr : "table \"" + title.text + "\"";
+    return title.none() ? "table " + head_sPosStr : "table " + quote_value(title.text);
 }
 
 void Table::convert_row_form() {
@@ -229,7 +229,8 @@ std::vector<ColumnSpan> Table::get_data_merge_format(const io::ReadSheet& sheet)
     }
     std::sort(ranges.begin(), ranges.end());
     std::vector<ColumnSpan> spans;
-    for (const auto& m : ranges) spans.emplace_back(m.c1, m.c2);
+    // A data range reaching past the head's last column stops there, as the table does.
+    for (const auto& m : ranges) spans.emplace_back(m.c1, std::min(m.c2, head.last_col + 1));
     numCols = static_cast<int>(spans.size());
     return spans;
 }
@@ -254,8 +255,8 @@ void Table::add_total_row(const std::string& totalString) {
                 auto n = parse_number(*s);
                 if (!n) {
                     throw Error(fmt::format(
-                        "{}: the total of column \"{}\" meets \"{}\", which is not a number",
-                        name(), key, *s));
+                        "{}: the total of column \"{}\" meets {}, which is not a number",
+                        name(), key, quote_value(*s)));
                 }
                 sum += is_pipe_summary() ? *n : static_cast<double>(truncate_toward_zero(*n));
             } else {

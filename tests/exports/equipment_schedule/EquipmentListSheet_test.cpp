@@ -152,6 +152,38 @@ TEST_F(EquipmentListSheetTest, HeadTextsComeFromStringOrAreTheKeyItself) {
     EXPECT_FALSE(sheet->row_height(0).has_value());
 }
 
+TEST_F(EquipmentListSheetTest, TemplateRangesReachingPastTheHeadAreCutAtItsEdge) {
+    // Head B2:E4. A template range may run on to the end of the sheet
+    // (B2:IV65536); only its part inside the head is a head cell and a merge.
+    struct Case {
+        std::vector<io::MergedRange> template_ranges;
+        std::vector<HeadCell> head_cells;
+        std::vector<io::MergeRange> merged;
+    };
+    const Case cases[] = {
+        {{{1, 6, 1, 5}}, {{1, 4, 1, 5}}, {{1, 1, 3, 4}}},
+        {{{1, 65536, 1, 256}}, {{1, 4, 1, 5}}, {{1, 1, 3, 4}}},
+        {{{1, 2, 1, 5}, {2, 3, 2, 256}},
+         {{1, 2, 1, 5}, {2, 2, 1, 1}, {2, 3, 2, 5}, {3, 3, 1, 1}, {3, 3, 2, 2}, {3, 3, 3, 3},
+          {3, 3, 4, 4}},
+         {{1, 1, 1, 4}, {2, 2, 2, 4}}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        io::ReadSheet wide("Wide");
+        for (const auto& m : c.template_ranges) wide.add_merged(m);
+        sheet = &cfg.output->add_worksheet("Wide" + std::to_string(n++));
+        strings = ojson::object();
+        ProbeSheet s(wide, *sheet, "S", JsonRef(data, "Fam"), JsonRef(strings, "String"), 0.5);
+        ASSERT_EQ(s.get_merge_index("B2:E4"), c.head_cells);
+        s.write_table("B2:E4", JsonRef(ojson(nullptr)),
+                      std::vector<std::string>(c.head_cells.size(), "K"));
+        EXPECT_EQ(sheet->merged_ranges(), c.merged);
+        EXPECT_EQ(sheet->max_row(), 4);
+    }
+}
+
 TEST_F(EquipmentListSheetTest, ColumnWidthsAreCopiedForTheFirstHundredColumns) {
     ProbeSheet s = probe();
     s.write_table("B2:E4", JsonRef(ojson(nullptr)), kHeadKeys);

@@ -429,6 +429,23 @@ TEST(VORN, PricedRunListsUnpricedModelsOnceInTheInfoBox) {
     EXPECT_THAT(text, testing::Not(HasSubstr("NA-ONLY")));
 }
 
+TEST(VORN, PriceWorkbookOfManySheetsNeverMovesTheBarBackwards) {
+    ojson doc = order_document(ojson::array({kHeading, {"M01", "x", 1}}));
+    doc["bUnitCost"] = true;
+    doc["UnitCostTemplate"] = "prices.xlsx";
+    VornRun r("vorn_many_price_sheets", doc);
+    fs::copy_file(fs::path(HVAC_SOURCE_DIR) / "tests/data/prices/many_sheets.xlsx",
+                  r.folder / "prices.xlsx");
+    r.run();
+    auto v = r.values();
+    ASSERT_EQ(v.back(), 100);
+    // 1, 2 and one value per price sheet below the setup step's 5, then the rows.
+    ASSERT_GT(v.size(), 32u);
+    EXPECT_TRUE(std::is_sorted(v.begin(), v.end()));
+    EXPECT_EQ(v[31], 4);
+    EXPECT_EQ(v[32], 5);
+}
+
 TEST(VORN, NinetyFiveRowsDoNotEndTheRunBeforeTheWorkbookIsWritten) {
     ojson values = ojson::array({kHeading});
     for (int i = 0; i < 94; ++i) values.push_back({"M", "x", 1});
@@ -494,6 +511,14 @@ TEST(VORN, FailuresNameTheirCauseAndLeaveAnExistingWorkbookUntouched) {
         // A name the system refuses as too long is no folder, not a library error.
         {"long_folder", [](ojson& d) { d["DirPath"] = std::string(5000, 'A'); },
          "order.json: DirPath: no such folder: AAAA"},
+        {"long_text", row({"M", "x", std::string(100000, '7') + "x"}),
+         "Values[1][2]: \"" + std::string(60, '7') +
+             "\u2026\" (100001 characters) is not a whole number (sheet \"VORN\", cell C2)"},
+        {"long_list", row({"M", "x", 1, ojson(std::vector<int>(50000, 1))}),
+         "Values[1][3]: [1,1,1,"},
+        {"huge_folder", [](ojson& d) { d["DirPath"] = std::string(100000, 'D'); },
+         "order.json: DirPath: no such folder: " + std::string(1000, 'D') +
+             "\u2026 (100000 characters)"},
     };
     for (const Case& c : cases) {
         ojson doc = order_document(ojson::array({kHeading}));
@@ -504,6 +529,8 @@ TEST(VORN, FailuresNameTheirCauseAndLeaveAnExistingWorkbookUntouched) {
         ASSERT_FALSE(r.messages.empty()) << c.name;
         EXPECT_EQ(r.messages.back().value, -1) << c.name;
         EXPECT_THAT(r.messages.back().text, HasSubstr(c.message)) << c.name;
+        // Long document values are cut, never repeated whole.
+        EXPECT_LT(r.messages.back().text.size(), 1100u) << c.name;
         EXPECT_EQ(side_test::read_text(r.output()), "old") << c.name;
         EXPECT_EQ(std::distance(fs::directory_iterator(r.folder / "out"), {}), 1) << c.name;
     }

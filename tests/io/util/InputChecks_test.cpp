@@ -86,6 +86,9 @@ TEST(InputChecks, FoldersMissingFilesAndEmptyPathsAreNamed) {
         {[&] { check_input_file(dir.string()); }, "is a folder, not a file"},
         {[&] { path_member(JsonRef(doc)["TemplatePath"], dir.string()); },
          "TemplatePath: empty path"},
+        // A path no file can have is cut in the message, never repeated whole.
+        {[&] { check_input_file("/" + std::string(100000, 'P')); },
+         "/" + std::string(999, 'P') + "\u2026 (100001 characters): no such file"},
     };
     for (const Case& c : cases) EXPECT_THAT(error_of(c.action), HasSubstr(c.message));
     EXPECT_EQ(path_member(JsonRef(doc)["FilePath"], dir.string()), (dir / "out.xlsx").string());

@@ -32,5 +32,25 @@ TEST(JsonRef, ErrorsNameTheJsonPath) {
     EXPECT_EQ(error_of([&] { JsonRef(big)["h"].integer(); }), "h: expected a whole number, found number");
 }
 
+TEST(JsonRef, LongDocumentTextsAreCutInMessages) {
+    const std::string long_text(100000, 'k');
+    const std::string cut = std::string(60, 'k') + "\u2026";
+    // A key of the document in a path.
+    ojson doc = {{long_text, {{"n", "x"}}}};
+    std::string message;
+    JsonRef(doc, "Values").for_each_item([&](const std::string&, const JsonRef& member) {
+        message = error_of([&] { member["n"].number(); });
+    });
+    EXPECT_EQ(message, "Values." + cut + " (100000 characters).n: expected a number, found string");
+    // The text where the parser stopped: a string with a raw line break.
+    message = error_of([&] { parse_json_text("{\"a\": \"" + long_text + "\n\"}", "doc.json"); });
+    EXPECT_EQ(message.rfind("doc.json: invalid JSON: ", 0), 0u) << message.substr(0, 300);
+    // The parser's text: the opening quote, the letters and "<U+000A>".
+    EXPECT_NE(message.find("last read: '\"" + std::string(59, 'k') + "\u2026 (100009 characters)'"),
+              std::string::npos)
+        << message.substr(0, 300);
+    EXPECT_LT(message.size(), 400u);
+}
+
 }  // namespace
 }  // namespace hvac

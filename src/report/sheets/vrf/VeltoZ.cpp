@@ -280,7 +280,7 @@ void ChapterEEVDetail::Write() {
         // A missing drawing would leave a blank guide page.
         check_input_file(path);
         if (io::image_kind_of_file(path) != io::ImageKind::Emf) {
-            throw Error(path + ": not a readable Enhanced Metafile drawing");
+            throw Error(shown_path(path) + ": not a readable Enhanced Metafile drawing");
         }
         write_page_top();
         io::ImageOptions options;
