@@ -144,7 +144,7 @@ void EquipmentListSheet::write_head(const std::string& head_range, const CellRan
         // template of the other region is the usual cause.
         const std::string template_name =
             cfg.template_book ? file_name_of(cfg.template_book->path()) + ": " : std::string();
-        const std::string which = region ? fmt::format(" for REGION \"{}\"", *region) : "";
+        const std::string which = region ? " for REGION " + quote_value(*region) : "";
         throw Error(fmt::format(
             "{}the head {} of the template sheet has {} cells, but the schedule{} has {} head "
             "texts",

@@ -314,6 +314,10 @@ const FailureCase kFailures[] = {
      [](ojson& d) { d["TemplatePath"] = data_file("template_other.xls").string(); },
      {"template_other.xls: the head B2:AC4 of the template sheet has 38 cells, but the schedule "
       "for REGION \"NA\" has 36 head texts"}},
+    // A long region is cut in the message, not repeated whole.
+    {"region-long",
+     [](ojson& d) { d["REGION"] = std::string(100000, 'R'); },
+     {"for REGION \"" + std::string(60, 'R') + "\u2026\" (100000 characters) has"}},
     {"long-head-label",
      [](ojson& d) { d["String"]["Tag"] = std::string(40000, 'T'); },
      {"String.Tag: text of 40000 characters"}},
