@@ -319,7 +319,7 @@ TEST_F(ReportRunTest, FailuresEndTheRunWithTheirMessageAndLeaveNoFile) {
     struct Case {
         const char* name;
         std::function<void(ReportRunTest&)> arrange;
-        std::string message;  // expected -1 text, "*" prefix: contains
+        std::string message;  // expected -1 text, "*" prefix: contains, "^": starts with
     };
     const std::string long_name(300, 'x');
     const std::vector<Case> cases = {
@@ -347,7 +347,16 @@ TEST_F(ReportRunTest, FailuresEndTheRunWithTheirMessageAndLeaveNoFile) {
              std::ofstream(t.dir / "blocked") << "x";
              t.doc["Common"]["ProjectPath"] = "blocked/out";
          },
-         "*cannot create the output folder"},
+         "*report.json: Common.ProjectPath: cannot create the output folder"},
+        {"output name in a missing folder",
+         [](ReportRunTest& t) { t.doc["Common"]["FileName"] = "no/such/report"; },
+         "*report.json: Common.FileName: no such folder: "},
+        {"missing unit price workbook",
+         [](ReportRunTest& t) {
+             t.doc["bUnitCost"] = true;
+             t.doc["UnitCostTemplate"] = "absent.xls";
+         },
+         "*report.json: UnitCostTemplate: "},
         {"output folder under /proc",
          [](ReportRunTest& t) { t.doc["Common"]["ProjectPath"] = "/proc/hvac_report"; },
          "*/proc/hvac_report"},
@@ -362,7 +371,8 @@ TEST_F(ReportRunTest, FailuresEndTheRunWithTheirMessageAndLeaveNoFile) {
                  t.dir / "ORVO_HVAC.xls", fs::copy_options::overwrite_existing);
          },
          "*TEMPLATE_MAIN"},
-        {"invalid JSON", [](ReportRunTest&) {}, "*invalid JSON"},
+        // Named once, by the path that was given.
+        {"invalid JSON", [](ReportRunTest&) {}, "^" + (dir / "report.json").string() + ": invalid JSON"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -386,6 +396,8 @@ TEST_F(ReportRunTest, FailuresEndTheRunWithTheirMessageAndLeaveNoFile) {
         const std::string text = messages.back().text;
         if (c.message.front() == '*') {
             EXPECT_NE(text.find(c.message.substr(1)), std::string::npos) << text;
+        } else if (c.message.front() == '^') {
+            EXPECT_TRUE(text.starts_with(c.message.substr(1))) << text;
         } else {
             EXPECT_EQ(text, c.message);
         }

@@ -190,6 +190,7 @@ void write_schedules(const ojson& document, const std::string& document_path) {
     const std::string template_path = path_member(root["TemplatePath"], folder);
     check_output_is_no_input({"FilePath", output_path},
                              {{"the document", document_path}, {"TemplatePath", template_path}});
+    check_output_folder({"FilePath", output_path});
     std::printf("output path : %s\ntemplate path : %s\n", output_path.c_str(),
                 template_path.c_str());
 

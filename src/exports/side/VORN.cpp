@@ -284,9 +284,14 @@ void run(const std::string& path) {
     });
     check_output_is_no_input({"FileName", order.output_path},
                              {{"the document", path}, {"UnitCostTemplate", unit_cost_template}});
+    reading(document_name, [&] { check_output_folder({"FileName", order.output_path}); });
     if (unit_cost) {
         cfg.is_unit_cost = true;
-        cfg.load_unit_cost_template(unit_cost_template, cfg.curStep + kSetupStep);
+        reading(document_name, [&] {
+            with_member("UnitCostTemplate", [&] {
+                cfg.load_unit_cost_template(unit_cost_template, cfg.curStep + kSetupStep);
+            });
+        });
         reading(document_name, [&] { get_unit_cost(order.document["Values"]); });
     }
     std::string info = reading(document_name, [&] {

@@ -42,4 +42,15 @@ inline std::string shown_path(std::string_view path) {
     return shown_text(path, kShownPathChars);
 }
 
+// Runs `step`; an Error from it is told which document member it concerns
+// ("UnitCostTemplate: <path>: no such file").
+template <class Step>
+auto with_member(std::string_view member, Step&& step) -> decltype(step()) {
+    try {
+        return step();
+    } catch (const Error& e) {
+        throw Error(std::string(member) + ": " + e.what());
+    }
+}
+
 }  // namespace hvac

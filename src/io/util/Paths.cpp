@@ -83,6 +83,14 @@ bool same_file(const std::string& a, const std::string& b) {
     return ca == cb;
 }
 
+void check_output_folder(const NamedPath& output) {
+    namespace fs = std::filesystem;
+    const std::string folder = parent_folder(output.path);
+    std::error_code ec;  // a name the system refuses is no folder either
+    if (!folder.empty() && !fs::is_directory(fs::u8path(folder), ec))
+        throw Error(fmt::format("{}: no such folder: {}", output.what, shown_path(folder)));
+}
+
 void check_output_is_no_input(const NamedPath& output, const std::vector<NamedPath>& inputs) {
     for (const NamedPath& input : inputs) {
         if (input.path.empty() || !same_file(output.path, input.path)) continue;

@@ -47,4 +47,8 @@ struct NamedPath {
 // inputs; called before anything is written, so no input is ever replaced.
 void check_output_is_no_input(const NamedPath& output, const std::vector<NamedPath>& inputs);
 
+// Throws "<what>: no such folder: <folder>" when the folder meant to hold
+// `output` does not exist, so the run fails before its work, naming the member.
+void check_output_folder(const NamedPath& output);
+
 }  // namespace hvac

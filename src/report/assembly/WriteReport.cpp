@@ -114,12 +114,13 @@ bool ReportRun::load_template_and_document() {
     const std::string folder = parent_folder(json_path_);
     set_document_folder(folder);
     cfg.load_template(join_path(folder, ""));
+    // Its own messages name the document already.
+    document_ = load_json_file(json_path_);
+    std::cout << "Report Json file loaded.\n";
     return true;
 }
 
 void ReportRun::read_document() {
-    document_ = load_json_file(json_path_);
-    std::cout << "Report Json file loaded.\n";
     JsonRef doc(document_);
     JsonRef common_ref = doc["Common"];
     if (!common_ref.is_object()) common_ref.fail("expected an object");
@@ -137,7 +138,8 @@ void ReportRun::read_document() {
                               {"UnitCostTemplate", unit_cost_template}});
     if (unit_cost) {
         cfg.is_unit_cost = true;
-        cfg.load_unit_cost_template(unit_cost_template, kPricesLoaded);
+        with_member("UnitCostTemplate",
+                    [&] { cfg.load_unit_cost_template(unit_cost_template, kPricesLoaded); });
     }
     cfg.put(kPricesLoaded);
     const std::string region = version_region();
@@ -157,9 +159,10 @@ void ReportRun::prepare_output() {
     if (!fs::is_directory(project_path_, ec)) {
         fs::create_directories(project_path_, ec);
         if (ec)
-            throw Error("cannot create the output folder \"" + project_path_ +
-                        "\": " + ec.message());
+            throw Error("Common.ProjectPath: cannot create the output folder \"" +
+                        shown_path(project_path_) + "\": " + ec.message());
     }
+    check_output_folder({"Common.FileName", output_path_});
     cfg.put(13);
 }
 

@@ -339,7 +339,7 @@ const FailureCase kFailures[] = {
      {"VeltoZ: expected an object"}},
     {"output-folder-missing",
      [](ojson& d) { d["FilePath"] = "no/such/folder/out.xlsx"; },
-     {"no/such/folder/out.xlsx"}},
+     {"FilePath: no such folder: ", "no/such/folder"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(BadInput, EquipmentListFailure, ::testing::ValuesIn(kFailures),

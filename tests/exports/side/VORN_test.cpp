@@ -500,7 +500,9 @@ TEST(VORN, FailuresNameTheirCauseAndLeaveAnExistingWorkbookUntouched) {
              d["bUnitCost"] = true;
              d["UnitCostTemplate"] = "missing.xls";
          },
-         "missing.xls"},
+         "order.json: UnitCostTemplate: "},
+        {"file_in_missing_folder", [](ojson& d) { d["FileName"] = "no/such/order.xlsx"; },
+         "order.json: FileName: no such folder: "},
         {"row_object", row({"M", "x", 1, "", "", {{"a", 1}}}),
          "Values[1][5]: object cannot be written to a cell"},
         // Texts longer than a cell holds are named by member, not by cell.
