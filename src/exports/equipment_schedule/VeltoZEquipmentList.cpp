@@ -275,7 +275,7 @@ std::optional<std::vector<long long>> future_rows_of(const JsonRef& list) {
 
 std::optional<std::string> note_of(const JsonRef& note) {
     if (note.is_null()) return std::nullopt;
-    return note.str();
+    return cell_text(note);
 }
 
 }  // namespace

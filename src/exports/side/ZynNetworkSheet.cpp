@@ -78,7 +78,7 @@ std::vector<std::filesystem::path> list_input_files(const std::string& folder) {
 }
 
 TemplateValue value_as_given(const JsonRef& value) {
-    if (value.is_string()) return value.str();
+    if (value.is_string()) return cell_text(value);
     if (value.is_number()) return value.number();
     if (value.is_bool()) return value.boolean();
     if (value.is_null()) return std::monostate{};

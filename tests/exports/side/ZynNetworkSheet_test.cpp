@@ -229,6 +229,15 @@ TEST(ZynNetworkSheet, FailuresEndTheRunWithAMessageSayingWhatAndWhere) {
         {"list_of_texts",
          [](const Site& s) { s.input("A1.json", device_json("../../out", "\"IDU\": [\"x\"]")); },
          "A1.json: IDU[0]"},
+        // Named by member, not by the cell it would have gone to.
+        {"long_text",
+         [](const Site& s) {
+             s.input("A1.json", device_json("../../out", "\"IDU\": [{\"NetworkSlotPath\": \"/N/1\", "
+                                                             "\"IDUCentralControlAddress\": \"10\", "
+                                                             "\"DeviceName\": \"" +
+                                                             std::string(40000, 'F') + "\"}]"));
+         },
+         "A1.json: IDU[0].DeviceName: text of 40000 characters"},
         {"no_out_folder",
          [](const Site& s) { s.input("A1.json", device_json("../../missing", kOneIndoor)); },
          "missing/A1_ZynNetworkSheet.xlsx"},
