@@ -130,6 +130,17 @@ void Sheet::trace_system(std::string_view trace, std::size_t i, std::size_t n) {
     std::cout << fmt::format("\t{}({}/{})\n", trace, i + 1, n);
 }
 
+void Sheet::trace_chapter(std::string_view trace) {
+    std::cout << '\t' << trace << '\n';
+}
+
+bool Sheet::type_cost_selected() const {
+    if (equals_one(common()["ReportItems"]["SystemTypeCost"])) return true;
+    cfg.Qstep(sStep);
+    cfg.Qstep(sStep);
+    return false;
+}
+
 int Sheet::finish_pages() {
     draw_page_borders();
     write_page_number();

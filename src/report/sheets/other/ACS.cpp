@@ -62,17 +62,10 @@ int SheetACS::Write_chapters() {
         });
     }
     if (auto analysis = present_member(data, "Analysis")) {
-        if (equals_one(common()["ReportItems"]["SystemTypeCost"])) {
-            std::cout << "\tACS - Analysis\n";
-            ACS_Analysis chapter(page, analysis, (*analysis)["Strings"], rscSheet, dstSheet,
-                                 "Analysis", *this, sStep);
-            chapter.Write();
-            page = chapter.page;
-        } else {
-            // Counted either way, so the run's progress still reaches its end.
-            cfg.Qstep(sStep);
-            cfg.Qstep(sStep);
-        }
+        write_type_cost("ACS - Analysis", [&] {
+            return ACS_Analysis(page, analysis, (*analysis)["Strings"], rscSheet, dstSheet,
+                                "Analysis", *this, sStep);
+        });
     }
     return finish_pages();
 }

@@ -70,17 +70,10 @@ int SheetERV::Write_chapters() {
         });
     }
     if (auto cost = cost_of(data)) {
-        if (equals_one(common()["ReportItems"]["SystemTypeCost"])) {
-            std::cout << "\tERV-Cost Estimate\n";
-            ERVCost chapter(page, cost, cost_strings(), rscSheet, dstSheet, "CostEstimate", *this,
-                            sStep);
-            chapter.Write();
-            page = chapter.page;
-        } else {
-            // Counted either way, so the run's progress still reaches its end.
-            cfg.Qstep(sStep);
-            cfg.Qstep(sStep);
-        }
+        write_type_cost("ERV-Cost Estimate", [&] {
+            return ERVCost(page, cost, cost_strings(), rscSheet, dstSheet, "CostEstimate", *this,
+                           sStep);
+        });
     }
     return finish_pages();
 }

@@ -156,12 +156,7 @@ TEST_F(ACSTest, AnalysisTotalAddsBothTablesPrices) {
 }
 
 TEST_F(ACSTest, FaultsEndTheRunNamingTheMemberAndLeaveNoOutput) {
-    struct Case {
-        const char* name;
-        std::function<void(ojson&)> damage;
-        std::string message;
-    };
-    const Case cases[] = {
+    const std::vector<Fault> cases = {
         {"one note", [](ojson& f) { f["System"][1]["Notes"].erase(1); },
          "ACS.System[1].Notes: a control system needs at least two notes, found 1"},
         {"no drawing", [](ojson& f) { f["System"][0].erase("Images"); },
@@ -175,16 +170,7 @@ TEST_F(ACSTest, FaultsEndTheRunNamingTheMemberAndLeaveNoOutput) {
         {"summary without strings", [](ojson& f) { f["Summary"].erase("Strings"); },
          "ACS.Summary: missing key \"Strings\""},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        family = demo_family;
-        c.damage(family);
-        auto messages = run_family();
-        EXPECT_EQ(messages.back().value, -1);
-        EXPECT_EQ(messages.back().text.rfind("report.json: " + c.message, 0), 0u)
-            << messages.back().text;
-        EXPECT_FALSE(fs::exists(output()));
-    }
+    expect_faults_named(cases);
 }
 
 }  // namespace

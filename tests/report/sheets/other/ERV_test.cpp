@@ -210,12 +210,7 @@ TEST_F(ERVTest, ProgressReachesItsEndWhetherOrNotTheEstimateIsWritten) {
 }
 
 TEST_F(ERVTest, FaultsEndTheRunNamingTheMemberAndLeaveNoOutput) {
-    struct Case {
-        const char* name;
-        std::function<void(ojson&)> damage;
-        std::string message;
-    };
-    const Case cases[] = {
+    const std::vector<Fault> cases = {
         {"no chart", [](ojson& f) { f["System"][0].erase("Chart"); },
          "ERV.System[0]: missing key \"Chart\""},
         {"three charts", [](ojson& f) { f["System"][0]["Chart"]["Images"].erase(3); },
@@ -238,16 +233,7 @@ TEST_F(ERVTest, FaultsEndTheRunNamingTheMemberAndLeaveNoOutput) {
          "ERV.Summary.Strings.Units: 2 head texts, but the template sheet \"TEMPLATE_ERV\": the "
          "head C8:AM8 has 3 merged ranges"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        family = demo_family;
-        c.damage(family);
-        auto messages = run_family();
-        EXPECT_EQ(messages.back().value, -1);
-        EXPECT_EQ(messages.back().text.rfind("report.json: " + c.message, 0), 0u)
-            << messages.back().text;
-        EXPECT_FALSE(fs::exists(output()));
-    }
+    expect_faults_named(cases);
     family = demo_family;
     cases[0].damage(family);
     doc["ERV"] = family;

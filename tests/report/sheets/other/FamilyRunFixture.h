@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,28 @@ class FamilyRunTest : public ReportRunTest {
         if (fs::exists(output())) book = io::read_xlsx(output().string());
         return messages;
     }
+    // A damage done to the demo's family subtree and the start of the message
+    // it must end the run with, after "report.json: ".
+    struct Fault {
+        const char* name;
+        std::function<void(ojson&)> damage;
+        std::string message;
+    };
+    // Each fault ends the run with -1 naming its member and leaves no output.
+    void expect_faults_named(const std::vector<Fault>& faults) {
+        for (const auto& f : faults) {
+            SCOPED_TRACE(f.name);
+            family = demo_family;
+            f.damage(family);
+            const auto messages = run_family();
+            ASSERT_FALSE(messages.empty());
+            EXPECT_EQ(messages.back().value, -1);
+            EXPECT_EQ(messages.back().text.rfind("report.json: " + f.message, 0), 0u)
+                << messages.back().text;
+            EXPECT_FALSE(fs::exists(output()));
+        }
+    }
+
     const io::ReadSheet& sheet(const std::string& name) const { return book->sheet_by_name(name); }
     // The title in row 3 of each page of the sheet.
     std::vector<std::string> page_titles(const std::string& name) const {

@@ -35,12 +35,13 @@ TEST_F(MultiTest, DemoSheetWritesEveryPartWithoutOverlapsAndEndsProgressAtItsTot
     EXPECT_EQ(page_titles(kSheet),
               (std::vector<std::string>{"Multi Split - Model Summary", "Multi Split System",
                                         "Validity Check", "Minimum Room Area", "Piping Tree",
-                                        "Multi Split System", "Validity Check",
-                                        "Minimum Room Area", "Cost Estimate - MULTI"}));
+                                        "Multi Split System", "Validity Check", "Minimum Room Area",
+                                        "Cost Estimate - MULTI"}));
     EXPECT_EQ(read_text(s, 7, 2), "1. Outdoor Units") << "titles less their numbers";
     EXPECT_EQ(read_text(s, 44 + 14, 2), "2. Outdoor Unit");
-    EXPECT_EQ(read_text(s, 44 + 35, 2), "* Capacities are corrected for pipe length and design "
-                                        "temperatures.")
+    EXPECT_EQ(read_text(s, 44 + 35, 2),
+              "* Capacities are corrected for pipe length and design "
+              "temperatures.")
         << "first note right below the indoor unit table";
     EXPECT_EQ(read_text(s, 44 + 36, 4), "Connection ratio within 50 - 150 %.");
     EXPECT_EQ(read_text(s, 44 + 40, 17), "7.5") << "pipe lengths with one decimal";
@@ -67,7 +68,8 @@ TEST_F(MultiTest, SummaryPipingAndBranchUnitsShareTheLongerRowCount) {
         summary["PIPE"] = c.pipes < 0 ? ojson(nullptr) : ojson::array();
         for (int i = 0; i < c.pipes; ++i)
             summary["PIPE"].push_back({{"Code", "P" + std::to_string(i + 1)},
-                                       {"TubingSize", "6.35 / 9.52"}, {"Quantity", 2.25 + i}});
+                                       {"TubingSize", "6.35 / 9.52"},
+                                       {"Quantity", 2.25 + i}});
         summary["BDU"] = ojson::array();
         for (int i = 0; i < c.branches; ++i)
             summary["BDU"].push_back({{"ModelNo", "BD-" + std::to_string(i)}, {"Quantity", 1}});
@@ -103,13 +105,15 @@ TEST_F(MultiTest, SystemWithoutConditionsOrPipingKeepsPagesApartAndProgressWhole
     auto messages = run_family();
     ASSERT_EQ(failure_text(messages), "<no failure>");
     const auto& s = sheet(kSheet);
-    EXPECT_TRUE(texts_on_page(s, 1).empty()) << "only border and page number: " << texts_on_page(s, 1)[0];
+    EXPECT_TRUE(texts_on_page(s, 1).empty())
+        << "only border and page number: " << texts_on_page(s, 1)[0];
     EXPECT_EQ(read_text(s, 43, 19), "1");
     // The outdoor unit table opens page 2; without piping, the validity check
     // still starts on a page of its own.
-    EXPECT_EQ(page_titles(kSheet), (std::vector<std::string>{"", "Multi Split System", "Validity Check",
-                                                       "Minimum Room Area", "Multi Split System",
-                                                       "Validity Check", "Minimum Room Area"}));
+    EXPECT_EQ(
+        page_titles(kSheet),
+        (std::vector<std::string>{"", "Multi Split System", "Validity Check", "Minimum Room Area",
+                                  "Multi Split System", "Validity Check", "Minimum Room Area"}));
     EXPECT_EQ(read_text(s, 44 + 8, 2), "1. Outdoor Unit");
     EXPECT_EQ(read_text(s, 4 * 44 + 8, 2), "1. Design Conditions") << "numbering restarts";
     EXPECT_TRUE(overlapping_merges(s).empty());
@@ -124,8 +128,8 @@ TEST_F(MultiTest, IndoorUnitNotesAndPipingKeepClearOfThePageFoot) {
     };
     // Indoor unit rows start on row 27; row 43 carries the page number. The
     // piping opens a new page from in-page row 40 on.
-    const Case cases[] = {{10, 37, 39},     {11, 38, 44 + 8},     {14, 41, 44 + 8},
-                          {15, 44 + 8, 54}, {16, 44 + 8, 54}};
+    const Case cases[] = {
+        {10, 37, 39}, {11, 38, 44 + 8}, {14, 41, 44 + 8}, {15, 44 + 8, 54}, {16, 44 + 8, 54}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.units);
         ojson one = system();
@@ -203,12 +207,11 @@ TEST_F(MultiTest, DrawingsGoToTheirSystemsAndNullEntriesDrawNothing) {
     family["Schematic"][1]["Title"] = "Schematic";
     auto messages = run_family();
     ASSERT_EQ(failure_text(messages), "<no failure>");
-    EXPECT_EQ(page_titles(kSheet),
-              (std::vector<std::string>{"Multi Split System", "Piping Tree", "Multi Split System",
-                                        "Schematic"}));
-    EXPECT_EQ(pictures_named("MX-1_Tree.png"),
-              (std::vector<Picture>{{"MX-1_Tree.png", 44 + 7, 2},
-                                    {"MX-1_Tree.png", 3 * 44 + 7, 2}}));
+    EXPECT_EQ(page_titles(kSheet), (std::vector<std::string>{"Multi Split System", "Piping Tree",
+                                                             "Multi Split System", "Schematic"}));
+    EXPECT_EQ(
+        pictures_named("MX-1_Tree.png"),
+        (std::vector<Picture>{{"MX-1_Tree.png", 44 + 7, 2}, {"MX-1_Tree.png", 3 * 44 + 7, 2}}));
     EXPECT_NEAR(last_progress(messages), 84, 1e-9);
 
     // Without systems every entry gets an images-only page pair.
@@ -233,7 +236,9 @@ TEST_F(MultiTest, EstimatesAddUpAndLeaveOutBranchPipes) {
         std::vector<std::string> titles;
     };
     const Case cases[] = {
-        {"sheet estimate on", 1, {"Multi Split System", "System Cost Estimate", "Cost Estimate - MULTI"}},
+        {"sheet estimate on",
+         1,
+         {"Multi Split System", "System Cost Estimate", "Cost Estimate - MULTI"}},
         {"sheet estimate off", 0, {"Multi Split System", "System Cost Estimate"}},
     };
     for (const auto& c : cases) {
@@ -259,12 +264,7 @@ TEST_F(MultiTest, EstimatesAddUpAndLeaveOutBranchPipes) {
 }
 
 TEST_F(MultiTest, FaultsEndTheRunNamingTheMemberAndLeaveNoOutput) {
-    struct Case {
-        const char* name;
-        void (*damage)(ojson&);
-        std::string message;
-    };
-    const Case cases[] = {
+    const std::vector<Fault> cases = {
         {"no system strings", [](ojson& f) { f.erase("SystemStrings"); },
          "Multi: missing key \"SystemStrings\""},
         {"one note only", [](ojson& f) { f["SystemStrings"]["Notes"] = "just one"; },
@@ -272,25 +272,14 @@ TEST_F(MultiTest, FaultsEndTheRunNamingTheMemberAndLeaveNoOutput) {
         {"validity without notes",
          [](ojson& f) { f["System"][0]["ValidProperty"]["Notes"] = ojson::array(); },
          "Multi.System[0].ValidProperty.Notes: needs at least 1 note"},
-        {"pipe length not a number",
-         [](ojson& f) { f["System"][0]["PIPE"][1]["Length"] = "long"; },
+        {"pipe length not a number", [](ojson& f) { f["System"][0]["PIPE"][1]["Length"] = "long"; },
          "Multi.System[0].PIPE[1].Length: the pipe length is not a number"},
-        {"unreadable drawing",
-         [](ojson& f) { f["Tree"][0]["ImageName"] = "drawings/none.png"; },
+        {"unreadable drawing", [](ojson& f) { f["Tree"][0]["ImageName"] = "drawings/none.png"; },
          "Multi.Tree[0].ImageName: image "},
         {"no summary title", [](ojson& f) { f["Summary"].erase("Title"); },
          "Multi.Summary: missing key \"Title\""},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        family = demo_family;
-        c.damage(family);
-        auto messages = run_family();
-        EXPECT_EQ(messages.back().value, -1);
-        EXPECT_EQ(messages.back().text.rfind("report.json: " + c.message, 0), 0u)
-            << messages.back().text;
-        EXPECT_FALSE(fs::exists(output()));
-    }
+    expect_faults_named(cases);
     family = demo_family;
     family.erase("SystemStrings");
     doc["Multi"] = family;

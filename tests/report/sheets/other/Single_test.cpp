@@ -114,9 +114,9 @@ TEST_F(SingleTest, PsychrometricPageShowsChartAndFixedHeads) {
     sets_only({one, plain});
     auto messages = run_family();
     ASSERT_EQ(failure_text(messages), "<no failure>");
-    EXPECT_EQ(page_titles(kSheet), (std::vector<std::string>{"Single Split System",
-                                                       "Psychrometric Chart",
-                                                       "Single Split System"}));
+    EXPECT_EQ(page_titles(kSheet),
+              (std::vector<std::string>{"Single Split System", "Psychrometric Chart",
+                                        "Single Split System"}));
     const auto& s = sheet(kSheet);
     EXPECT_EQ(pictures_named("Psychrometric.png"),
               (std::vector<Picture>{{"Psychrometric.png", 44 + 8, 2}}));
@@ -155,12 +155,7 @@ TEST_F(SingleTest, EstimateWithoutCurrencyLineAddsItsTables) {
 }
 
 TEST_F(SingleTest, FaultsEndTheRunNamingTheMemberAndLeaveNoOutput) {
-    struct Case {
-        const char* name;
-        void (*damage)(ojson&);
-        std::string message;
-    };
-    const Case cases[] = {
+    const std::vector<Fault> cases = {
         {"two notes", [](ojson& f) { f["System"][0]["Notes"].erase(2); },
          "Single.System[0].Notes: expected at least 3 notes, found 2"},
         {"one title with a chart",
@@ -175,16 +170,7 @@ TEST_F(SingleTest, FaultsEndTheRunNamingTheMemberAndLeaveNoOutput) {
          [](ojson& f) { f["System"][0]["Psychrometric"]["ImageName"] = "drawings/none.png"; },
          "Single.System[0].Psychrometric.ImageName: image "},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        family = demo_family;
-        c.damage(family);
-        auto messages = run_family();
-        EXPECT_EQ(messages.back().value, -1);
-        EXPECT_EQ(messages.back().text.rfind("report.json: " + c.message, 0), 0u)
-            << messages.back().text;
-        EXPECT_FALSE(fs::exists(output()));
-    }
+    expect_faults_named(cases);
 }
 
 }  // namespace
