@@ -1,12 +1,13 @@
 // Runs the built program as the design tool and batch users do.
 #include <gtest/gtest.h>
-
 #include <sys/file.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "RunProgram.h"
@@ -120,6 +121,29 @@ TEST(Program, WithoutDisplayRunsHeadless) {
     }
 }
 
+TEST(Program, EveryCommandRefusesADocumentThatIsNotAnObject) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(HVAC_BINARY_DIR) / "test-output" / "app" / "not_an_object";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "sites");
+    // The report reads the template beside its document first.
+    fs::copy_file(fs::path(HVAC_SOURCE_DIR) / "examples" / "demo" / "ORVO_HVAC.xls",
+                  dir / "ORVO_HVAC.xls");
+    std::ofstream(dir / "doc.json") << "null";
+    std::ofstream(dir / "sites" / "site.json") << "[]";
+    const std::pair<std::string, fs::path> runs[] = {{"report", dir / "doc.json"},
+                                                     {"EquipmentList", dir / "doc.json"},
+                                                     {"VORN", dir / "doc.json"},
+                                                     {"ZynNetworkSheet", dir / "sites"}};
+    for (const auto& [command, input] : runs) {
+        SCOPED_TRACE(command);
+        const ProgramResult r = run_program({command, input.string(), "--headless"});
+        EXPECT_EQ(r.status, 1);
+        const std::string kind = command == "ZynNetworkSheet" ? "site.json: " : "doc.json: ";
+        EXPECT_TRUE(contains(r.err, kind + "the document must be a JSON object, found ")) << r.err;
+    }
+}
+
 // The window needs a display; scripts/test.sh runs the suite under xvfb-run.
 // Window tests run in parallel on that one display would cover each other's
 // windows, so they take turns through a lock file per display.
@@ -129,9 +153,10 @@ class ProgramWindow : public testing::Test {
         const char* display = std::getenv("DISPLAY");
         if (!display) GTEST_SKIP() << "no display";
         std::string name = std::string("hvac_window_tests") + display + ".lock";
-        std::replace_if(name.begin(), name.end(), [](char c) { return c == ':' || c == '/'; }, '_');
-        lock_ = ::open((std::filesystem::temp_directory_path() / name).c_str(), O_CREAT | O_RDWR,
-                       0666);
+        std::replace_if(
+            name.begin(), name.end(), [](char c) { return c == ':' || c == '/'; }, '_');
+        lock_ =
+            ::open((std::filesystem::temp_directory_path() / name).c_str(), O_CREAT | O_RDWR, 0666);
         ASSERT_GE(lock_, 0);
         ASSERT_EQ(::flock(lock_, LOCK_EX), 0);
     }
@@ -241,18 +266,18 @@ TEST_F(ProgramWindow, BoxesOpenBesideTheProgressWindowOnScreen) {
     std::istringstream lines(result.err);
     for (std::string line; std::getline(lines, line);) {
         std::array<Rect, 3> r{};
-        if (std::sscanf(line.c_str(), "Box at %d %d %d %d, window at %d %d %d %d, screen %d %d %d %d",
-                        &r[0].x, &r[0].y, &r[0].width, &r[0].height, &r[1].x, &r[1].y,
-                        &r[1].width, &r[1].height, &r[2].x, &r[2].y, &r[2].width,
-                        &r[2].height) == 12) {
+        if (std::sscanf(line.c_str(),
+                        "Box at %d %d %d %d, window at %d %d %d %d, screen %d %d %d %d", &r[0].x,
+                        &r[0].y, &r[0].width, &r[0].height, &r[1].x, &r[1].y, &r[1].width,
+                        &r[1].height, &r[2].x, &r[2].y, &r[2].width, &r[2].height) == 12) {
             placed.push_back(r);
         }
     }
     // The two boxes of the command and the error box.
     ASSERT_EQ(placed.size(), 3u) << result.err;
     for (const auto& [box, window, screen] : placed) {
-        SCOPED_TRACE(testing::Message() << box.x << "," << box.y << " " << box.width << "x"
-                                        << box.height);
+        SCOPED_TRACE(testing::Message()
+                     << box.x << "," << box.y << " " << box.width << "x" << box.height);
         const bool apart = box.x >= window.x + window.width || window.x >= box.x + box.width ||
                            box.y >= window.y + window.height || window.y >= box.y + box.height;
         EXPECT_TRUE(apart);

@@ -184,7 +184,6 @@ void load_template(const std::string& template_path) {
 // Everything after the document is read; throws on the first fault.
 void write_schedules(const ojson& document, const std::string& document_path) {
     const JsonRef root(document);
-    if (!root.is_object()) root.fail("the document is not a JSON object");
     const std::string folder = parent_folder(document_path);
     const std::string output_path = path_member(root["FilePath"], folder);
     const std::string template_path = path_member(root["TemplatePath"], folder);
@@ -220,7 +219,7 @@ void write_schedules(const ojson& document, const std::string& document_path) {
 void main(const std::string& path) {
     ojson document;
     try {
-        document = load_json_file(path);  // its errors name the file
+        document = load_json_document(path);  // its errors name the file
     } catch (const std::exception& e) {
         cfg.put(-1, e.what());
         return;

@@ -251,7 +251,7 @@ std::size_t row_count(const JsonRef& rows) {
 
 void run(const std::string& path) {
     OrderList order;
-    order.document = load_json_file(path);
+    order.document = load_json_document(path);
     fmt::print("VORN Json file loaded.\n");
     const std::string document_name = file_name_of(path);
     const std::string document_folder = parent_folder(path);

@@ -112,7 +112,7 @@ struct SheetRequest {
 };
 
 SheetRequest read_request(const std::filesystem::path& input) {
-    ojson document = load_json_file(input.string());
+    ojson document = load_json_document(input.string());
     std::string name = input.filename().string();
     fmt::print("{} loaded.\n", name);
     try {

@@ -71,18 +71,26 @@ ojson load_json_file(const std::string& path) {
     return parse_json_text(text, path);
 }
 
+ojson load_json_document(const std::string& path) {
+    ojson document = load_json_file(path);
+    if (!document.is_object())
+        throw Error(fmt::format("{}: the document must be a JSON object, found {}",
+                                shown_path(path), json_kind_name(document)));
+    return document;
+}
+
 ojson parse_json_text(std::string_view text, const std::string& path) {
     if (auto at = too_deep_at(text)) {
         // Line and column as the parser's own messages give them.
         const std::string_view before = text.substr(0, *at);
         const auto line_start = before.rfind('\n');
-        const std::size_t line = 1 + static_cast<std::size_t>(
-                                         std::count(before.begin(), before.end(), '\n'));
+        const std::size_t line =
+            1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
         const std::size_t column =
             *at + 1 - (line_start == std::string_view::npos ? 0 : line_start + 1);
-        throw Error(fmt::format(
-            "{}: invalid JSON: nested more than {} levels deep at line {}, column {}", path,
-            kMaxNesting, line, column));
+        throw Error(
+            fmt::format("{}: invalid JSON: nested more than {} levels deep at line {}, column {}",
+                        path, kMaxNesting, line, column));
     }
     try {
         return ojson::parse(text);
@@ -129,19 +137,28 @@ std::string path_member(const JsonRef& member, std::string_view document_folder)
 
 const char* json_kind_name(const ojson& value) {
     switch (value.type()) {
-        case ojson::value_t::null: return "null";
-        case ojson::value_t::object: return "object";
-        case ojson::value_t::array: return "array";
-        case ojson::value_t::string: return "string";
-        case ojson::value_t::boolean: return "boolean";
+        case ojson::value_t::null:
+            return "null";
+        case ojson::value_t::object:
+            return "object";
+        case ojson::value_t::array:
+            return "array";
+        case ojson::value_t::string:
+            return "string";
+        case ojson::value_t::boolean:
+            return "boolean";
         case ojson::value_t::number_integer:
         case ojson::value_t::number_unsigned:
-        case ojson::value_t::number_float: return "number";
-        default: return "value";
+        case ojson::value_t::number_float:
+            return "number";
+        default:
+            return "value";
     }
 }
 
-std::string JsonRef::kind() const { return json_kind_name(*node_); }
+std::string JsonRef::kind() const {
+    return json_kind_name(*node_);
+}
 
 void JsonRef::fail(const std::string& what) const {
     throw Error(path_.empty() ? what : fmt::format("{}: {}", path_, what));
@@ -153,7 +170,9 @@ std::string JsonRef::child_path(std::string_view key) const {
     return path_.empty() ? shown : fmt::format("{}.{}", path_, shown);
 }
 
-std::string JsonRef::index_path(std::size_t index) const { return fmt::format("{}[{}]", path_, index); }
+std::string JsonRef::index_path(std::size_t index) const {
+    return fmt::format("{}[{}]", path_, index);
+}
 
 void JsonRef::expect_object() const {
     if (!node_->is_object()) fail(fmt::format("expected an object, found {}", kind()));

@@ -15,20 +15,23 @@ using ojson = nlohmann::ordered_json;
 ojson load_json_file(const std::string& path);
 // The same for text already read; `path` names it in errors.
 ojson parse_json_text(std::string_view text, const std::string& path);
+// A command's input document, read as load_json_file reads it: every command
+// takes a JSON object, so anything else fails naming the file and what it holds.
+ojson load_json_document(const std::string& path);
 
 // A typed, checked view of one node of an input document. Every access that
 // fails throws an Error whose text starts with the node's path, for example
 // `VeltoZ.System[1].Summary: missing key "ODU1"`.
 class JsonRef {
-public:
+  public:
     JsonRef(const ojson& node, std::string path = {}) : node_(&node), path_(std::move(path)) {}
 
     const ojson& raw() const { return *node_; }
     const std::string& path() const { return path_; }
 
     bool has(std::string_view key) const;
-    JsonRef operator[](std::string_view key) const;     // object member, must exist
-    JsonRef operator[](std::size_t index) const;        // array entry, must exist
+    JsonRef operator[](std::string_view key) const;          // object member, must exist
+    JsonRef operator[](std::size_t index) const;             // array entry, must exist
     std::optional<JsonRef> get(std::string_view key) const;  // absent key gives nullopt
 
     bool is_null() const { return node_->is_null(); }
@@ -39,10 +42,10 @@ public:
     bool is_bool() const { return node_->is_boolean(); }
     std::size_t size() const;  // array or object size; error for other kinds
 
-    std::string str() const;      // must be a string
-    double number() const;        // must be a number (not a bool)
-    long long integer() const;    // must be an integral number
-    bool boolean() const;         // must be a boolean
+    std::string str() const;    // must be a string
+    double number() const;      // must be a number (not a bool)
+    long long integer() const;  // must be an integral number
+    bool boolean() const;       // must be a boolean
     // Text of a string, or the shortest text of a number; used for labels, so a
     // string longer than one cell holds (kMaxCellText characters) fails.
     std::string text() const;
@@ -67,7 +70,7 @@ public:
     std::string child_path(std::string_view key) const;
     std::string index_path(std::size_t index) const;
 
-private:
+  private:
     void expect_object() const;
     void expect_array() const;
     std::string kind() const;

@@ -115,7 +115,7 @@ bool ReportRun::load_template_and_document() {
     set_document_folder(folder);
     cfg.load_template(join_path(folder, ""));
     // Its own messages name the document already.
-    document_ = load_json_file(json_path_);
+    document_ = load_json_document(json_path_);
     std::cout << "Report Json file loaded.\n";
     return true;
 }

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 
 #include "io/util/Error.h"
 #include "io/util/Json.h"
@@ -22,7 +22,9 @@ fs::path fresh_folder(const std::string& name) {
     return dir;
 }
 
-void write(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
+void write(const fs::path& path, const std::string& text) {
+    std::ofstream(path) << text;
+}
 
 std::string error_of(const std::function<void()>& action) {
     try {
@@ -58,9 +60,9 @@ TEST(InputChecks, SameFileSeesThroughOtherSpellingsAndLinks) {
     EXPECT_TRUE(same_file((dir / "a" / ".." / "x.xlsx").string(), (dir / "x.xlsx").string()));
 
     const std::string message = error_of([&] {
-        check_output_is_no_input({"FilePath", (dir / "soft.xls").string()},
-                                 {{"the document", (dir / "doc.json").string()},
-                                  {"TemplatePath", t}});
+        check_output_is_no_input(
+            {"FilePath", (dir / "soft.xls").string()},
+            {{"the document", (dir / "doc.json").string()}, {"TemplatePath", t}});
     });
     EXPECT_THAT(message, HasSubstr("FilePath"));
     EXPECT_THAT(message, HasSubstr("TemplatePath"));
@@ -94,6 +96,20 @@ TEST(InputChecks, FoldersMissingFilesAndEmptyPathsAreNamed) {
     EXPECT_EQ(path_member(JsonRef(doc)["FilePath"], dir.string()), (dir / "out.xlsx").string());
 }
 
+TEST(InputChecks, ADocumentIsAJsonObject) {
+    const fs::path dir = fresh_folder("document_kinds");
+    const std::pair<std::string, std::string> cases[] = {
+        {"null", "null"}, {"[1]", "array"}, {"\"text\"", "string"}, {"3", "number"}};
+    for (const auto& [text, kind] : cases) {
+        write(dir / "doc.json", text);
+        EXPECT_EQ(
+            error_of([&] { load_json_document((dir / "doc.json").string()); }),
+            (dir / "doc.json").string() + ": the document must be a JSON object, found " + kind);
+    }
+    write(dir / "doc.json", "{\"a\": 1}");
+    EXPECT_EQ(load_json_document((dir / "doc.json").string())["a"], 1);
+}
+
 TEST(InputChecks, InvalidJsonGivesThePlaceWithoutTheParsersTag) {
     const std::string message = error_of([] { parse_json_text("{\n  \"a\": tru", "bad.json"); });
     EXPECT_THAT(message, HasSubstr("bad.json: invalid JSON: parse error at line 2, column"));
@@ -117,8 +133,9 @@ TEST(InputChecks, DeepNestingIsRefusedWithoutExhaustingTheStack) {
 }
 
 TEST(InputChecks, CellTextsLongerThanACellHoldsNameTheirMember) {
-    const ojson doc = {{"Rooms", {std::string(32767, 'x'), std::string(32768, 'x'),
-                                  std::string(32767, 'x') + "\xEB\x83\x89"}}};
+    const ojson doc = {{"Rooms",
+                        {std::string(32767, 'x'), std::string(32768, 'x'),
+                         std::string(32767, 'x') + "\xEB\x83\x89"}}};
     const JsonRef rooms = JsonRef(doc)["Rooms"];
     EXPECT_EQ(cell_text(rooms[0]).size(), 32767u);
     EXPECT_THAT(error_of([&] { cell_text(rooms[1]); }), HasSubstr("Rooms[1]: text of 32768"));
