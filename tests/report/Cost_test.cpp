@@ -250,11 +250,15 @@ TEST_F(CostTest, FaultsEndTheRunNamingThePlace) {
               }),
               "This chapter is not 'Cost Estimate'.");
 
-    const ojson cost = ojson::parse(R"({"PIPE": [{"Diameter": "9.52", "Length": "long"}]})");
-    ChapterCost chapter(1, JsonRef(cost, "Multi.Cost"), std::nullopt, rsc_, &ws, "CostEstimate",
-                        sheet, 0);
-    EXPECT_EQ(error_of([&] { chapter.Write(); }),
-              "Multi.Cost.PIPE[0].Length: the pipe length is not a number");
+    // "nan" and "inf" read as numbers, but no length is one.
+    for (const char* length : {"long", "nan", "inf"}) {
+        const ojson cost = {{"PIPE", {{{"Diameter", "9.52"}, {"Length", length}}}}};
+        ChapterCost chapter(1, JsonRef(cost, "Multi.Cost"), std::nullopt, rsc_, &ws, "CostEstimate",
+                            sheet, 0);
+        EXPECT_EQ(error_of([&] { chapter.Write(); }),
+                  "Multi.Cost.PIPE[0].Length: the pipe length is not a number")
+            << length;
+    }
 }
 
 TEST(RunFormula, OneSumTermPerRunOfConsecutiveRows) {

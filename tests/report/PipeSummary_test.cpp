@@ -203,17 +203,30 @@ TEST_F(PipeSummaryTest, NoMatchingLengthsGiveOneEmptyRowAndDashTotals) {
 
 TEST_F(PipeSummaryTest, FaultsEndTheRunNamingThePlace) {
     struct Case {
-        ojson pipe;
+        std::vector<ojson> systems;
         const char* message;
     };
+    // Lengths that no cell could hold as a number, alone or added up.
+    const ojson huge = pipe("9.52:15.88", 1e308);
     const Case cases[] = {
-        {pipe("9.52:15.88", "long"),
+        {{pipe_system("V", {pipe("9.52:15.88", "long")})},
          "PipeSummary.VeltoZ[0].Pipe[0].Length: the pipe length is not a number"},
-        {pipe("9.52", 3),
+        {{pipe_system("V", {pipe("9.52:15.88", "nan")})},
+         "PipeSummary.VeltoZ[0].Pipe[0].Length: the pipe length is not a number"},
+        {{pipe_system("V", {pipe("9.52:15.88", "-inf")})},
+         "PipeSummary.VeltoZ[0].Pipe[0].Length: the pipe length is not a number"},
+        {{pipe_system("V", {pipe("9.52", 3)})},
          "PipeSummary.VeltoZ[0].Pipe[0].Diameter: a pipe diameter needs at least two sizes"},
+        {{pipe_system("V", {huge, huge})},
+         "PipeSummary.VeltoZ[0].Pipe[1].Length: the pipe length is out of range"},
+        {{pipe_system("V", {huge, pipe("15.88:9.52", 1e308)})},
+         "PipeSummary.VeltoZ[0].Pipe: the lengths of size 9.52 add up past the largest number"},
+        {{pipe_system("V", {huge}), pipe_system("W", {huge})},
+         "PipeSummary.VeltoZ[1].Pipe: the lengths of size 9.52 of all systems add up past the "
+         "largest number"},
     };
     for (const auto& c : cases) {
-        const ojson data = summary({{"VeltoZ", {pipe_system("V", {c.pipe})}}});
+        const ojson data = summary({{"VeltoZ", c.systems}});
         SheetPipeSummary* sheet = nullptr;
         const std::string message = error_of([&] { write(data, sheet); });
         EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;

@@ -127,6 +127,14 @@ TEST_F(ProjectCostTest, AmountsThatAreNotNumbersEndTheRun) {
          "Multi.Cost.ACC[0].Quantity: the quantity is out of range"},
         {R"({"BDU": [{"ModelName": "B", "Quantity": 1}, {"ModelName": "B", "Quantity": -1e300}]})",
          "Multi.Cost.BDU[1].Quantity: the quantity is out of range"},
+        {R"({"ODU": [{"ModelName": "X", "Quantity": 1e308}, {"ModelName": "X", "Quantity": 1e308}]})",
+         "Multi.Cost.ODU[1].Quantity: the quantity is out of range"},
+        {R"({"PIPE": [{"Diameter": "9.52", "Length": 1e308}, {"Diameter": "9.52", "Length": 1e308}]})",
+         "Multi.Cost.PIPE[1].Length: the pipe length is out of range"},
+        {R"({"PIPE": [{"Diameter": "9.52", "Length": "inf"}]})",
+         "Multi.Cost.PIPE[0].Length: the pipe length is not a number"},
+        {R"({"REF": [{"RefType": "R32", "AdditionalRef": "nan"}]})",
+         "Multi.Cost.REF[0].AdditionalRef: the refrigerant amount is not a number"},
     };
     int n = 0;
     for (const auto& c : cases) {

@@ -120,8 +120,8 @@ double whole_number(const JsonRef& value, const std::string& where) {
 }
 
 double decimal_number(const JsonRef& value, const std::string& where) {
-    std::optional<double> number = value.is_bool() ? std::nullopt : read_number(value.raw());
-    if (number && std::isfinite(*number)) return *number;
+    std::optional<double> number = value.is_bool() ? std::nullopt : read_finite_number(value.raw());
+    if (number) return *number;
     value.fail(fmt::format("{} is not a number ({})", shown_value(value), where));
 }
 
@@ -229,8 +229,7 @@ void set_print_setup(io::Workbook& book, io::Worksheet& main_sheet, std::size_t 
         sheet->set_landscape();
         sheet->fit_to_pages(1, 0);
     }
-    main_sheet.set_print_area(0, 0, main_rows == 0 ? 0 : static_cast<int>(main_rows) - 1,
-                              last_col);
+    main_sheet.set_print_area(0, 0, main_rows == 0 ? 0 : static_cast<int>(main_rows) - 1, last_col);
 }
 
 // The order-list document, read and checked before anything is written.
@@ -266,8 +265,7 @@ void run(const std::string& path) {
         cfg.common_data = root["Common"].raw();
         order.rows_total = row_count(root["Values"]);
         unit_cost = root["bUnitCost"].boolean();
-        if (unit_cost)
-            unit_cost_template = path_member(root["UnitCostTemplate"], document_folder);
+        if (unit_cost) unit_cost_template = path_member(root["UnitCostTemplate"], document_folder);
         if (auto systems = root.get("Values_NA")) {
             order.layout = kPerSystemLayout;
             systems->for_each_element([&](std::size_t, const JsonRef& system) {

@@ -60,7 +60,9 @@ double py_round(double value, int decimals) {
 }
 
 std::optional<double> parse_number(std::string_view text) {
-    auto is_blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    auto is_blank = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    };
     while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
     while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
     if (text.empty()) return std::nullopt;
@@ -78,7 +80,8 @@ std::optional<double> parse_number(std::string_view text) {
         return lower[0] == '-' ? -v : v;
     }
     for (char c : unsigned_part) {
-        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == 'e' || c == '+' || c == '-')) {
+        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == 'e' || c == '+' ||
+              c == '-')) {
             return std::nullopt;
         }
     }
@@ -92,6 +95,12 @@ std::optional<double> read_number(const nlohmann::ordered_json& value) {
     if (value.is_number()) return value.get<double>();
     if (value.is_string()) return parse_number(value.get_ref<const std::string&>());
     return std::nullopt;
+}
+
+std::optional<double> read_finite_number(const nlohmann::ordered_json& value) {
+    auto number = read_number(value);
+    if (number && !std::isfinite(*number)) return std::nullopt;
+    return number;
 }
 
 long long truncate_toward_zero(double value) {

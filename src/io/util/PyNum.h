@@ -26,6 +26,8 @@ std::optional<double> parse_number(std::string_view text);
 
 // A JSON number, or a JSON string that reads as a number; nullopt otherwise.
 std::optional<double> read_number(const nlohmann::ordered_json& value);
+// The same without "nan" and "inf": an amount the program adds up or prints.
+std::optional<double> read_finite_number(const nlohmann::ordered_json& value);
 
 // Whole part toward zero; values beyond the long long range are clamped.
 long long truncate_toward_zero(double value);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <iostream>
 #include <map>
 
@@ -65,25 +66,32 @@ SystemLengths lengths_of(const JsonRef& system, const std::vector<std::string>& 
     for (auto& row : rows) {
         for (const auto& size : sizes) row[size] = 0;
     }
-    const auto add = [&](int row, const std::string& piece, double length) {
-        auto it = rows[row].find(piece);
-        if (it != rows[row].end()) it->second += length;
-    };
-    system["Pipe"].for_each_element([&](std::size_t, const JsonRef& pipe) {
+    const JsonRef pipes = system["Pipe"];
+    pipes.for_each_element([&](std::size_t, const JsonRef& pipe) {
         JsonRef length_ref = pipe["Length"];
-        auto length = read_number(length_ref.raw());
+        auto length = read_finite_number(length_ref.raw());
         if (!length) length_ref.fail("the pipe length is not a number");
         const double length1 = py_round(*length, 1);
+        const auto add = [&](int row, const std::string& piece) {
+            auto it = rows[row].find(piece);
+            if (it == rows[row].end()) return;
+            it->second += length1;
+            if (!std::isfinite(it->second)) length_ref.fail("the pipe length is out of range");
+        };
         const auto pieces = diameter_pieces(pipe["Diameter"]);
-        add(0, pieces[0], length1);
+        add(0, pieces[0]);
         if (pieces.size() == 3) {
-            add(2, pieces[1], length1);
-            add(1, pieces[2], length1);
+            add(2, pieces[1]);
+            add(1, pieces[2]);
         } else {
-            add(1, pieces[1], length1);
+            add(1, pieces[1]);
         }
     });
-    for (const auto& size : sizes) rows[3][size] = rows[0][size] + rows[1][size] + rows[2][size];
+    for (const auto& size : sizes) {
+        rows[3][size] = rows[0][size] + rows[1][size] + rows[2][size];
+        if (!std::isfinite(rows[3][size]))
+            pipes.fail(fmt::format("the lengths of size {} add up past the largest number", size));
+    }
     return rows;
 }
 
@@ -118,6 +126,7 @@ void Chapter_PipeSumamry::reform_data(const std::string& liqType) {
     }
     const auto types = texts_of_string(8);
     reformed_pipe_summary.clear();
+    std::map<std::string, double> totals;  // the total row's sums, checked as they grow
     data->for_each_item([&](const std::string& family, const JsonRef& systems) {
         if (std::find(std::begin(kSystemFamilies), std::end(kSystemFamilies), family) ==
             std::end(kSystemFamilies)) {
@@ -128,6 +137,13 @@ void Chapter_PipeSumamry::reform_data(const std::string& liqType) {
             double sum = 0;
             for (const auto& [size, length] : rows[3]) sum += length;
             if (!(sum > 0)) return;
+            for (const auto& size : pipe_diameter) {
+                if (!std::isfinite(totals[size] += rows[3].at(size))) {
+                    system["Pipe"].fail(fmt::format(
+                        "the lengths of size {} of all systems add up past the largest number",
+                        size));
+                }
+            }
             const io::CellInput name = cell_value_of(system["SystemName"]);
             for (std::size_t r = 0; r < rows.size(); ++r) {
                 TableRow row = {name, types[4 + r]};

@@ -45,9 +45,16 @@ using Gathered = std::vector<JsonRef>;
 constexpr double kMaxQuantity = 1e12;
 
 double number_of(const JsonRef& value, const char* what) {
-    auto n = read_number(value.raw());
+    auto n = read_finite_number(value.raw());
     if (!n) value.fail(std::string("the ") + what + " is not a number");
     return *n;
+}
+
+// `sum` plus `amount`, read at `at`; a total past the largest number fails there.
+double add_amount(double sum, double amount, const JsonRef& at, const char* what) {
+    sum += amount;
+    if (!std::isfinite(sum)) at.fail(std::string("the ") + what + " is out of range");
+    return sum;
 }
 
 // Groups the records by the value under `key`, in the order each value is
@@ -69,7 +76,8 @@ ojson merge_units(const Gathered& records) {
     ojson merged = ojson::array();
     for (const Gathered& group : group_by(records, "ModelName")) {
         double quantity = 0;
-        for (const JsonRef& r : group) quantity += r["Quantity"].number();
+        for (const JsonRef& r : group)
+            quantity = add_amount(quantity, r["Quantity"].number(), r["Quantity"], "quantity");
         ojson record = {{"ModelName", group.front()["ModelName"].raw()}, {"Quantity", quantity}};
         if (auto buyer = group.front().get("BuyerModelName"))
             record["BuyerModelName"] = buyer->raw();
@@ -107,7 +115,10 @@ ojson merge_pipes(const Gathered& records) {
     ojson merged = ojson::array();
     for (const Gathered& group : group_by(records, "Diameter")) {
         double sum = 0;
-        for (const JsonRef& r : group) sum += number_of(r["Length"], "pipe length");
+        for (const JsonRef& r : group) {
+            const JsonRef length = r["Length"];
+            sum = add_amount(sum, number_of(length, "pipe length"), length, "pipe length");
+        }
         ojson length = group.size() > 1 ? ojson(sum) : group.front()["Length"].raw();
         merged.push_back({{"Diameter", group.front()["Diameter"].raw()}, {"Length", length}});
     }
@@ -119,7 +130,11 @@ ojson merge_refrigerants(const Gathered& records) {
     ojson merged = ojson::array();
     for (const Gathered& group : group_by(records, "RefType")) {
         double sum = 0;
-        for (const JsonRef& r : group) sum += number_of(r["AdditionalRef"], "refrigerant amount");
+        for (const JsonRef& r : group) {
+            const JsonRef amount = r["AdditionalRef"];
+            sum = add_amount(sum, number_of(amount, "refrigerant amount"), amount,
+                             "refrigerant amount");
+        }
         merged.push_back(
             {{"RefType", group.front()["RefType"].raw()}, {"AdditionalRef", format_fixed(sum, 2)}});
     }

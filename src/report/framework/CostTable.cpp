@@ -100,7 +100,7 @@ ojson one_decimal_texts(const JsonRef& records, std::string_view key, std::strin
     if (records.is_null()) return result;
     records.for_each_element([&](std::size_t, const JsonRef& record) {
         JsonRef member = record[key];
-        auto value = read_number(member.raw());
+        auto value = read_finite_number(member.raw());
         if (!value) member.fail(fmt::format("the {} is not a number", what));
         ojson copy = record.raw();
         copy[std::string(key)] = format_fixed(*value, 1);

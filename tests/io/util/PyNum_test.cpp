@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace hvac {
 namespace {
 
@@ -43,6 +45,11 @@ TEST(ReadNumber, NumbersAndNumberTexts) {
     EXPECT_FALSE(read_number(ordered_json("1/2")).has_value());
     EXPECT_FALSE(read_number(ordered_json("0x10")).has_value());
     EXPECT_FALSE(read_number(ordered_json(true)).has_value());
+    // Python's float() reads these; an amount to add up or print never is one.
+    EXPECT_TRUE(std::isnan(*read_number(ordered_json("nan"))));
+    for (const char* text : {"nan", "inf", "-Infinity"})
+        EXPECT_FALSE(read_finite_number(ordered_json(text)).has_value()) << text;
+    EXPECT_EQ(read_finite_number(ordered_json("1e308")), 1e308);
     EXPECT_EQ(truncate_toward_zero(-2.9), -2);
     EXPECT_EQ(truncate_toward_zero(2.9), 2);
 }
