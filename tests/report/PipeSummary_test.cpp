@@ -220,7 +220,13 @@ TEST_F(PipeSummaryTest, FaultsEndTheRunNamingThePlace) {
         {{pipe_system("V", {huge, huge})},
          "PipeSummary.VeltoZ[0].Pipe[1].Length: the pipe length is out of range"},
         {{pipe_system("V", {huge, pipe("15.88:9.52", 1e308)})},
-         "PipeSummary.VeltoZ[0].Pipe: the lengths of size 9.52 add up past the largest number"},
+         "PipeSummary.VeltoZ[0].Pipe[1].Length: the pipe length is out of range"},
+        {{pipe_system("V", {pipe("DN20:DN20", 1e308)})},
+         "PipeSummary.VeltoZ[0].Pipe[0].Length: the pipe length is out of range"},
+        // One row of a size overflows while the sum of its rows does not.
+        {{pipe_system("V", {pipe("9.52:15.88", 1e308), pipe("15.88:9.52", -1e308),
+                            pipe("9.52:15.88", 1e308), pipe("15.88:9.52", -1e308)})},
+         "PipeSummary.VeltoZ[0].Pipe[2].Length: the pipe length is out of range"},
         {{pipe_system("V", {huge}), pipe_system("W", {huge})},
          "PipeSummary.VeltoZ[1].Pipe: the lengths of size 9.52 of all systems add up past the "
          "largest number"},

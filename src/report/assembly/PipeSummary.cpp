@@ -67,6 +67,7 @@ SystemLengths lengths_of(const JsonRef& system, const std::vector<std::string>& 
         for (const auto& size : sizes) row[size] = 0;
     }
     const JsonRef pipes = system["Pipe"];
+    std::map<std::string, double> size_sums;  // rows 0 to 2 of a size, to name the pipe
     pipes.for_each_element([&](std::size_t, const JsonRef& pipe) {
         JsonRef length_ref = pipe["Length"];
         auto length = read_finite_number(length_ref.raw());
@@ -76,7 +77,8 @@ SystemLengths lengths_of(const JsonRef& system, const std::vector<std::string>& 
             auto it = rows[row].find(piece);
             if (it == rows[row].end()) return;
             it->second += length1;
-            if (!std::isfinite(it->second)) length_ref.fail("the pipe length is out of range");
+            if (!std::isfinite(it->second) || !std::isfinite(size_sums[piece] += length1))
+                length_ref.fail("the pipe length is out of range");
         };
         const auto pieces = diameter_pieces(pipe["Diameter"]);
         add(0, pieces[0]);
