@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -43,6 +44,40 @@ std::optional<std::size_t> too_deep_at(std::string_view text) {
     return std::nullopt;
 }
 
+// The offset of the first `token` outside a string, standing alone, if any.
+std::optional<std::size_t> token_at(std::string_view text, std::string_view token) {
+    const auto is_part = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '+' || c == '-';
+    };
+    bool in_string = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                in_string = false;
+            }
+        } else if (c == '"') {
+            in_string = true;
+        } else if (text.substr(i).starts_with(token) && (i == 0 || !is_part(text[i - 1])) &&
+                   (i + token.size() == text.size() || !is_part(text[i + token.size()]))) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+// "line L, column C" of a byte offset, as the parser's own messages give them.
+std::string place_of(std::string_view text, std::size_t at) {
+    const std::string_view before = text.substr(0, at);
+    const auto line_start = before.rfind('\n');
+    const std::size_t line =
+        1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+    const std::size_t column = at + 1 - (line_start == std::string_view::npos ? 0 : line_start + 1);
+    return fmt::format("line {}, column {}", line, column);
+}
+
 // The parser's message repeats the text where it stopped, which may be a whole
 // long string of the document; that text is cut.
 std::string parser_message(std::string message) {
@@ -81,16 +116,8 @@ ojson load_json_document(const std::string& path) {
 
 ojson parse_json_text(std::string_view text, const std::string& path) {
     if (auto at = too_deep_at(text)) {
-        // Line and column as the parser's own messages give them.
-        const std::string_view before = text.substr(0, *at);
-        const auto line_start = before.rfind('\n');
-        const std::size_t line =
-            1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
-        const std::size_t column =
-            *at + 1 - (line_start == std::string_view::npos ? 0 : line_start + 1);
-        throw Error(
-            fmt::format("{}: invalid JSON: nested more than {} levels deep at line {}, column {}",
-                        path, kMaxNesting, line, column));
+        throw Error(fmt::format("{}: invalid JSON: nested more than {} levels deep at {}", path,
+                                kMaxNesting, place_of(text, *at)));
     }
     try {
         return ojson::parse(text);
@@ -101,6 +128,17 @@ ojson parse_json_text(std::string_view text, const std::string& path) {
         if (reason.starts_with("[json.exception.")) {
             if (auto end = reason.find("] "); end != std::string_view::npos)
                 reason.remove_prefix(end + 2);
+        }
+        // A number past the largest double ("number overflow parsing '1e400'")
+        // comes without a place; it is found in the text.
+        constexpr std::string_view overflow = "number overflow parsing '";
+        if (reason.starts_with(overflow) && reason.ends_with('\'')) {
+            const std::string_view number =
+                reason.substr(overflow.size(), reason.size() - overflow.size() - 1);
+            if (auto at = token_at(text, number)) {
+                throw Error(fmt::format("{}: invalid JSON: the number {} at {} is too large", path,
+                                        shown_text(number), place_of(text, *at)));
+            }
         }
         throw Error(fmt::format("{}: invalid JSON: {}", path, parser_message(std::string(reason))));
     }

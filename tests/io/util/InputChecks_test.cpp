@@ -114,6 +114,15 @@ TEST(InputChecks, InvalidJsonGivesThePlaceWithoutTheParsersTag) {
     const std::string message = error_of([] { parse_json_text("{\n  \"a\": tru", "bad.json"); });
     EXPECT_THAT(message, HasSubstr("bad.json: invalid JSON: parse error at line 2, column"));
     EXPECT_THAT(message, ::testing::Not(HasSubstr("json.exception")));
+    // The parser gives no place for a number past the largest double; the
+    // same text inside a string or within a longer number is not it.
+    EXPECT_EQ(error_of([] {
+                  parse_json_text("{\n  \"a\": \"1e400\", \"c\": 11e400,\n  \"b\": [2, -1e400]}",
+                                  "big.json");
+              }),
+              "big.json: invalid JSON: the number 11e400 at line 2, column 22 is too large");
+    EXPECT_EQ(error_of([] { parse_json_text("[1, -1e400]", "big.json"); }),
+              "big.json: invalid JSON: the number -1e400 at line 1, column 5 is too large");
 }
 
 TEST(InputChecks, DeepNestingIsRefusedWithoutExhaustingTheStack) {
