@@ -97,12 +97,12 @@ std::string cell_name(const std::string& sheet, std::size_t row, std::size_t pos
                        side::a1_text({static_cast<int>(row), static_cast<int>(pos)}));
 }
 
-// A whole-number cell: a number is cut toward zero; a text must spell a whole number.
 // A cell value as a message shows it: a text quoted, anything else as JSON; cut when long.
 std::string shown_value(const JsonRef& value) {
     return value.is_string() ? quote_value(value.str()) : shown_text(value.raw().dump());
 }
 
+// A whole-number cell: a number is cut toward zero; a text must spell a whole number.
 double whole_number(const JsonRef& value, const std::string& where) {
     if (value.is_number() && std::isfinite(value.number())) return std::trunc(value.number());
     if (value.is_string()) {

@@ -21,9 +21,9 @@ namespace {
 // value far from the end of the stack.
 constexpr int kMaxNesting = 256;
 
-// The byte offset where `text` first nests deeper than kMaxNesting, if it does.
-std::optional<std::size_t> too_deep_at(std::string_view text) {
-    int depth = 0;
+// The first offset outside a string literal for which `stop(i)` holds, if any.
+template <class Stop>
+std::optional<std::size_t> first_outside_strings(std::string_view text, Stop&& stop) {
     bool in_string = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -35,13 +35,22 @@ std::optional<std::size_t> too_deep_at(std::string_view text) {
             }
         } else if (c == '"') {
             in_string = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > kMaxNesting) return i;
-        } else if (c == ']' || c == '}') {
-            --depth;
+        } else if (stop(i)) {
+            return i;
         }
     }
     return std::nullopt;
+}
+
+// The byte offset where `text` first nests deeper than kMaxNesting, if it does.
+std::optional<std::size_t> too_deep_at(std::string_view text) {
+    int depth = 0;
+    return first_outside_strings(text, [&](std::size_t i) {
+        const char c = text[i];
+        if (c == '[' || c == '{') return ++depth > kMaxNesting;
+        if (c == ']' || c == '}') --depth;
+        return false;
+    });
 }
 
 // The offset of the first `token` outside a string, standing alone, if any.
@@ -49,23 +58,10 @@ std::optional<std::size_t> token_at(std::string_view text, std::string_view toke
     const auto is_part = [](char c) {
         return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '+' || c == '-';
     };
-    bool in_string = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (in_string) {
-            if (c == '\\') {
-                ++i;
-            } else if (c == '"') {
-                in_string = false;
-            }
-        } else if (c == '"') {
-            in_string = true;
-        } else if (text.substr(i).starts_with(token) && (i == 0 || !is_part(text[i - 1])) &&
-                   (i + token.size() == text.size() || !is_part(text[i + token.size()]))) {
-            return i;
-        }
-    }
-    return std::nullopt;
+    return first_outside_strings(text, [&](std::size_t i) {
+        return text.substr(i).starts_with(token) && (i == 0 || !is_part(text[i - 1])) &&
+               (i + token.size() == text.size() || !is_part(text[i + token.size()]));
+    });
 }
 
 // "line L, column C" of a byte offset, as the parser's own messages give them.
