@@ -5,6 +5,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build}
 shift || true
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${HVAC_JOBS:-$(nproc 2>/dev/null || echo 2)}
 cmake -S . -B "$dir" -DHVAC_WERROR=ON "$@" >/dev/null
 cmake --build "$dir" -j "$jobs"

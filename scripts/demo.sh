@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 scripts/install-deps.sh
 cmake -S . -B build >/dev/null
-cmake --build build --target hvac-print -j "$(nproc 2>/dev/null || echo 2)"
+cmake --build build --target hvac-print -j "${HVAC_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 exe=build/hvac-print
 
 written=()

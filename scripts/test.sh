@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${HVAC_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 if [ -x /usr/bin/python3 ] && /usr/bin/python3 -c 'import xlwt, openpyxl, PIL' 2>/dev/null \
     && [ -f tools/make_fixtures.py ]; then
