@@ -1,11 +1,12 @@
 #include "io/xls/XlsReader.h"
 
+#include <array>
 #include <span>
 
+#include "io/util/ByteSource.h"
 #include "io/util/Error.h"
 #include "io/xls/BiffParser.h"
 #include "io/xls/OleContainer.h"
-#include "io/xlsx/FileBytes.h"
 #include "io/xlsx/XlsxReader.h"
 
 namespace hvac::io {
@@ -17,23 +18,29 @@ bool starts_with_zip_signature(std::span<const std::uint8_t> bytes) {
            bytes[3] == 4;
 }
 
+std::unique_ptr<ReadBook> read_xls_source(const ByteSource& source) {
+    std::vector<std::uint8_t> stream = xls::read_workbook_stream(source);
+    return xls::parse_biff8(stream, source.name());
+}
+
 }  // namespace
 
 std::unique_ptr<ReadBook> read_xls_bytes(const std::vector<std::uint8_t>& bytes,
                                          const std::string& name) {
-    std::vector<std::uint8_t> stream = xls::read_workbook_stream(bytes, name);
-    return xls::parse_biff8(stream, name);
+    return read_xls_source(MemorySource(bytes, name));
 }
 
 std::unique_ptr<ReadBook> read_xls(const std::string& path) {
-    return read_xls_bytes(read_file_bytes(path), path);
+    return read_xls_source(FileSource(path));
 }
 
 std::unique_ptr<ReadBook> open_workbook(const std::string& path) {
-    std::vector<std::uint8_t> bytes = read_file_bytes(path);
-    if (xls::has_ole2_signature(bytes)) return read_xls_bytes(bytes, path);
-    if (starts_with_zip_signature(bytes)) return read_xlsx_bytes(bytes, path);
-    throw Error(path + ": not an Excel workbook (neither .xls nor .xlsx)");
+    FileSource source(path);
+    std::array<std::uint8_t, 8> start{};
+    if (source.size() >= start.size()) source.read(0, start);
+    if (xls::has_ole2_signature(start)) return read_xls_source(source);
+    if (starts_with_zip_signature(start)) return read_xlsx(path);
+    throw Error(shown_path(path) + ": not an Excel workbook (neither .xls nor .xlsx)");
 }
 
 }  // namespace hvac::io

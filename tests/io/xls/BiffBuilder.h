@@ -4,15 +4,12 @@
 // container, for cases that the fixture writer cannot produce (cached formula
 // results, strings split at awkward places, damaged records).
 
-#include <gsf/gsf-outfile-msole.h>
-#include <gsf/gsf-outfile.h>
-#include <gsf/gsf-output-memory.h>
-#include <gsf/gsf-utils.h>
-
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "CfbWriter.h"
 
 namespace hvac::test {
 
@@ -89,19 +86,8 @@ inline std::vector<std::uint8_t> one_sheet_stream(
 
 inline std::vector<std::uint8_t> wrap_in_ole(const std::vector<std::uint8_t>& stream,
                                              const char* stream_name = "Workbook") {
-    gsf_init();
-    GsfOutput* mem = gsf_output_memory_new();
-    GsfOutfile* ole = gsf_outfile_msole_new(mem);
-    GsfOutput* child = gsf_outfile_new_child(ole, stream_name, FALSE);
-    gsf_output_write(child, stream.size(), stream.data());
-    gsf_output_close(child);
-    g_object_unref(child);
-    gsf_output_close(GSF_OUTPUT(ole));
-    g_object_unref(ole);
-    const guint8* bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(mem));
-    std::vector<std::uint8_t> out(bytes, bytes + gsf_output_size(mem));
-    g_object_unref(mem);
-    return out;
+    const std::string name(stream_name);
+    return write_cfb({{std::u16string(name.begin(), name.end()), stream}}).bytes;
 }
 
 }  // namespace hvac::test
