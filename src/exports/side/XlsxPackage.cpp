@@ -10,9 +10,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <span>
 #include <optional>
 
+#include "io/util/ByteSource.h"
 #include "io/util/Error.h"
 #include "io/util/Paths.h"
 #include "io/util/WrittenFiles.h"
@@ -20,14 +21,6 @@
 namespace hvac::side {
 
 namespace {
-
-std::string read_whole_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Error(fmt::format("{}: cannot open the file", shown_path(path)));
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw Error(fmt::format("{}: cannot read the file", shown_path(path)));
-    return bytes;
-}
 
 std::string zip_error_text(int code) {
     zip_error_t error;
@@ -57,9 +50,15 @@ std::string create_temp_beside(const std::string& target) {
     throw Error(fmt::format("{}: cannot create a temporary file beside it", shown_path(target)));
 }
 
-void write_file(const std::string& path, const std::string& bytes, const std::string& target) {
+// Copies the package as it was opened, in pieces, to `path`.
+void write_copy(const std::string& path, const io::ByteSource& source, const std::string& target) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::vector<std::uint8_t> buffer(std::size_t{1} << 20);
+    for (std::uint64_t at = 0; at < source.size() && out; at += buffer.size()) {
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), source.size() - at));
+        source.read(at, std::span(buffer).first(n));
+        out.write(reinterpret_cast<const char*>(buffer.data()), static_cast<std::streamsize>(n));
+    }
     out.close();
     if (!out) throw Error(fmt::format("{}: cannot write the file", shown_path(target)));
 }
@@ -96,9 +95,7 @@ void apply_replacements(const std::string& path, const std::map<std::string, std
 }  // namespace
 
 XlsxPackage::XlsxPackage(std::string path) : path_(std::move(path)) {
-    check_input_file(path_);
-    bytes_ = read_whole_file(path_);
-    zip_ = std::make_unique<io::ZipPackage>(bytes_, path_);
+    zip_ = std::make_unique<io::ZipPackage>(std::make_unique<io::FileSource>(path_));
 }
 
 XlsxPackage::~XlsxPackage() = default;
@@ -115,7 +112,7 @@ void XlsxPackage::save_as(const std::string& target,
                           const std::map<std::string, std::string>& replaced) const {
     std::string temp = create_temp_beside(target);
     try {
-        write_file(temp, bytes_, target);
+        write_copy(temp, zip_->source(), target);
         apply_replacements(temp, replaced, target);
         std::filesystem::rename(temp, target);
         written_files::note(target);

@@ -9,8 +9,9 @@
 
 namespace hvac::side {
 
-// The zip container of an .xlsx workbook, read into memory once. Saving copies
-// every part that is not replaced exactly as stored in the original.
+// The zip container of an .xlsx workbook, held open and read part by part.
+// Saving copies every part that is not replaced exactly as stored in the
+// original.
 class XlsxPackage {
   public:
     // Throws an Error naming the file when it cannot be read as a zip package.
@@ -31,7 +32,6 @@ class XlsxPackage {
 
   private:
     std::string path_;
-    std::string bytes_;  // the source archive; libzip reads from it in place
     std::unique_ptr<io::ZipPackage> zip_;
 };
 

@@ -10,10 +10,11 @@
 #include <unordered_map>
 
 #include "io/util/XmlText.h"
+#include "io/xlsx/XmlStream.h"
 #include "io/xlsx/ZipPackage.h"
 #include "io/util/A1.h"
+#include "io/util/ByteSource.h"
 #include "io/util/Error.h"
-#include "io/xlsx/FileBytes.h"
 #include "io/xlsx/PartNames.h"
 
 namespace hvac::io {
@@ -99,21 +100,6 @@ std::optional<std::string> related_part(const std::unordered_map<std::string, Re
     return std::nullopt;
 }
 
-// The text of a shared or inline string: its own <t>, or the <t> of each rich
-// text run; phonetic runs are left out.
-std::string string_item_text(const pugi::xml_node& si) {
-    std::string text;
-    for (pugi::xml_node c = si.first_child(); c; c = c.next_sibling()) {
-        std::string_view n = local_name(c);
-        if (n == "t") {
-            text += c.child_value();
-        } else if (n == "r") {
-            text += child(c, "t").child_value();
-        }
-    }
-    return unescape_xstring(text);
-}
-
 // "B12" -> (11, 1); false for anything else.
 bool parse_cell_ref(std::string_view ref, int& row, int& col) {
     auto cell = parse_cell_name(ref);
@@ -148,11 +134,49 @@ int horizontal_code(std::string_view h) {
     return 0;
 }
 
+// The shared string table, element by element: each <si> is its own <t>, or
+// the <t> of each rich text run; phonetic runs are left out.
+class SharedStringsHandler : public XmlHandler {
+  public:
+    explicit SharedStringsHandler(std::vector<std::string>& out) : out_(out) {}
+
+    void start(std::string_view name, const XmlAttributes&) override {
+        const std::size_t depth = ++depth_;
+        if (depth == 2 && name == "si") {
+            item_.clear();
+            in_item_ = true;
+        } else if (in_item_ && name == "t" && (depth == 3 || (depth == 4 && in_run_))) {
+            in_text_ = true;
+        } else if (in_item_ && depth == 3 && name == "r") {
+            in_run_ = true;
+        }
+    }
+    void end(std::string_view) override {
+        const std::size_t depth = depth_--;
+        if (in_text_ && (depth == 3 || depth == 4)) {
+            in_text_ = false;
+        } else if (in_run_ && depth == 3) {
+            in_run_ = false;
+        } else if (in_item_ && depth == 2) {
+            out_.push_back(unescape_xstring(item_));
+            in_item_ = false;
+        }
+    }
+    void text(std::string_view t) override {
+        if (in_text_) item_ += t;
+    }
+
+  private:
+    std::vector<std::string>& out_;
+    std::string item_;
+    std::size_t depth_ = 0;
+    bool in_item_ = false, in_run_ = false, in_text_ = false;
+};
+
 class XlsxParser {
   public:
-    XlsxParser(const std::vector<std::uint8_t>& bytes, const std::string& name)
-        : zip_(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), name),
-          name_(name), book_(std::make_unique<ReadBook>(name)) {}
+    explicit XlsxParser(std::unique_ptr<ByteSource> source)
+        : zip_(std::move(source)), book_(std::make_unique<ReadBook>(zip_.name())) {}
 
     std::unique_ptr<ReadBook> parse() {
         std::string workbook_part = find_workbook_part();
@@ -177,10 +201,16 @@ class XlsxParser {
     }
 
     void read_shared_strings(const std::string& part) {
-        XmlPart xml;
-        if (!load_part(zip_, part, xml)) return;
-        for_children(xml.doc.document_element(), "si",
-                     [&](const pugi::xml_node& si) { sst_.push_back(string_item_text(si)); });
+        SharedStringsHandler handler(sst_);
+        stream_part(part, handler);
+    }
+
+    // Streams a part through `handler`; false when the package has no such part.
+    bool stream_part(const std::string& part, XmlHandler& handler) {
+        XmlStream xml(handler, [&](const std::string& why) { zip_.fail(part, why); });
+        if (!zip_.read_stream(part, [&](std::string_view chunk) { xml.feed(chunk); })) return false;
+        xml.finish();
+        return true;
     }
 
     void read_styles(const std::string& part) {
@@ -239,40 +269,117 @@ class XlsxParser {
         }
         ReadSheet& sheet = book_->add_sheet(sheet_name);
         if (!rel->second.type.ends_with("/worksheet")) return;  // chartsheets hold no cells
-        XmlPart xml;
-        if (!load_part(zip_, rel->second.target, xml)) {
-            zip_.fail(rel->second.target, fmt::format("missing part of sheet \"{}\"", sheet_name));
-        }
-        SheetReader{*this, sheet, xml.part}.read(xml.doc.document_element());
+        const std::string& part = rel->second.target;
+        SheetHandler handler(*this, sheet, part);
+        if (!stream_part(part, handler))
+            zip_.fail(part, fmt::format("missing part of sheet \"{}\"", sheet_name));
     }
 
-    struct SheetReader {
-        XlsxParser& parser;
-        ReadSheet& sheet;
-        const std::string& part;
+    // A worksheet part, element by element: column widths, the default width,
+    // cells with their values, formatting records and formulas, merged ranges.
+    class SheetHandler : public XmlHandler {
+      public:
+        SheetHandler(XlsxParser& parser, ReadSheet& sheet, const std::string& part)
+            : parser_(parser), sheet_(sheet), part_(part) {}
+
+        void start(std::string_view name, const XmlAttributes& attrs) override {
+            const El parent = stack_.empty() ? El::None : stack_.back();
+            El e = El::Other;
+            switch (parent) {
+                case El::None:
+                    e = El::Worksheet;
+                    break;
+                case El::Worksheet:
+                    if (name == "sheetData") e = El::SheetData;
+                    if (name == "cols") e = El::Cols;
+                    if (name == "mergeCells") e = El::MergeCells;
+                    if (name == "sheetFormatPr") {
+                        if (const char* w = attrs.get("defaultColWidth"))
+                            sheet_.set_default_column_width(scaled_size(w, 256));
+                    }
+                    break;
+                case El::SheetData:
+                    if (name == "row") {
+                        e = El::Row;
+                        row_ = row_index(attrs.get("r"), row_);
+                        col_ = -1;
+                    }
+                    break;
+                case El::Row:
+                    if (name == "c") {
+                        e = El::Cell;
+                        start_cell(attrs);
+                    }
+                    break;
+                case El::Cell:
+                    if (name == "v" && !cell_.has_value) {
+                        e = El::Value;
+                        cell_.has_value = true;
+                    }
+                    if (name == "f" && !cell_.has_formula) {
+                        e = El::Formula;
+                        cell_.has_formula = true;
+                    }
+                    if (name == "is") e = El::Inline;
+                    break;
+                case El::Inline:
+                    if (name == "t") e = El::InlineText;
+                    if (name == "r") e = El::InlineRun;
+                    break;
+                case El::InlineRun:
+                    if (name == "t") e = El::InlineText;
+                    break;
+                case El::Cols:
+                    if (name == "col") read_column(attrs);
+                    break;
+                case El::MergeCells:
+                    if (name == "mergeCell") read_merge(attrs.get("ref"));
+                    break;
+                default:
+                    break;
+            }
+            stack_.push_back(e);
+        }
+
+        void end(std::string_view) override {
+            const El e = stack_.back();
+            stack_.pop_back();
+            if (e == El::Cell) end_cell();
+        }
+
+        void text(std::string_view t) override {
+            switch (stack_.back()) {
+                case El::Value:
+                    cell_.value += t;
+                    break;
+                case El::Formula:
+                    cell_.formula += t;
+                    break;
+                case El::InlineText:
+                    cell_.inline_text += t;
+                    break;
+                default:
+                    break;
+            }
+        }
+
+      private:
+        enum class El {
+            None, Other, Worksheet, Cols, SheetData, Row, Cell, Value, Formula, Inline,
+            InlineRun, InlineText, MergeCells
+        };
+
+        struct Cell {
+            int row = 0, col = 0, xf = 0;
+            std::string type, value, formula, inline_text;
+            bool has_value = false, has_formula = false;
+        };
 
         [[noreturn]] void fail(const std::string& what) const {
-            parser.zip_.fail(part, fmt::format("sheet \"{}\": {}", sheet.name(), what));
+            parser_.zip_.fail(part_, fmt::format("sheet \"{}\": {}", sheet_.name(), what));
         }
 
-        void read(const pugi::xml_node& root) {
-            read_columns(child(root, "cols"));
-            if (const char* w = attr(child(root, "sheetFormatPr"), "defaultColWidth")) {
-                sheet.set_default_column_width(scaled_size(w, 256));
-            }
-            int row = -1;
-            for_children(child(root, "sheetData"), "row", [&](const pugi::xml_node& r) {
-                row = row_index(r, row);
-                int col = -1;
-                for_children(r, "c",
-                             [&](const pugi::xml_node& c) { col = read_cell(c, row, col); });
-            });
-            for_children(child(root, "mergeCells"), "mergeCell",
-                         [&](const pugi::xml_node& m) { read_merge(m); });
-        }
-
-        int row_index(const pugi::xml_node& r, int previous) const {
-            const char* ref = attr(r, "r");
+        int row_index(const char* ref, int previous) const {
             if (!ref) return previous + 1;
             long v = 0;
             std::string_view s(ref);
@@ -283,77 +390,83 @@ class XlsxParser {
             return static_cast<int>(v - 1);
         }
 
-        int read_cell(const pugi::xml_node& c, int row, int previous_col) {
-            int r = row, col = previous_col + 1;
-            if (const char* ref = attr(c, "r")) {
-                if (!parse_cell_ref(ref, r, col))
+        void start_cell(const XmlAttributes& attrs) {
+            cell_.row = row_;
+            cell_.col = col_ + 1;
+            if (const char* ref = attrs.get("r")) {
+                if (!parse_cell_ref(ref, cell_.row, cell_.col))
                     fail(fmt::format("bad cell reference {}", quote_value(ref)));
             }
-            if (r < 0 || col >= kMaxSheetCols) fail("cell outside the sheet");
-            int xf = 0;
-            if (const char* s = attr(c, "s")) {
-                xf = std::atoi(s);
-                if (xf < 0 || static_cast<std::size_t>(xf) >= parser.book_->xf_list().size()) {
+            if (cell_.row < 0 || cell_.col >= kMaxSheetCols) fail("cell outside the sheet");
+            cell_.xf = 0;
+            if (const char* s = attrs.get("s")) {
+                cell_.xf = std::atoi(s);
+                if (cell_.xf < 0 ||
+                    static_cast<std::size_t>(cell_.xf) >= parser_.book_->xf_list().size()) {
                     fail(fmt::format("cell {}{}: formatting record {} does not exist",
-                                     column_letters(col), r + 1, s));
+                                     column_letters(cell_.col), cell_.row + 1, s));
                 }
             }
-            sheet.set_cell(r, col, cell_value(c, r, col), xf);
-            if (pugi::xml_node f = child(c, "f"); f && *f.child_value()) {
-                sheet.set_formula(r, col, f.child_value());
-            }
-            return col;
+            const char* type = attrs.get("t");
+            cell_.type = type ? type : "n";
+            cell_.value.clear();
+            cell_.formula.clear();
+            cell_.inline_text.clear();
+            cell_.has_value = cell_.has_formula = false;
         }
 
-        CellValue cell_value(const pugi::xml_node& c, int row, int col) const {
-            std::string_view type = attr(c, "t") ? attr(c, "t") : "n";
-            if (type == "inlineStr") return CellValue::make_text(string_item_text(child(c, "is")));
-            pugi::xml_node v = child(c, "v");
-            std::string_view text = v.child_value();
-            if (!v || (text.empty() && type != "str")) return CellValue{};
+        void end_cell() {
+            sheet_.set_cell(cell_.row, cell_.col, cell_value(), cell_.xf);
+            if (!cell_.formula.empty()) sheet_.set_formula(cell_.row, cell_.col, cell_.formula);
+            col_ = cell_.col;
+        }
+
+        CellValue cell_value() const {
+            const std::string_view type = cell_.type;
+            if (type == "inlineStr") return CellValue::make_text(unescape_xstring(cell_.inline_text));
+            const std::string_view text = cell_.value;
+            if (!cell_.has_value || (text.empty() && type != "str")) return CellValue{};
             if (type == "s") {
                 std::size_t index = 0;
                 auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), index);
                 if (ec != std::errc() || end != text.data() + text.size() ||
-                    index >= parser.sst_.size()) {
+                    index >= parser_.sst_.size()) {
                     fail(fmt::format("cell {}{}: shared string {} does not exist",
-                                     column_letters(col), row + 1, quote_value(text)));
+                                     column_letters(cell_.col), cell_.row + 1, quote_value(text)));
                 }
-                parser.shared_text_bytes_ += parser.sst_[index].size();
-                if (parser.shared_text_bytes_ > kMaxSharedTextBytes) {
+                parser_.shared_text_bytes_ += parser_.sst_[index].size();
+                if (parser_.shared_text_bytes_ > kMaxSharedTextBytes) {
                     fail("the cells refer to more shared text than any real workbook holds");
                 }
-                return CellValue::make_text(parser.sst_[index]);
+                return CellValue::make_text(parser_.sst_[index]);
             }
             if (type == "str" || type == "d") return CellValue::make_text(std::string(text));
             if (type == "b") return CellValue::make_bool(text == "1" || text == "true");
             if (type == "e") return CellValue::make_error(error_code(text));
-            return CellValue::make_number(parse_number(text, row, col));
+            return CellValue::make_number(parse_number(text));
         }
 
-        double parse_number(std::string_view text, int row, int col) const {
+        double parse_number(std::string_view text) const {
             double value = 0;
             auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
             if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
-                fail(fmt::format("cell {}{}: {} is not a number", column_letters(col), row + 1,
-                                 quote_value(text)));
+                fail(fmt::format("cell {}{}: {} is not a number", column_letters(cell_.col),
+                                 cell_.row + 1, quote_value(text)));
             }
             return value;
         }
 
-        void read_columns(const pugi::xml_node& cols) {
-            for_children(cols, "col", [&](const pugi::xml_node& c) {
-                int first = attr(c, "min") ? std::atoi(attr(c, "min")) : 0;
-                int last = attr(c, "max") ? std::atoi(attr(c, "max")) : 0;
-                const char* width = attr(c, "width");
-                if (first < 1 || last < first || !width) return;
-                last = std::min(last, kMaxSheetCols);
-                sheet.set_column_width(first - 1, last - 1, scaled_size(width, 256));
-            });
+        void read_column(const XmlAttributes& attrs) {
+            int first = attrs.get("min") ? std::atoi(attrs.get("min")) : 0;
+            int last = attrs.get("max") ? std::atoi(attrs.get("max")) : 0;
+            const char* width = attrs.get("width");
+            if (first < 1 || last < first || !width) return;
+            last = std::min(last, kMaxSheetCols);
+            sheet_.set_column_width(first - 1, last - 1, scaled_size(width, 256));
         }
 
-        void read_merge(const pugi::xml_node& m) {
-            std::string_view ref = attr(m, "ref") ? attr(m, "ref") : "";
+        void read_merge(const char* attr_ref) {
+            std::string_view ref = attr_ref ? attr_ref : "";
             auto colon = ref.find(':');
             int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
             bool ok = colon == std::string_view::npos
@@ -361,12 +474,18 @@ class XlsxParser {
                           : parse_cell_ref(ref.substr(0, colon), r1, c1) &&
                                 parse_cell_ref(ref.substr(colon + 1), r2, c2);
             if (!ok || r2 < r1 || c2 < c1) fail(fmt::format("bad merged range {}", quote_value(ref)));
-            sheet.add_merged({r1, r2 + 1, c1, c2 + 1});
+            sheet_.add_merged({r1, r2 + 1, c1, c2 + 1});
         }
+
+        XlsxParser& parser_;
+        ReadSheet& sheet_;
+        const std::string& part_;
+        std::vector<El> stack_;
+        int row_ = -1, col_ = -1;
+        Cell cell_;
     };
 
     ZipPackage zip_;
-    std::string name_;
     std::unique_ptr<ReadBook> book_;
     std::vector<std::string> sst_;
     std::size_t shared_text_bytes_ = 0;
@@ -376,11 +495,11 @@ class XlsxParser {
 
 std::unique_ptr<ReadBook> read_xlsx_bytes(const std::vector<std::uint8_t>& bytes,
                                           const std::string& name) {
-    return XlsxParser(bytes, name).parse();
+    return XlsxParser(std::make_unique<MemorySource>(bytes, name)).parse();
 }
 
 std::unique_ptr<ReadBook> read_xlsx(const std::string& path) {
-    return read_xlsx_bytes(read_file_bytes(path), path);
+    return XlsxParser(std::make_unique<FileSource>(path)).parse();
 }
 
 }  // namespace hvac::io

@@ -25,7 +25,10 @@ std::string write_package(const std::string& name, const Parts& parts) {
     EXPECT_NE(zip, nullptr);
     for (const auto& [part, text] : parts) {
         zip_source_t* src = zip_source_buffer(zip, text.data(), text.size(), 0);
-        EXPECT_GE(zip_file_add(zip, part.c_str(), src, ZIP_FL_OVERWRITE), 0);
+        const zip_int64_t index = zip_file_add(zip, part.c_str(), src, ZIP_FL_OVERWRITE);
+        EXPECT_GE(index, 0);
+        // The fastest level: some parts are tens of megabytes.
+        zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
     }
     EXPECT_EQ(zip_close(zip), 0);
     return path;
@@ -194,6 +197,48 @@ TEST(XlsxReader, DamagedPackagesNameTheFileAndThePlace) {
             std::string msg = e.what();
             EXPECT_EQ(msg.rfind(path + ": ", 0), 0u) << msg;
             EXPECT_NE(msg.find(c.message), std::string::npos) << msg;
+        }
+    }
+}
+
+// Sheet parts are read as a stream, so a sheet beyond the limit of parts read
+// whole (64 MiB), as the program's own report of 10,000 pages has, reads; a
+// text cut at the edge of a piece of the stream reads whole.
+TEST(XlsxReader, SheetLargerThanAWholePart) {
+    const std::size_t piece = 256 << 10;  // the reader's piece of a stream
+    const std::string prefix = sheet("").substr(0, sheet("").size() - 12), head = "<sheetData>",
+                      row = R"(<row r="1"><c r="A1" t="inlineStr"><is><t>)";
+    std::string body = head + std::string(piece - 8 - prefix.size() - head.size() - row.size(), ' ') +
+                       row + R"(straddles the edge</t></is></c>)"
+                             R"(<c r="B1" t="s"><v>3</v></c><c r="C1"><v>1234.5</v></c></row>)";
+    body.append(std::size_t{65} << 20, ' ');
+    body += R"(<row r="1048576"><c r="XFD1048576" t="s"><v>1</v></c></row></sheetData>)"
+            R"(<mergeCells><mergeCell ref="A2:B3"/></mergeCells>)";
+    auto path = write_package("large_sheet.xlsx", package(body));
+    auto book = read_xlsx(path);
+    const ReadSheet& s = book->sheet_by_name("Zeta");
+    EXPECT_EQ(s.cell_value(0, 0), CellValue::make_text("straddles the edge"));
+    EXPECT_EQ(s.cell_value(0, 1), CellValue::make_text("냉방"));
+    EXPECT_EQ(s.cell_value(0, 2), CellValue::make_number(1234.5));
+    EXPECT_EQ(s.cell_value(1048575, 16383), CellValue::make_text("rich text "));
+    EXPECT_EQ(s.merged_cells(), (std::vector<MergedRange>{{1, 3, 0, 2}}));
+}
+
+TEST(XlsxReader, DocumentTypeDeclarationsAreRefused) {
+    const std::string laughs = R"(<?xml version="1.0"?><!DOCTYPE worksheet [<!ENTITY a "aaaaaaaa">
+<!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;">]><worksheet><sheetData><row><c t="inlineStr"><is><t>&b;</t></is></c></row></sheetData></worksheet>)";
+    Parts parts = package("<sheetData/>");
+    for (const char* part : {"xl/worksheets/z.xml", "xl/sharedStrings.xml"}) {
+        Parts p = parts;
+        p[part] = laughs;
+        std::string path = write_package("doctype.xlsx", p);
+        try {
+            read_xlsx(path);
+            ADD_FAILURE() << part << ": no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), path + ": " + part +
+                                                 ": broken XML (a document type declaration, "
+                                                 "which workbook parts never hold)");
         }
     }
 }
