@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchMain.h"
 #include "exports/equipment_schedule/EquipmentList.h"
 #include "exports/equipment_schedule/VeltoZEquipmentList.h"
 #include "io/util/Json.h"
@@ -84,7 +85,7 @@ void time_phases(const hvac::ojson& doc, double& fill, double& close) {
 
 }  // namespace
 
-int main() {
+int run() {
     using namespace hvac;
     auto folder = std::filesystem::temp_directory_path() / "hvac-equipment-bench";
     std::filesystem::create_directories(folder);
@@ -121,3 +122,5 @@ int main() {
     std::filesystem::remove_all(folder);
     return 0;
 }
+
+int main() { return bench::guarded_main("equipment_bench", run); }

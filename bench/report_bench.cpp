@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "BenchMain.h"
 #include "ReportBenchRun.h"
 #include "io/util/Json.h"
 #include "io/xlsx/XlsxReader.h"
@@ -41,7 +42,7 @@ hvac::ojson bench_document(const fs::path& demo) {
 
 }  // namespace
 
-int main() {
+int run() {
     const auto run = bench::run_report("hvac_report_bench", bench_document(bench::demo_folder()));
     if (!run) return 1;
     const fs::path& out = run->output;
@@ -55,3 +56,5 @@ int main() {
     fs::remove_all(run->folder);
     return 0;
 }
+
+int main() { return bench::guarded_main("report_bench", run); }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchMain.h"
 #include "ReportBenchRun.h"
 #include "io/util/Json.h"
 #include "io/workbook/MergeCountPatch.h"
@@ -162,7 +163,11 @@ Figures run_in_child(int scale) {
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
-        const Figures f = run_size(scale);
+        Figures f;
+        bench::guarded_main("scaling_bench", [&] {
+            f = run_size(scale);
+            return 0;
+        });
         const ssize_t n = write(fds[1], &f, sizeof f);
         _exit(n == static_cast<ssize_t>(sizeof f) && f.ok ? 0 : 1);
     }
@@ -178,7 +183,7 @@ Figures run_in_child(int scale) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     if (argc > 1) {  // one scale, e.g. under a profiler; "--keep" keeps its output
         const Figures f =
             run_size(std::stoi(argv[1]), argc > 2 && std::string(argv[2]) == "--keep");
@@ -228,4 +233,8 @@ int main(int argc, char** argv) {
                 all[2].pages, all[1].pages, all[2].peak_mib / all[1].peak_mib,
                 static_cast<double>(all[2].pages) / all[1].pages);
     return 0;
+}
+
+int main(int argc, char** argv) {
+    return bench::guarded_main("scaling_bench", [&] { return run(argc, argv); });
 }

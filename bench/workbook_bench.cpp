@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchMain.h"
 #include "io/image/Bitmap.h"
 #include "io/workbook/Workbook.h"
 
@@ -204,7 +205,7 @@ Workload prepare() {
 
 }  // namespace
 
-int main() {
+int run() {
     Workload w = prepare();
     std::string model_out = (w.folder / "model.xlsx").string();
     std::string direct_out = (w.folder / "direct.xlsx").string();
@@ -223,3 +224,5 @@ int main() {
     fs::remove_all(w.folder);
     return 0;
 }
+
+int main() { return bench::guarded_main("workbook_bench", run); }

@@ -33,9 +33,7 @@ void print_current_dir() {
     std::cout << "Currentdir is " << std::filesystem::current_path(ignored).string() << std::endl;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     CommandLine line = parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
     if (line.help) {
         std::cout << usage_text();
@@ -60,4 +58,19 @@ int main(int argc, char** argv) {
         std::cerr << "hvac-print: no display could be opened; running headless\n";
     }
     return run_headless(command, line.path, que, std::cerr, isatty(STDERR_FILENO) != 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Commands report their own failures; this catches what escapes the shell
+    // around them (no memory, a broken console), so the run never aborts.
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "hvac-print: " << e.what() << "\n";
+    } catch (...) {
+        std::cerr << "hvac-print: failed with an unknown error\n";
+    }
+    return kExitFailure;
 }
