@@ -22,7 +22,7 @@
 #include "io/xlsx/XlsxReader.h"
 #include "report/assembly/SheetFactories.h"
 #include "report/assembly/SheetSelection.h"
-#include "settings/Desktop.h"
+#include "platform/Desktop.h"
 
 namespace {
 

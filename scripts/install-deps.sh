@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package that the build, the tests and the fixture tools
-# need. Does nothing when all are present.
+# need; with --windows, also what the Windows cross-build and its tests under
+# Wine need (scripts/build-windows.sh). Does nothing when all are present.
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,12 @@ packages=(
     python3 python3-xlwt python3-openpyxl python3-pil python3-jsonschema
     libreoffice-calc-nogui poppler-utils fonts-crosextra-carlito
 )
+if [ "${1:-}" = "--windows" ]; then
+    packages+=(
+        g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+        mingw-w64-x86-64-dev libz-mingw-w64-dev wine64 dpkg-dev
+    )
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string>
 
-#include "settings/Desktop.h"
+#include "platform/Desktop.h"
 
 namespace hvac::app {
 

@@ -6,7 +6,7 @@
 #include "app/BoxBroker.h"
 #include "app/GuiCore.h"
 #include "app/RunOutcome.h"
-#include "settings/Desktop.h"
+#include "platform/Desktop.h"
 
 namespace hvac::app {
 

@@ -6,7 +6,7 @@
 #include "app/RunOutcome.h"
 #include "app/TerminalProgress.h"
 #include "app/Worker.h"
-#include "settings/Desktop.h"
+#include "platform/Desktop.h"
 
 namespace hvac::app {
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,18 @@ struct PdfConverter {
 // The converter as the environment sets it: HVAC_SOFFICE names the program,
 // HVAC_PDF_TIMEOUT the time limit in seconds.
 PdfConverter pdf_converter_from_environment();
+
+// The soffice program to start: `converter.soffice` as a path or on PATH;
+// for the default name also where LibreOffice's Windows installer puts it
+// (its registered App Path, then LibreOffice\program under the program folders).
+std::optional<std::string> find_soffice(const PdfConverter& converter);
+
+// The command line of one conversion: LibreOffice with a private profile in
+// `profile_folder` (as a file: URL), writing PDFs into `out_folder`.
+std::vector<std::string> conversion_arguments(const std::string& program,
+                                              const std::string& profile_folder,
+                                              const std::string& out_folder,
+                                              const std::vector<std::string>& workbooks);
 
 // Writes each workbook as a PDF of the same name beside it, through LibreOffice
 // in headless mode with a private profile. Each PDF appears whole or not at

@@ -8,7 +8,7 @@
 #include "io/util/Error.h"
 #include "io/util/PyNum.h"
 #include "settings/Config.h"
-#include "settings/Desktop.h"
+#include "platform/Desktop.h"
 
 namespace hvac::app {
 

@@ -1,7 +1,3 @@
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -11,17 +7,12 @@
 #include "app/HeadlessRun.h"
 #include "app/PdfExport.h"
 #include "io/util/Error.h"
+#include "platform/System.h"
 #include "settings/Config.h"
 
 namespace {
 
 using namespace hvac::app;
-
-bool display_configured() {
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 && *x11) || (wayland && *wayland);
-}
 
 int usage_error(const std::string& what) {
     std::cerr << "hvac-print: " << what << "\n\n" << usage_text();
@@ -29,12 +20,12 @@ int usage_error(const std::string& what) {
 }
 
 void print_current_dir() {
-    std::error_code ignored;
-    std::cout << "Currentdir is " << std::filesystem::current_path(ignored).string() << std::endl;
+    std::cout << "Currentdir is " << hvac::platform::current_folder() << std::endl;
 }
 
 int run(int argc, char** argv) {
-    CommandLine line = parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
+    hvac::platform::prepare_console();
+    CommandLine line = parse_command_line(hvac::platform::arguments(argc, argv));
     if (line.help) {
         std::cout << usage_text();
         return kExitSuccess;
@@ -53,11 +44,12 @@ int run(int argc, char** argv) {
     auto que = std::make_shared<hvac::ProgressQueue>();
     hvac::cfg.Que = que;
 
-    if (!line.headless && display_configured()) {
+    if (!line.headless && hvac::platform::display_configured()) {
         if (auto status = run_gui(argv[0], command, line.path, que)) return *status;
         std::cerr << "hvac-print: no display could be opened; running headless\n";
     }
-    return run_headless(command, line.path, que, std::cerr, isatty(STDERR_FILENO) != 0);
+    return run_headless(command, line.path, que, std::cerr,
+                        hvac::platform::is_terminal(hvac::platform::Stream::error));
 }
 
 }  // namespace

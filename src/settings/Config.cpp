@@ -1,9 +1,9 @@
 #include "settings/Config.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "io/util/PyNum.h"
+#include "platform/System.h"
 
 namespace hvac {
 
@@ -13,9 +13,9 @@ namespace {
 constexpr const char* kDefaultSheetPassword = "quorbexmingtal";
 
 std::string password_from_environment() {
-    const char* env = std::getenv("HVAC_SHEET_PASSWORD");
+    auto env = platform::environment("HVAC_SHEET_PASSWORD");
     // An empty value is no password: treat it as unset rather than unprotect.
-    return env && *env ? env : kDefaultSheetPassword;
+    return env && !env->empty() ? *env : kDefaultSheetPassword;
 }
 
 ImageScale fit_scale(std::pair<double, double> size, double box_w, double box_h) {

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <thread>
 
-#include "settings/Desktop.h"
+#include "platform/Desktop.h"
 
 namespace hvac::app {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "app/Worker.h"
 #include "io/util/Error.h"
-#include "settings/Desktop.h"
+#include "platform/Desktop.h"
 
 namespace hvac::app {
 namespace {

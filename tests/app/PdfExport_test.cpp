@@ -2,14 +2,14 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "io/workbook/Workbook.h"
+#include "platform/Files.h"
+#include "platform/System.h"
 #include "settings/Config.h"
 
 namespace hvac::app {
@@ -18,14 +18,10 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-// Stand-ins for LibreOffice: each records its arguments, then behaves as its
-// case asks. `write` makes <outdir>/<name>.pdf of every workbook named.
-const char* kRecordArgs = "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args\"\n";
-const char* kWritePdfs =
-    "out=; prev=\n"
-    "for a in \"$@\"; do [ \"$prev\" = --outdir ] && out=$a; prev=$a; done\n"
-    "for a in \"$@\"; do case $a in *.xlsx) printf '%%PDF-1.4 new' > \"$out/$(basename \"$a\" "
-    ".xlsx).pdf\";; esac; done\n";
+// Stand-ins for LibreOffice (tests/helpers/fake_program): each records its
+// arguments, then behaves as its case asks. `pdfs` makes <outdir>/<name>.pdf
+// of every workbook named.
+const char* kWritePdfs = "pdfs";
 
 std::string read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -36,34 +32,39 @@ std::string read_file(const fs::path& path) {
 
 struct PdfCase {
     const char* name;
-    const char* script;  // body of the fake soffice; empty: no such program
+    const char* script;  // steps of the fake soffice; empty: no such program
     const char* timeout;
     bool command_completes;
     const char* failure;  // text of the -1 message, or empty for success
+    bool read_only_pdf = false;  // the PDF of an earlier run may not be written
 };
 
 class WithPdf : public ::testing::TestWithParam<PdfCase> {
   protected:
     void SetUp() override {
         cfg.reset();
-        dir = fs::temp_directory_path() /
-              ("hvac_pdf_" + std::string(GetParam().name) + "_" + std::to_string(::getpid()));
+        dir = fs::temp_directory_path() / ("hvac_pdf_" + std::string(GetParam().name) + "_" +
+                                           std::to_string(platform::process_id()));
         fs::remove_all(dir);
         fs::create_directories(dir / "out");
         fs::create_directories(dir / "fake");
-        fake = dir / "fake" / "soffice";
-        if (*GetParam().script) {
-            std::ofstream(fake) << "#!/bin/sh\n" << kRecordArgs << GetParam().script;
-            fs::permissions(fake, fs::perms::owner_all);
-        }
-        ::setenv("HVAC_SOFFICE", fake.c_str(), 1);
-        ::setenv("HVAC_PDF_TIMEOUT", GetParam().timeout, 1);
+        fake = dir / "fake" / ("soffice" + fs::path(HVAC_FAKE_PROGRAM).extension().string());
+        if (*GetParam().script) fs::copy_file(HVAC_FAKE_PROGRAM, fake);
+        platform::set_environment(
+            "HVAC_FAKE_SCRIPT",
+            "record:" + platform::utf8_of(dir / "fake" / "args") + ";" + GetParam().script);
+        platform::set_environment("HVAC_SOFFICE", platform::utf8_of(fake));
+        platform::set_environment("HVAC_PDF_TIMEOUT", GetParam().timeout);
         std::ofstream(dir / "out" / "book.pdf") << "old";
+        if (GetParam().read_only_pdf)
+            fs::permissions(dir / "out" / "book.pdf", fs::perms::owner_read);
     }
     void TearDown() override {
-        ::unsetenv("HVAC_SOFFICE");
-        ::unsetenv("HVAC_PDF_TIMEOUT");
+        for (const char* name : {"HVAC_SOFFICE", "HVAC_PDF_TIMEOUT", "HVAC_FAKE_SCRIPT"})
+            platform::set_environment(name, std::nullopt);
         cfg.reset();
+        std::error_code ignored;
+        fs::permissions(dir / "out" / "book.pdf", fs::perms::owner_all, ignored);
         fs::remove_all(dir);
     }
 
@@ -104,7 +105,7 @@ TEST_P(WithPdf, CompletesOnlyOnceThePdfIsWritten) {
     } else {
         EXPECT_THAT(values, ::testing::ElementsAre(50, -1));
         EXPECT_THAT(messages.back().text, HasSubstr(c.failure));
-        EXPECT_THAT(messages.back().text, HasSubstr("no PDF was written"));
+        EXPECT_THAT(messages.back().text, HasSubstr(c.read_only_pdf ? "cannot write" : "no PDF was written"));
         EXPECT_EQ(read_file(dir / "out" / "book.pdf"), "old");
     }
     // The workbook stays, and no conversion folder is left beside it.
@@ -117,15 +118,66 @@ TEST_P(WithPdf, CompletesOnlyOnceThePdfIsWritten) {
 const PdfCase kCases[] = {
     {"converts", kWritePdfs, "60", true, ""},
     {"no_libreoffice", "", "60", true, "LibreOffice was not found"},
-    {"fails", "echo 'source file could not be loaded'; exit 3\n", "60", true,
+    {"fails", "print:source file could not be loaded;exit:3", "60", true,
      "ended with status 3\nsource file could not be loaded"},
-    {"writes_nothing", "exit 0\n", "60", true, "LibreOffice wrote no PDF"},
-    {"too_slow", "exec sleep 30\n", "1", true, "did not finish converting"},
+    {"writes_nothing", "exit:0", "60", true, "LibreOffice wrote no PDF"},
+    {"too_slow", "sleep:30000", "1", true, "did not finish converting"},
     {"command_failed", kWritePdfs, "60", false, ""},
+    // The same rule as for every output: a read-only file is not replaced.
+    {"read_only_pdf", kWritePdfs, "60", true, "book.pdf: the file is read-only", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, WithPdf, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PdfArguments, ProfileAsAFileUrlAndEveryWorkbookAfterTheOptions) {
+    const std::string profile = platform::utf8_of(fs::temp_directory_path() / "LO Prüfung");
+    const std::string out = platform::utf8_of(fs::temp_directory_path() / "out");
+    const std::vector<std::string> books = {platform::utf8_of(fs::temp_directory_path() / "-a.xlsx"),
+                                            platform::utf8_of(fs::temp_directory_path() / "Проект.xlsx")};
+    auto args = conversion_arguments("soffice", profile, out, books);
+    ASSERT_EQ(args.size(), 11u);
+    EXPECT_EQ(args[0], "soffice");
+    EXPECT_EQ(args[1], "-env:UserInstallation=" + platform::file_url(profile));
+    EXPECT_THAT(args[1], HasSubstr("LO%20Pr%C3%BCfung"));
+    EXPECT_THAT(args[1], ::testing::Not(HasSubstr("\\")));
+#ifdef _WIN32
+    // file:///C:/… : the drive letter right after the third slash.
+    EXPECT_THAT(args[1], ::testing::MatchesRegex("-env:UserInstallation=file:///[A-Za-z]:/.*"));
+#else
+    EXPECT_THAT(args[1], ::testing::StartsWith("-env:UserInstallation=file:///"));
+#endif
+    EXPECT_EQ(std::vector<std::string>(args.begin() + 2, args.begin() + 9),
+              (std::vector<std::string>{"--headless", "--norestore", "--nolockcheck", "--convert-to",
+                                        "pdf", "--outdir", out}));
+    EXPECT_EQ(args[9], books[0]);
+    EXPECT_EQ(args[10], books[1]);
+}
+
+// Without HVAC_SOFFICE and with nothing on PATH, LibreOffice is looked for
+// where its Windows installer puts it.
+TEST(PdfArguments, SofficeIsFoundInTheUsualInstallFolder) {
+    const fs::path programs = fs::temp_directory_path() /
+                              ("hvac_programs_" + std::to_string(platform::process_id()));
+    fs::create_directories(programs / "LibreOffice" / "program");
+    const fs::path soffice = programs / "LibreOffice" / "program" / "soffice.exe";
+    fs::copy_file(HVAC_FAKE_PROGRAM, soffice, fs::copy_options::overwrite_existing);
+    const auto saved_path = platform::environment("PATH");
+    const auto saved_programs = platform::environment("ProgramFiles");
+    platform::set_environment("PATH", platform::utf8_of(programs / "empty"));
+    platform::set_environment("ProgramFiles", platform::utf8_of(programs));
+    auto found = find_soffice(PdfConverter{});
+    // A program named in HVAC_SOFFICE is the only one tried.
+    PdfConverter named;
+    named.soffice = platform::utf8_of(programs / "missing-soffice");
+    auto not_found = find_soffice(named);
+    platform::set_environment("PATH", saved_path);
+    platform::set_environment("ProgramFiles", saved_programs);
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(fs::equivalent(platform::fs_path(*found), soffice));
+    EXPECT_FALSE(not_found);
+    fs::remove_all(programs);
+}
 
 }  // namespace
 }  // namespace hvac::app

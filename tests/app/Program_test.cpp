@@ -10,8 +10,13 @@
 #include <fstream>
 #include <sstream>
 
+#include <functional>
+#include <nlohmann/json.hpp>
+
 #include "RunProgram.h"
 #include "app/CommandTable.h"
+#include "platform/Files.h"
+#include "platform/System.h"
 
 namespace hvac::app {
 namespace {
@@ -119,6 +124,67 @@ TEST(Program, WithoutDisplayRunsHeadless) {
     for (const auto& env : no_display) {
         run_scripts({{"10;100", {}, 0, "Progress: 100.0%", ""}}, {}, with(kTestMode, env));
     }
+}
+
+// The design tool's users name their projects in their own languages: every
+// command with its document in such a folder, given by an absolute path (on
+// Windows with its drive letter and backslashes), writing into folders and
+// files named so by the document.
+TEST(Program, EveryCommandRunsInFoldersNamedInAnyScript) {
+    namespace fs = std::filesystem;
+    const fs::path root =
+        fs::temp_directory_path() /
+        platform::fs_path("hvac Проект 프로젝트 Prüfung " + std::to_string(platform::process_id()));
+    fs::remove_all(root);
+    fs::copy(fs::path(HVAC_SOURCE_DIR) / "examples", root, fs::copy_options::recursive);
+    const std::string out = "вывод 출력 à";
+    auto edit = [](const fs::path& file, const std::function<void(nlohmann::ordered_json&)>& change) {
+        nlohmann::ordered_json document;
+        platform::open_input(platform::utf8_of(file)) >> document;
+        change(document);
+        platform::open_output(platform::utf8_of(file), std::ios::trunc) << document.dump(2);
+    };
+    edit(root / "demo" / "report.json", [&](auto& d) {
+        d["Common"]["ProjectPath"] = out;  // created by the report
+        d["Common"]["FileName"] = "Отчёт 보고서 ñ";
+    });
+    edit(root / "equipment" / "equipment.json",
+         [&](auto& d) { d["FilePath"] = out + "\\Список 목록 é.xlsx"; });
+    edit(root / "vorn" / "vorn.json", [&](auto& d) {
+        d["DirPath"] = out;
+        d["FileName"] = "Заказ 주문 ü.xlsx";
+    });
+    const fs::path sites = root / "network" / platform::fs_path("объекты 현장 ß");
+    fs::rename(root / "network" / "sites", sites);
+    for (const auto& entry : fs::directory_iterator(sites))
+        edit(entry.path(), [&](auto& d) { d["2_OutFilePath"] = "../" + out; });
+    for (const char* folder : {"equipment", "vorn", "network"})
+        fs::create_directories(root / folder / platform::fs_path(out));
+
+    struct Case {
+        const char* command;
+        fs::path path;
+        fs::path written;
+    };
+    const Case cases[] = {
+        {"report", root / "demo" / "report.json",
+         root / "demo" / platform::fs_path(out + "/Отчёт 보고서 ñ.xlsx")},
+        {"EquipmentList", root / "equipment" / "equipment.json",
+         root / "equipment" / platform::fs_path(out + "/Список 목록 é.xlsx")},
+        {"VORN", root / "vorn" / "vorn.json",
+         root / "vorn" / platform::fs_path(out + "/Заказ 주문 ü.xlsx")},
+        {"ZynNetworkSheet", sites,
+         root / "network" / platform::fs_path(out + "/HarborView_1F_ZynNetworkSheet.xlsx")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const std::string path = platform::utf8_of(fs::absolute(c.path));
+        ProgramResult result = run_program({c.command, path, "--headless"}, {},
+                                           std::chrono::seconds(300));
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_TRUE(fs::is_regular_file(c.written)) << result.out;
+    }
+    fs::remove_all(root);
 }
 
 TEST(Program, EveryCommandRefusesADocumentThatIsNotAnObject) {

@@ -1,21 +1,17 @@
 #pragma once
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
+#include <system_error>
 #include <vector>
 
-extern char** environ;
+#include "platform/Files.h"
+#include "platform/Process.h"
+#include "platform/System.h"
 
 namespace hvac::testing_support {
 
@@ -27,10 +23,14 @@ struct ProgramResult {
 };
 
 inline std::string read_text(const std::filesystem::path& path) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    return text.str();
+    std::string out = text.str();
+    // The Windows console's line ends, so that expectations hold on both.
+    for (std::size_t at = out.find("\r\n"); at != std::string::npos; at = out.find("\r\n", at))
+        out.erase(at, 1);
+    return out;
 }
 
 // Runs the built program with `args`; `env` entries override the environment
@@ -41,61 +41,32 @@ inline ProgramResult run_program(const std::vector<std::string>& args,
     namespace fs = std::filesystem;
     static int counter = 0;
     fs::path dir = fs::temp_directory_path() /
-                   ("hvac_app_run_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
+                   ("hvac_app_run_" + std::to_string(platform::process_id()) + "_" +
+                    std::to_string(counter++));
     fs::create_directories(dir);
-    std::string out_path = (dir / "out").string();
-    std::string err_path = (dir / "err").string();
-
-    std::vector<std::string> env_text;
-    for (char** e = environ; *e; ++e) {
-        std::string entry = *e;
-        if (!env.contains(entry.substr(0, entry.find('=')))) env_text.push_back(entry);
-    }
+    platform::ProcessOptions options;
+    options.output_file = platform::utf8_of(dir / "out");
+    options.error_file = platform::utf8_of(dir / "err");
     for (const auto& [name, value] : env) {
-        if (!value.empty()) env_text.push_back(name + "=" + value);
+        options.environment.emplace_back(name, value.empty() ? std::nullopt
+                                                             : std::optional<std::string>(value));
     }
-    std::vector<std::string> argv_text = {HVAC_PRINT_EXE};
-    argv_text.insert(argv_text.end(), args.begin(), args.end());
-    auto pointers = [](std::vector<std::string>& texts) {
-        std::vector<char*> p;
-        for (auto& t : texts) p.push_back(t.data());
-        p.push_back(nullptr);
-        return p;
-    };
-    auto argv = pointers(argv_text);
-    auto envp = pointers(env_text);
+    std::vector<std::string> words = {HVAC_PRINT_EXE};
+    words.insert(words.end(), args.begin(), args.end());
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
     ProgramResult result;
     auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        result.err = "could not start " + argv_text[0];
+    try {
+        std::optional<int> status = platform::run_with_limit(words, options, limit);
+        result.status = status.value_or(-1);
+    } catch (const std::system_error& e) {
+        result.err = e.what();
         return result;
-    }
-    int wait_status = 0;
-    while (waitpid(pid, &wait_status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() - start > limit) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &wait_status, 0);
-            wait_status = -1;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     result.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (wait_status != -1 && WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
-    result.out = read_text(out_path);
-    result.err = read_text(err_path);
+    result.out = read_text(dir / "out");
+    result.err = read_text(dir / "err");
     fs::remove_all(dir);
     return result;
 }

@@ -16,7 +16,7 @@
 #include "io/xlsx/XlsxReader.h"
 #include "report/assembly/WriteReport.h"
 #include "settings/Config.h"
-#include "settings/Desktop.h"
+#include "platform/Desktop.h"
 
 namespace hvac::report::test {
 

@@ -514,16 +514,21 @@ TEST(SheetSelectionTest, EverySelectableSheetHasAWriter) {
     }
 }
 
+// A read-only output is refused on every system and for every user, as
+// Windows refuses it, and the earlier report stays.
 TEST_F(ReportRunTest, ReadOnlyOutputIsReportedAsPermissionError) {
-    if (::geteuid() == 0) GTEST_SKIP() << "file modes do not stop root";
     fs::create_directories(dir / "out");
     std::ofstream(output()) << "earlier report";
     fs::permissions(output(), fs::perms::owner_read);
     auto messages = run();
+    fs::permissions(output(), fs::perms::owner_all);
     EXPECT_EQ(messages.back().value, -1);
+    EXPECT_EQ(messages.back().text, "cannot write " + output().string() + ": the file is read-only");
     ASSERT_EQ(desktop_->warnings.size(), 1u);
     EXPECT_EQ(desktop_->warnings[0],
               "Permision Error|Please close file: \n\"" + output().string() + "\"");
+    std::ifstream in(output());
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "earlier report");
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 #include "io/util/Paths.h"
 #include "io/xls/XlsReader.h"
 #include "settings/Config.h"
-#include "settings/Desktop.h"
+#include "platform/Desktop.h"
 
 namespace hvac::EquipmentList {
 

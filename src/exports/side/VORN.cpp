@@ -17,8 +17,10 @@
 #include "io/util/PyNum.h"
 #include "io/workbook/Workbook.h"
 #include "settings/Config.h"
-#include "settings/Desktop.h"
+#include "platform/Desktop.h"
 #include "settings/MissingPrices.h"
+#include "platform/Files.h"
+#include "platform/System.h"
 
 namespace hvac::VORN {
 
@@ -193,20 +195,19 @@ std::string output_folder(const std::string& document_folder, const std::string&
     // error_code forms: a name the system refuses (too long, say) is just not a folder.
     std::error_code ec;
     std::string folder = dir_path;
-    if (!fs::is_directory(resolve_document_path(document_folder, folder), ec) &&
+    if (!fs::is_directory(platform::fs_path(resolve_document_path(document_folder, folder)), ec) &&
         folder.starts_with("\\")) {
         folder = "\\" + folder;
     }
     std::string resolved = resolve_document_path(document_folder, folder);
-    if (!fs::is_directory(resolved, ec))
+    if (!fs::is_directory(platform::fs_path(resolved), ec))
         throw Error(fmt::format("DirPath: no such folder: {}", shown_path(folder)));
     return resolved;
 }
 
 std::string stamp_text(const std::string& email) {
     std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = platform::local_time(now);
     return fmt::format("HVAC-{:%Y%m%d%H%M%S}-{}", local, email);
 }
 

@@ -1,14 +1,8 @@
 #include "exports/side/XlsxPackage.h"
 
-#include <fcntl.h>
 #include <fmt/format.h>
-#include <unistd.h>
 #include <zip.h>
 
-#include <atomic>
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <span>
 #include <optional>
@@ -16,7 +10,8 @@
 #include "io/util/ByteSource.h"
 #include "io/util/Error.h"
 #include "io/util/Paths.h"
-#include "io/util/WrittenFiles.h"
+#include "io/workbook/AtomicFile.h"
+#include "platform/Files.h"
 
 namespace hvac::side {
 
@@ -30,29 +25,10 @@ std::string zip_error_text(int code) {
     return text;
 }
 
-// Creates an empty file with a fresh name beside `target`, with the modes a new
-// file normally gets, and returns its name.
-std::string create_temp_beside(const std::string& target) {
-    static std::atomic<unsigned> counter{0};
-    std::filesystem::path t(target);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        auto name = fmt::format(".{}.{}-{}.tmp", t.filename().string(), ::getpid(), counter++);
-        std::string temp = (t.parent_path() / name).string();
-        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
-            return temp;
-        }
-        if (errno != EEXIST)
-            throw Error(fmt::format("{}: cannot write the file: {}", shown_path(target),
-                                    std::strerror(errno)));
-    }
-    throw Error(fmt::format("{}: cannot create a temporary file beside it", shown_path(target)));
-}
-
 // Copies the package as it was opened, in pieces, to `path`.
 void write_copy(const std::string& path, const io::ByteSource& source, const std::string& target) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    // The atomic writer's new, empty, hidden file: opened without recreating it.
+    std::ofstream out = platform::open_output(path, std::ios::in);
     std::vector<std::uint8_t> buffer(std::size_t{1} << 20);
     for (std::uint64_t at = 0; at < source.size() && out; at += buffer.size()) {
         const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), source.size() - at));
@@ -110,22 +86,10 @@ std::string XlsxPackage::read_part(const std::string& name) const {
 
 void XlsxPackage::save_as(const std::string& target,
                           const std::map<std::string, std::string>& replaced) const {
-    std::string temp = create_temp_beside(target);
-    try {
-        write_copy(temp, zip_->source(), target);
-        apply_replacements(temp, replaced, target);
-        std::filesystem::rename(temp, target);
-        written_files::note(target);
-    } catch (const std::filesystem::filesystem_error& e) {
-        std::error_code ignored;
-        std::filesystem::remove(temp, ignored);
-        throw Error(
-            fmt::format("{}: cannot write the file: {}", shown_path(target), e.code().message()));
-    } catch (...) {
-        std::error_code ignored;
-        std::filesystem::remove(temp, ignored);
-        throw;
-    }
+    io::AtomicFile file(target);
+    write_copy(file.temp_path(), zip_->source(), target);
+    apply_replacements(file.temp_path(), replaced, target);
+    file.commit();
 }
 
 }  // namespace hvac::side

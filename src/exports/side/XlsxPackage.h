@@ -25,8 +25,8 @@ class XlsxPackage {
     // Throws an Error naming the file and the part when it is missing or unreadable.
     std::string read_part(const std::string& name) const;
 
-    // Writes the package, with the given parts' contents replaced, to a
-    // temporary file beside `target` and renames it over `target`.
+    // Writes the package, with the given parts' contents replaced, to
+    // `target` through the atomic writer (io/workbook/AtomicFile).
     void save_as(const std::string& target,
                  const std::map<std::string, std::string>& replaced) const;
 

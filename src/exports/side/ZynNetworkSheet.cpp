@@ -13,6 +13,7 @@
 #include "io/util/Json.h"
 #include "io/util/Paths.h"
 #include "settings/Config.h"
+#include "platform/Files.h"
 
 namespace hvac::ZynNetworkSheet {
 
@@ -61,18 +62,18 @@ std::string template_path_for(const std::string& folder) {
 
 // Files named "*.json" (case-sensitive), sorted by name: the file system's own
 // order is arbitrary and would make the runs differ from machine to machine.
-std::vector<std::filesystem::path> list_input_files(const std::string& folder) {
+std::vector<std::string> list_input_files(const std::string& folder) {
     std::error_code error;
-    std::filesystem::directory_iterator entries(native_path(folder), error);
+    std::filesystem::directory_iterator entries(platform::fs_path(native_path(folder)), error);
     if (error) throw Error(fmt::format("{}: cannot list the folder: {}", folder, error.message()));
-    std::vector<std::filesystem::path> files;
+    std::vector<std::string> files;
     for (const auto& entry : entries) {
-        std::string name = entry.path().filename().string();
+        std::string name = platform::utf8_of(entry.path().filename());
         bool is_json = name.size() >= 5 && name.compare(name.size() - 5, 5, ".json") == 0;
-        if (is_json && entry.is_regular_file(error)) files.push_back(entry.path());
+        if (is_json && entry.is_regular_file(error)) files.push_back(platform::utf8_of(entry.path()));
     }
-    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
-        return a.filename().string() < b.filename().string();
+    std::sort(files.begin(), files.end(), [](const std::string& a, const std::string& b) {
+        return file_name_of(a) < file_name_of(b);
     });
     return files;
 }
@@ -111,14 +112,14 @@ struct SheetRequest {
     std::optional<std::vector<DeviceRow>> outdoor, indoor;
 };
 
-SheetRequest read_request(const std::filesystem::path& input) {
-    ojson document = load_json_document(input.string());
-    std::string name = input.filename().string();
+SheetRequest read_request(const std::string& input) {
+    ojson document = load_json_document(input);
+    std::string name = file_name_of(input);
     fmt::print("{} loaded.\n", name);
     try {
         JsonRef root(document);
         SheetRequest request;
-        std::string out_folder = path_member(root["2_OutFilePath"], input.parent_path().string());
+        std::string out_folder = path_member(root["2_OutFilePath"], parent_folder(input));
         request.output_path =
             join_path(out_folder, name.substr(0, name.size() - 5) + kOutputSuffix);
         if (root.has(kOutdoor.key)) request.outdoor = device_rows(root, kOutdoor);
@@ -150,10 +151,10 @@ void main(const std::string& folder_argument) {
             throw Error(fmt::format("{}: the folder holds no input files (*.json)", folder));
         double step = 95.0 / static_cast<double>(inputs.size());
         std::vector<NamedPath> read_files{{"the template", template_path}};
-        for (const auto& input : inputs) read_files.push_back({"the input", input.string()});
+        for (const auto& input : inputs) read_files.push_back({"the input", input});
         for (const auto& input : inputs) {
             SheetRequest request = read_request(input);
-            check_output_is_no_input({file_name_of(input.string()) + ": the output",
+            check_output_is_no_input({file_name_of(input) + ": the output",
                                       request.output_path},
                                      read_files);
             write_workbook(template_path, request);

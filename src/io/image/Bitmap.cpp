@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "io/util/Error.h"
+#include "platform/Files.h"
 
 namespace hvac::io {
 
@@ -103,7 +104,7 @@ void put_index(const std::string& path, const Layout& l, std::size_t index, std:
 }  // namespace
 
 RgbaImage decode_bmp(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file = platform::open_input(path);
     if (!file) fail(path, "cannot be opened");
     std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(file)),
                                    std::istreambuf_iterator<char>());

@@ -1,16 +1,18 @@
 #include "io/image/Image.h"
 
 #include <png.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "io/image/Bitmap.h"
 #include "io/util/Error.h"
+#include "platform/Files.h"
 
 namespace hvac::io {
 
@@ -23,7 +25,7 @@ namespace {
 // Enough of the file for every header below; a JPEG's frame header may lie
 // behind large metadata segments, so JPEG reads on from the file itself.
 std::vector<std::uint8_t> read_head(const std::string& path, std::size_t limit) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in = platform::open_input(path);
     if (!in) fail(path, "cannot be opened");
     std::vector<std::uint8_t> head(limit);
     in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(limit));
@@ -71,7 +73,7 @@ PixelSize bmp_size(const std::string& path, const std::vector<std::uint8_t>& h) 
 }
 
 PixelSize jpeg_size(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in = platform::open_input(path);
     std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)),
                                    std::istreambuf_iterator<char>());
     std::size_t pos = 2;
@@ -102,8 +104,8 @@ PixelSize jpeg_size(const std::string& path) {
 }  // namespace
 
 bool file_exists(const std::string& path) {
-    struct stat st {};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_regular_file(platform::fs_path(path), ec);
 }
 
 ImageKind image_kind(const std::vector<std::uint8_t>& head) {
@@ -122,7 +124,7 @@ ImageKind image_kind(const std::vector<std::uint8_t>& head) {
 }
 
 ImageKind image_kind_of_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in = platform::open_input(path);
     if (!in) return ImageKind::Unknown;
     std::vector<std::uint8_t> head(64);
     in.read(reinterpret_cast<char*>(head.data()), 64);
@@ -168,7 +170,11 @@ namespace {
 RgbaImage decode_png(const std::string& path) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) fail(path, image.message);
+    // Opened here, so that a name in any script reaches the file.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(platform::open_c_file(path, "rb"),
+                                                       &std::fclose);
+    if (!file) fail(path, "cannot be opened");
+    if (!png_image_begin_read_from_stdio(&image, file.get())) fail(path, image.message);
     image.format = PNG_FORMAT_RGBA;
     RgbaImage out;
     out.width = static_cast<int>(image.width);

@@ -7,6 +7,7 @@
 
 #include "io/util/Error.h"
 #include "io/util/Paths.h"
+#include "platform/Files.h"
 
 namespace hvac::io {
 
@@ -35,7 +36,7 @@ std::string shown_size(std::uint64_t bytes) {
 std::uint64_t checked_size(const std::string& path, std::uint64_t max_bytes) {
     namespace fs = std::filesystem;
     check_input_file(path);
-    const fs::path native = fs::u8path(native_path(path));
+    const fs::path native = platform::fs_path(native_path(path));
     std::error_code ec;
     if (!fs::is_regular_file(native, ec)) throw Error(shown_path(path) + ": not a regular file");
     const std::uint64_t size = fs::file_size(native, ec);
@@ -52,7 +53,7 @@ std::uint64_t checked_size(const std::string& path, std::uint64_t max_bytes) {
 
 FileSource::FileSource(const std::string& path, std::uint64_t max_bytes)
     : ByteSource(path, checked_size(path, max_bytes)),
-      in_(std::filesystem::u8path(native_path(path)), std::ios::binary) {
+      in_(platform::fs_path(native_path(path)), std::ios::binary) {
     if (!in_) throw Error(shown_path(path) + ": cannot open the file");
 }
 

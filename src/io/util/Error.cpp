@@ -1,5 +1,7 @@
 #include "io/util/Error.h"
 
+#include <cerrno>
+
 namespace hvac {
 
 namespace {
@@ -35,6 +37,10 @@ Cut cut(std::string_view value, std::size_t max_chars) {
 }
 
 }  // namespace
+
+bool FileError::refused_by_permission() const {
+    return error_number_ == EACCES || error_number_ == EPERM || error_number_ == EBUSY;
+}
 
 std::string shown_text(std::string_view value, std::size_t max_chars) {
     Cut c = cut(value, max_chars);

@@ -15,15 +15,21 @@ class Error : public std::runtime_error {
 };
 
 // A file the system refused to create, write or replace, with the system's
-// error number, so that a refused permission can be told from other faults.
+// error number (errno values on every system) and the file, so that a refused
+// permission can be told from other faults.
 class FileError : public Error {
   public:
-    FileError(const std::string& message, int error_number)
-        : Error(message), error_number_(error_number) {}
+    FileError(const std::string& message, int error_number, std::string path = {})
+        : Error(message), error_number_(error_number), path_(std::move(path)) {}
     int error_number() const { return error_number_; }
+    const std::string& path() const { return path_; }
+    // Refused for permission: a read-only file, one held open by another
+    // program, or a folder the user may not write.
+    bool refused_by_permission() const;
 
   private:
     int error_number_;
+    std::string path_;
 };
 
 // Values from documents and workbooks are shown in messages at most this many

@@ -11,6 +11,7 @@
 #include "io/util/Error.h"
 #include "io/util/Paths.h"
 #include "io/util/PyNum.h"
+#include "platform/Files.h"
 
 namespace hvac {
 
@@ -92,7 +93,7 @@ std::string parser_message(std::string message) {
 
 ojson load_json_file(const std::string& path) {
     check_input_file(path);
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in = platform::open_input(path);
     if (!in) throw Error(fmt::format("{}: cannot open the file", shown_path(path)));
     std::ostringstream buffer;
     buffer << in.rdbuf();

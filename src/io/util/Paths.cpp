@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "io/util/Error.h"
+#include "platform/Files.h"
 
 namespace hvac {
 
@@ -61,14 +62,14 @@ std::string file_name_of(std::string_view path) {
 void check_input_file(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::path native = fs::u8path(native_path(path));
+    const fs::path native = platform::fs_path(native_path(path));
     if (fs::is_directory(native, ec)) throw Error(shown_path(path) + ": is a folder, not a file");
     if (!fs::exists(native, ec)) throw Error(shown_path(path) + ": no such file");
 }
 
 bool same_file(const std::string& a, const std::string& b) {
     namespace fs = std::filesystem;
-    const fs::path pa(native_path(a)), pb(native_path(b));
+    const fs::path pa = platform::fs_path(native_path(a)), pb = platform::fs_path(native_path(b));
     std::error_code ec;
     if (fs::exists(pa, ec) && fs::exists(pb, ec)) {
         bool same = fs::equivalent(pa, pb, ec);
@@ -87,7 +88,7 @@ void check_output_folder(const NamedPath& output) {
     namespace fs = std::filesystem;
     const std::string folder = parent_folder(output.path);
     std::error_code ec;  // a name the system refuses is no folder either
-    if (!folder.empty() && !fs::is_directory(fs::u8path(folder), ec))
+    if (!folder.empty() && !fs::is_directory(platform::fs_path(folder), ec))
         throw Error(fmt::format("{}: no such folder: {}", output.what, shown_path(folder)));
 }
 

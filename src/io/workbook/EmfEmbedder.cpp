@@ -11,6 +11,7 @@
 
 #include "io/image/Image.h"
 #include "io/util/Error.h"
+#include "platform/Files.h"
 
 namespace hvac::io {
 
@@ -19,7 +20,7 @@ namespace {
 constexpr const char* kMarker = "hvac-emf:";
 
 std::vector<std::uint8_t> read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in = platform::open_input(path);
     if (!in) throw Error("image " + shown_path(path) + ": cannot be opened");
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                     std::istreambuf_iterator<char>());

@@ -1,6 +1,5 @@
 #include "report/assembly/WriteReport.h"
 
-#include <cerrno>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -11,8 +10,9 @@
 #include "report/assembly/SheetSelection.h"
 #include "report/framework/ReportData.h"
 #include "settings/Config.h"
-#include "settings/Desktop.h"
+#include "platform/Desktop.h"
 #include "settings/MissingPrices.h"
+#include "platform/Files.h"
 
 namespace hvac::WriteReport {
 
@@ -23,21 +23,6 @@ namespace fs = std::filesystem;
 
 // The fixed progress value after the unit prices; their loading stays below it.
 constexpr double kPricesLoaded = 11;
-
-// The operating system refused to write the output workbook.
-class PermissionDenied : public Error {
-  public:
-    explicit PermissionDenied(std::string file)
-        : Error(file + ": permission denied (the file may be open in another program)"),
-          path(std::move(file)) {}
-    std::string path;
-};
-
-// Decided on the error of the failed write itself: a file open in another
-// program, or a folder or file the user may not write.
-bool refused_by_permission(const FileError& e) {
-    return e.error_number() == EACCES || e.error_number() == EPERM;
-}
 
 struct SelectedSheet {
     const SheetChoice* choice;
@@ -95,8 +80,10 @@ void ReportRun::run() {
         std::cout << "Elapsed time: " << clock.elapsed().count() << " s\n";
         if (cfg.DEBUG) desktop::open_with_default_app(output_path_);
         cfg.done();
-    } catch (const PermissionDenied& e) {
-        fail(e, &e.path);
+    } catch (const FileError& e) {
+        // Decided on the error of the failed write itself: a file open in
+        // another program, or a file or folder the user may not write.
+        fail(e, e.refused_by_permission() ? &e.path() : nullptr);
     } catch (const std::exception& e) {
         fail(e, nullptr);
     }
@@ -106,7 +93,7 @@ bool ReportRun::load_template_and_document() {
     // The template and the logo lie beside the document.
     // The document is checked first: a missing document is not a missing template.
     std::error_code ec;
-    if (!fs::exists(json_path_, ec)) {
+    if (!fs::exists(platform::fs_path(json_path_), ec)) {
         cfg.put(-1, "Failed to load data file to print.\n" + json_path_ + ": no such file");
         return false;
     }
@@ -144,7 +131,7 @@ void ReportRun::read_document() {
     cfg.put(kPricesLoaded);
     const std::string region = version_region();
     std::error_code ec;
-    if (region != "TAMSORI" && !fs::exists(cfg.qnw_image_path, ec)) {
+    if (region != "TAMSORI" && !fs::exists(platform::fs_path(cfg.qnw_image_path), ec)) {
         // Reported, but the report is still written without the logo.
         cfg.put(-1, "No such file or directory: \n" + cfg.qnw_image_path);
     }
@@ -156,8 +143,8 @@ void ReportRun::prepare_output() {
     std::cout << "Load Excel file...\n";
     cfg.get_output_workbook(output_path_);
     std::error_code ec;
-    if (!fs::is_directory(project_path_, ec)) {
-        fs::create_directories(project_path_, ec);
+    if (!fs::is_directory(platform::fs_path(project_path_), ec)) {
+        fs::create_directories(platform::fs_path(project_path_), ec);
         if (ec)
             throw Error("Common.ProjectPath: cannot create the output folder \"" +
                         shown_path(project_path_) + "\": " + ec.message());
@@ -224,12 +211,7 @@ std::string ReportRun::information_text() const {
 }
 
 void ReportRun::close_workbook() {
-    try {
-        cfg.output->close();
-    } catch (const FileError& e) {
-        if (refused_by_permission(e)) throw PermissionDenied(output_path_);
-        throw;
-    }
+    cfg.output->close();
 }
 
 void ReportRun::fail(const std::exception& e, const std::string* permission_file) {

@@ -9,7 +9,7 @@
 
 #include "exports/equipment_schedule/EquipmentTestSupport.h"
 #include "io/xlsx/XlsxReader.h"
-#include "settings/Desktop.h"
+#include "platform/Desktop.h"
 
 namespace hvac {
 namespace {

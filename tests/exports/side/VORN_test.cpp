@@ -11,7 +11,7 @@
 #include "exports/side/SideTestSupport.h"
 #include "io/xlsx/XlsxReader.h"
 #include "settings/Config.h"
-#include "settings/Desktop.h"
+#include "platform/Desktop.h"
 
 namespace hvac {
 namespace {

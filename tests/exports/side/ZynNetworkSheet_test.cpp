@@ -172,6 +172,28 @@ TEST(ZynNetworkSheet, FailureKeepsTheWorkbooksSavedBeforeIt) {
     EXPECT_FALSE(fs::exists(site.output("c")));
 }
 
+// A second run replaces its workbooks; a read-only one is refused with the
+// message every output gives, and stays as it was.
+TEST(ZynNetworkSheet, RerunsReplaceTheirWorkbooksButNeverAReadOnlyOne) {
+    Site site("zyn_rerun");
+    site.input("a.json", device_json("../../out", kOneIndoor));
+    ASSERT_EQ(values_of(run(site.inputs.string())).back(), 100);
+    site.input("a.json", device_json("../../out", kThreeOutdoor));
+    ASSERT_EQ(values_of(run(site.inputs.string())).back(), 100);
+    EXPECT_EQ(io::read_xlsx(site.output("a"))->sheet_by_name(kOdu).cell_value(7, 1),
+              io::CellValue::make_text("ODU-2"));
+
+    side_test::write_text(site.output("a"), "earlier");
+    fs::permissions(site.output("a"), fs::perms::owner_read);
+    auto messages = run(site.inputs.string());
+    fs::permissions(site.output("a"), fs::perms::owner_all);
+    ASSERT_EQ(messages.back().value, -1);
+    EXPECT_THAT(messages.back().text, testing::StartsWith("cannot write "));
+    EXPECT_THAT(messages.back().text, testing::EndsWith("a_ZynNetworkSheet.xlsx: the file is read-only"));
+    EXPECT_EQ(side_test::read_text(site.output("a")), "earlier");
+    EXPECT_EQ(std::distance(fs::directory_iterator(site.out), fs::directory_iterator()), 1);
+}
+
 TEST(ZynNetworkSheet, TakesTheTemplateFromTheFolderAboveTheArgument) {
     Site site("zyn_template_path");
     site.input("A1.json", device_json("../../out", kOneIndoor));

@@ -161,16 +161,26 @@ TEST(InputChecks, DocumentPathsAreTakenFromTheDocumentsFolder) {
     };
     // An empty folder member (SystemPath, ProjectPath) is the document's own
     // folder, not whatever folder the program was started in.
+    // The design tool writes Windows paths: drive letters and backslashes
+    // work on every system (with the system's separator in what is built).
     const Case cases[] = {
         {"", "/p/docs"},
         {"drawings", "/p/docs/drawings"},
         {"drawings/a.png", "/p/docs/drawings/a.png"},
+        {"drawings\\Проект\\a.png", "/p/docs/drawings/Проект/a.png"},
         {"/abs/a.png", "/abs/a.png"},
+        {"C:\\jobs\\프로젝트\\a.png", "C:/jobs/프로젝트/a.png"},
+        {"c:/jobs/a.png", "c:/jobs/a.png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        EXPECT_EQ(resolve_document_path("/p/docs", c.path), c.resolved);
+        EXPECT_EQ(resolve_document_path("/p/docs", c.path), native_path(c.resolved));
     }
+    // A document at C:\jobs\report.json has its template beside it.
+    const std::string folder = parent_folder("C:\\jobs\\report.json");
+    EXPECT_EQ(folder, native_path("C:/jobs"));
+    EXPECT_EQ(join_path(folder, "ORVO_HVAC.xls"), native_path("C:/jobs/ORVO_HVAC.xls"));
+    EXPECT_EQ(file_name_of("C:\\jobs\\Prüfung.json"), "Prüfung.json");
 }
 
 }  // namespace

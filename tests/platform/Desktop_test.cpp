@@ -1,4 +1,4 @@
-#include "settings/Desktop.h"
+#include "platform/Desktop.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,201 @@
+#!/usr/bin/env bash
+# Cross-builds hvac-print.exe and its tests for 64-bit Windows with Debian's
+# MinGW-w64, and runs the tests under Wine.
+#
+#   scripts/build-windows.sh [BUILD_DIR] [--no-tests] [--deps-only]
+#
+# The libraries the program links come from Debian's source packages of this
+# machine's suite (apt-get source through a private APT configuration, nothing
+# fetched from anywhere else), built as static libraries into a cache outside
+# the clone: HVAC_MINGW_CACHE, default ~/.cache/hvac-print/mingw. A library is
+# rebuilt only when its source version, the compiler or its recipe changes.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+build_dir=build-windows
+run_tests=1
+deps_only=0
+for arg in "$@"; do
+    case $arg in
+        --no-tests) run_tests=0 ;;
+        --deps-only) deps_only=1 ;;
+        -*) echo "build-windows.sh: unknown option $arg" >&2; exit 2 ;;
+        *) build_dir=$arg ;;
+    esac
+done
+
+jobs=${HVAC_JOBS:-$(nproc 2>/dev/null || echo 2)}
+triple=x86_64-w64-mingw32
+cache=${HVAC_MINGW_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/hvac-print/mingw}
+prefix=$cache/prefix
+mkdir -p "$cache" "$prefix"
+
+scripts/install-deps.sh --windows
+
+# --- Debian source packages through a private APT configuration -------------
+apt_dir=$cache/apt
+setup_apt() {
+    mkdir -p "$apt_dir/etc/sources.list.d" "$apt_dir/etc/preferences.d" \
+        "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
+    # The deb-src twins of this machine's own deb lines: same archives, same suites.
+    local suites
+    suites=$(. /etc/os-release && echo "${VERSION_CODENAME}")
+    : >"$apt_dir/etc/sources.list"
+    local keyring=/usr/share/keyrings/debian-archive-keyring.gpg
+    for s in "$suites" "$suites-updates"; do
+        echo "deb-src [signed-by=$keyring] http://deb.debian.org/debian $s main" \
+            >>"$apt_dir/etc/sources.list"
+    done
+    echo "deb-src [signed-by=$keyring] http://deb.debian.org/debian-security $suites-security main" \
+        >>"$apt_dir/etc/sources.list"
+    cat >"$apt_dir/apt.conf" <<EOF
+Dir::Etc::sourcelist "$apt_dir/etc/sources.list";
+Dir::Etc::sourceparts "$apt_dir/etc/sources.list.d";
+Dir::Etc::preferencesparts "$apt_dir/etc/preferences.d";
+Dir::State::Lists "$apt_dir/lists";
+Dir::Cache "$apt_dir/cache";
+APT::Sandbox::User "root";
+EOF
+    # Lists older than a day are refreshed; a failed refresh keeps the old ones.
+    if [ -z "$(find "$apt_dir/lists" -maxdepth 1 -name '*Sources*' -mmin -1440 2>/dev/null)" ]; then
+        APT_CONFIG=$apt_dir/apt.conf apt-get update -qq ||
+            [ -n "$(find "$apt_dir/lists" -maxdepth 1 -name '*Sources*')" ]
+    fi
+}
+
+# The versions of source package $1 that the lists offer, newest first.
+source_versions() {
+    APT_CONFIG=$apt_dir/apt.conf apt-cache showsrc --only-source "$1" 2>/dev/null |
+        awk '/^Version:/ {print $2}' | sort -Vr | uniq
+}
+
+# Unpacks source package $1 at version $2 into $cache/src; fails when the
+# archive no longer serves it.
+fetch_source() {
+    local pkg=$1 version=$2
+    local work=$cache/src/$pkg-$version
+    if [ ! -f "$work/.unpacked" ]; then
+        rm -rf "$work"
+        mkdir -p "$work"
+        (cd "$work" && APT_CONFIG=$apt_dir/apt.conf apt-get source -qq "$pkg=$version" \
+            >/dev/null 2>&1) || { rm -rf "$work"; return 1; }
+        touch "$work/.unpacked"
+    fi
+}
+
+source_folder() {
+    find "$cache/src/$1-$2" -mindepth 1 -maxdepth 1 -type d | head -n 1
+}
+
+compiler_id=$($triple-g++-posix --version | head -n 1)
+cmake_cross=(
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake"
+    -DHVAC_MINGW_PREFIX="$prefix"
+    -DCMAKE_INSTALL_PREFIX="$prefix"
+    -DCMAKE_BUILD_TYPE=Release
+    -DBUILD_SHARED_LIBS=OFF
+    -DCMAKE_POSITION_INDEPENDENT_CODE=OFF
+)
+
+cmake_dep() {
+    local src=$1
+    shift
+    local b=$cache/build/$(basename "$src")
+    rm -rf "$b"
+    mkdir -p "$cache/build"
+    cmake -S "$src" -B "$b" "${cmake_cross[@]}" "$@" >"$b.log" 2>&1 ||
+        { tail -n 30 "$b.log"; return 1; }
+    cmake --build "$b" -j "$jobs" >>"$b.log" 2>&1 || { tail -n 30 "$b.log"; return 1; }
+    cmake --install "$b" >>"$b.log" 2>&1 || { tail -n 30 "$b.log"; return 1; }
+    rm -rf "$b"
+}
+
+build_fmtlib() { cmake_dep "$1" -DFMT_DOC=OFF -DFMT_TEST=OFF -DFMT_INSTALL=ON; }
+build_nlohmann_json3() { cmake_dep "$1" -DJSON_BuildTests=OFF -DJSON_Install=ON; }
+build_pugixml() { cmake_dep "$1" -DPUGIXML_BUILD_TESTS=OFF; }
+build_libpng1_6() { cmake_dep "$1" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DSKIP_INSTALL_PROGRAMS=ON; }
+build_googletest() { cmake_dep "$1" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON; }
+build_libzip() {
+    cmake_dep "$1" -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF -DENABLE_OPENSSL=OFF \
+        -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_COMMONCRYPTO=OFF \
+        -DENABLE_WINDOWS_CRYPTO=OFF -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF \
+        -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF
+}
+build_libxlsxwriter() { cmake_dep "$1" -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF -DUSE_STANDARD_TMPFILE=ON; }
+build_libdeflate() {
+    local src=$1
+    if [ -f "$src/CMakeLists.txt" ]; then
+        cmake_dep "$src" -DLIBDEFLATE_BUILD_SHARED_LIB=OFF -DLIBDEFLATE_BUILD_GZIP=OFF
+        return
+    fi
+    # Versions before CMake support build with their Makefile.
+    # Its Makefile names the static library libdeflatestatic.lib for MinGW.
+    make -C "$src" -j "$jobs" CC="$triple-gcc-posix" AR="$triple-ar" libdeflatestatic.lib >/dev/null
+    install -D -m 644 "$src/libdeflate.h" "$prefix/include/libdeflate.h"
+    install -D -m 644 "$src/libdeflatestatic.lib" "$prefix/lib/libdeflate.a"
+    local version
+    version=$(sed -n 's/^#define LIBDEFLATE_VERSION_STRING[[:space:]]*"\(.*\)"/\1/p' "$src/libdeflate.h")
+    mkdir -p "$prefix/lib/pkgconfig"
+    cat >"$prefix/lib/pkgconfig/libdeflate.pc" <<EOF
+prefix=$prefix
+Name: libdeflate
+Description: Fast implementation of DEFLATE, zlib, and gzip
+Version: $version
+Libs: -L\${prefix}/lib -ldeflate
+Cflags: -I\${prefix}/include
+EOF
+    make -C "$src" clean >/dev/null
+}
+
+# Source packages, in build order (libpng and libzip need zlib, which Debian
+# ships built: libz-mingw-w64-dev).
+deps=(fmtlib nlohmann-json3 pugixml libpng1.6 libzip googletest libdeflate)
+# Until the program writes its packages itself.
+if grep -q 'xlsxwriter' CMakeLists.txt; then deps+=(libxlsxwriter); fi
+
+setup_apt
+for pkg in "${deps[@]}"; do
+    # The newest version the archive still serves (a security update may be
+    # listed before its files reach the mirror).
+    builder=build_${pkg//[.-]/_}
+    # The recipe: this package's build function and the common cross settings.
+    recipe=$( (declare -f "$builder" cmake_dep; echo "${cmake_cross[*]}") | sha256sum | cut -c1-16)
+    version=
+    for candidate in $(source_versions "$pkg"); do
+        stamp="$candidate $compiler_id $recipe"
+        if [ "$(cat "$cache/stamps/$pkg" 2>/dev/null)" = "$stamp" ] ||
+            fetch_source "$pkg" "$candidate"; then
+            version=$candidate
+            break
+        fi
+    done
+    if [ -z "$version" ]; then
+        echo "build-windows.sh: the source of $pkg cannot be fetched through the private APT lists" >&2
+        exit 1
+    fi
+    stamp_file=$cache/stamps/$pkg
+    if [ "$(cat "$stamp_file" 2>/dev/null)" = "$stamp" ]; then continue; fi
+    echo "Building $pkg $version for Windows"
+    "$builder" "$(source_folder "$pkg" "$version")"
+    mkdir -p "$cache/stamps"
+    echo "$stamp" >"$stamp_file"
+done
+[ "$deps_only" = 1 ] && exit 0
+
+# --- The program and its tests ----------------------------------------------
+wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+export WINEPREFIX=${WINEPREFIX:-$cache/wineprefix}
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES="mscoree,mshtml="
+cmake -S . -B "$build_dir" "${cmake_cross[@]}" -DCMAKE_INSTALL_PREFIX="$PWD/$build_dir/install" \
+    -DHVAC_WINE="$wine" -DHVAC_WERROR=ON >/dev/null
+cmake --build "$build_dir" -j "$jobs"
+[ "$run_tests" = 1 ] || exit 0
+
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    "$wine" wineboot --init >/dev/null 2>&1 || true
+    wineserver -w 2>/dev/null || /usr/lib/wine/wineserver -w || true
+fi
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+    ctest --test-dir "$build_dir" --output-on-failure -j "$jobs"
