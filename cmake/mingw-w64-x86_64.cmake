@@ -19,7 +19,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Static libraries only, so that the program needs no DLL beside it.
 set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
-set(ENV{PKG_CONFIG_LIBDIR} ${HVAC_MINGW_PREFIX}/lib/pkgconfig)
+set(ENV{PKG_CONFIG_LIBDIR}
+    "${HVAC_MINGW_PREFIX}/lib/pkgconfig:${HVAC_MINGW_PREFIX}/share/pkgconfig:/usr/${HVAC_MINGW_TRIPLE}/lib/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
 set(PKG_CONFIG_ARGN --static)
 

@@ -114,6 +114,13 @@ cmake_dep() {
 build_fmtlib() { cmake_dep "$1" -DFMT_DOC=OFF -DFMT_TEST=OFF -DFMT_INSTALL=ON; }
 build_nlohmann_json3() { cmake_dep "$1" -DJSON_BuildTests=OFF -DJSON_Install=ON; }
 build_pugixml() { cmake_dep "$1" -DPUGIXML_BUILD_TESTS=OFF; }
+build_expat() {
+    local src=$1
+    # The Debian source keeps the library in a subfolder.
+    [ -f "$src/expat/CMakeLists.txt" ] && src=$src/expat
+    cmake_dep "$src" -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF \
+        -DEXPAT_BUILD_DOCS=OFF -DEXPAT_SHARED_LIBS=OFF
+}
 build_libpng1_6() { cmake_dep "$1" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DSKIP_INSTALL_PROGRAMS=ON; }
 build_googletest() { cmake_dep "$1" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON; }
 build_libzip() {
@@ -150,7 +157,7 @@ EOF
 
 # Source packages, in build order (libpng and libzip need zlib, which Debian
 # ships built: libz-mingw-w64-dev).
-deps=(fmtlib nlohmann-json3 pugixml libpng1.6 libzip googletest libdeflate)
+deps=(fmtlib nlohmann-json3 pugixml expat libpng1.6 libzip googletest libdeflate)
 # Until the program writes its packages itself.
 if grep -q 'xlsxwriter' CMakeLists.txt; then deps+=(libxlsxwriter); fi
 
@@ -199,3 +206,23 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 xvfb-run -a -s "-screen 0 1280x1024x24" \
     ctest --test-dir "$build_dir" --output-on-failure -j "$jobs"
+
+# The eight samples written under Wine must equal the Linux build's, part for
+# part (the times of writing aside).
+linux_exe=${HVAC_LINUX_EXE:-$root/build/hvac-print}
+if [ ! -x "$linux_exe" ]; then
+    cmake -S . -B build >/dev/null
+    cmake --build build --target hvac-print -j "$jobs"
+fi
+samples=$(mktemp -d)
+trap 'rm -rf "$samples"' EXIT
+for side in linux windows; do
+    cp -r examples "$samples/$side"
+    find "$samples/$side" -path '*/out/*' ! -name .gitkeep -delete
+done
+# Both at one fixed time, so that times written into the packages agree.
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-1700000000}
+listed=$(scripts/run-samples.sh "$linux_exe" "$samples/linux")
+HVAC_RUNNER=$wine scripts/run-samples.sh "$PWD/$build_dir/hvac-print.exe" "$samples/windows" >/dev/null
+mapfile -t written <<<"$listed"
+/usr/bin/python3 tools/compare_packages.py "$samples/linux" "$samples/windows" "${written[@]}"

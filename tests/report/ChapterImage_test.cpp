@@ -1,11 +1,12 @@
 #include "report/framework/ChapterImage.h"
 
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "report/ReportFixture.h"
+#include "platform/Files.h"
+#include "platform/System.h"
 
 namespace hvac::report::test {
 namespace {
@@ -24,9 +25,9 @@ std::string bmp_file(const std::string& name, int width, int height) {
     // Test processes run side by side and write the same names: each writes
     // its own copy and renames it into place, so no reader sees a part-file.
     const std::string path = ::testing::TempDir() + "/" + name;
-    const std::string own = path + "." + std::to_string(::getpid());
+    const std::string own = path + "." + std::to_string(platform::process_id());
     std::ofstream(own, std::ios::binary).write(reinterpret_cast<const char*>(h.data()), 54);
-    std::filesystem::rename(own, path);
+    platform::replace_file(own, path);
     return path;
 }
 

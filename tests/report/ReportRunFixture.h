@@ -1,7 +1,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -17,6 +16,7 @@
 #include "report/assembly/WriteReport.h"
 #include "settings/Config.h"
 #include "platform/Desktop.h"
+#include "platform/System.h"
 
 namespace hvac::report::test {
 
@@ -46,7 +46,7 @@ class ReportRunTest : public ::testing::Test {
         // machine out of this folder.
         dir = fs::path(::testing::TempDir()) /
               (std::string("report_") + info->test_suite_name() + "_" + info->name() + "_" +
-               std::to_string(::getpid()));
+               std::to_string(platform::process_id()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         demo = fs::path(HVAC_SOURCE_DIR) / "examples" / "demo";

@@ -1,13 +1,16 @@
 #pragma once
 
-#include <unistd.h>
-
-#include <cstdio>
+#include <chrono>
 #include <filesystem>
+#include <optional>
+#include <system_error>
 #include <string>
 #include <vector>
 
 #include "app/RunProgram.h"
+#include "platform/Files.h"
+#include "platform/Process.h"
+#include "platform/System.h"
 
 // The bundled samples as a fresh clone has them, and what their PDFs hold.
 namespace hvac::samples_test {
@@ -19,7 +22,7 @@ namespace fs = std::filesystem;
 inline fs::path fresh_examples(const std::string& name) {
     // The process id keeps two builds' test runs apart.
     fs::path copy = fs::temp_directory_path() /
-                    ("hvac_samples_" + name + "_" + std::to_string(::getpid()));
+                    ("hvac_samples_" + name + "_" + std::to_string(platform::process_id()));
     fs::remove_all(copy);
     const fs::path source = fs::path(HVAC_SOURCE_DIR) / "examples";
     for (auto it = fs::recursive_directory_iterator(source);
@@ -36,27 +39,35 @@ inline fs::path fresh_examples(const std::string& name) {
     return copy;
 }
 
-// The output of a shell command line built from safe test paths only.
-inline std::string output_of(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-        ::pclose(pipe);
+// What `program` (looked up on PATH) prints with `args`; empty when it is
+// missing or fails.
+inline std::string output_of(const std::string& program, std::vector<std::string> args) {
+    auto found = platform::find_program(program);
+    if (!found) return {};
+    args.insert(args.begin(), *found);
+    const fs::path out = fs::temp_directory_path() /
+                         ("hvac_samples_out_" + std::to_string(platform::process_id()));
+    platform::ProcessOptions options{platform::utf8_of(out), platform::utf8_of(out) + ".err", {}};
+    std::optional<int> status;
+    try {
+        status = platform::run_with_limit(args, options, std::chrono::seconds(120));
+    } catch (const std::system_error&) {
     }
-    return out;
+    std::string text = status == 0 ? testing_support::read_text(out) : std::string();
+    fs::remove(out);
+    fs::remove(out.string() + ".err");
+    return text;
 }
 
 inline int pdf_page_count(const fs::path& pdf) {
-    std::string info = output_of("pdfinfo '" + pdf.string() + "' 2>/dev/null");
+    std::string info = output_of("pdfinfo", {platform::utf8_of(pdf)});
     auto at = info.find("Pages:");
     return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
 }
 
 // The text of each page; a page with no text at all prints blank.
 inline std::vector<std::string> pdf_page_texts(const fs::path& pdf) {
-    std::string text = output_of("pdftotext -layout '" + pdf.string() + "' - 2>/dev/null");
+    std::string text = output_of("pdftotext", {"-layout", platform::utf8_of(pdf), "-"});
     std::vector<std::string> pages;
     std::size_t start = 0;
     for (std::size_t ff; (ff = text.find('\f', start)) != std::string::npos; start = ff + 1) {
@@ -70,7 +81,7 @@ inline bool has_text(const std::string& page) {
 }
 
 inline bool libreoffice_available() {
-    return !output_of("command -v soffice").empty() && !output_of("command -v pdfinfo").empty();
+    return platform::find_program("soffice") && platform::find_program("pdfinfo");
 }
 
 }  // namespace hvac::samples_test

@@ -1,4 +1,5 @@
 #include "settings/Config.h"
+#include "platform/System.h"
 
 #include <gtest/gtest.h>
 
@@ -81,17 +82,17 @@ TEST(ImageScale, DoasScalesIgnoreTheSize) {
 
 // An empty password would take the protection off; it counts as unset.
 TEST(SheetPassword, EmptyEnvironmentValueCountsAsUnset) {
-    ::unsetenv("HVAC_SHEET_PASSWORD");
+    platform::set_environment("HVAC_SHEET_PASSWORD", std::nullopt);
     cfg.reset();
     const std::string built_in = cfg.sheet_protection_password;
     ASSERT_FALSE(built_in.empty());
-    ::setenv("HVAC_SHEET_PASSWORD", "", 1);
+    platform::set_environment("HVAC_SHEET_PASSWORD", "");
     cfg.reset();
     EXPECT_EQ(cfg.sheet_protection_password, built_in);
-    ::setenv("HVAC_SHEET_PASSWORD", "site secret", 1);
+    platform::set_environment("HVAC_SHEET_PASSWORD", "site secret");
     cfg.reset();
     EXPECT_EQ(cfg.sheet_protection_password, "site secret");
-    ::unsetenv("HVAC_SHEET_PASSWORD");
+    platform::set_environment("HVAC_SHEET_PASSWORD", std::nullopt);
     cfg.reset();
 }
 

@@ -12,6 +12,9 @@
 #include "io/xlsx/XlsxReader.h"
 #include "settings/Config.h"
 #include "platform/Desktop.h"
+#include "platform/System.h"
+#include "platform/Files.h"
+#include "app/RunProgram.h"
 
 namespace hvac {
 namespace {
@@ -325,7 +328,7 @@ TEST(VORN, ProtectsTheMainSheetWithTheHashedPasswordAndEveryPermission) {
         return attributes;
     };
     VornRun r("vorn_protection", order_document(ojson::array({kHeading})));
-    ::unsetenv("HVAC_SHEET_PASSWORD");
+    platform::set_environment("HVAC_SHEET_PASSWORD", std::nullopt);
     r.run();
     auto attributes = protection_of(r);
     EXPECT_EQ(attributes["password"], legacy_hash("quorbexmingtal"));
@@ -346,9 +349,9 @@ TEST(VORN, ProtectsTheMainSheetWithTheHashedPasswordAndEveryPermission) {
         EXPECT_THAT(content, testing::Not(HasSubstr("quorbexmingtal"))) << name;
     }
 
-    ::setenv("HVAC_SHEET_PASSWORD", "another secret", 1);
+    platform::set_environment("HVAC_SHEET_PASSWORD", "another secret");
     r.run();
-    ::unsetenv("HVAC_SHEET_PASSWORD");
+    platform::set_environment("HVAC_SHEET_PASSWORD", std::nullopt);
     EXPECT_EQ(protection_of(r)["password"], legacy_hash("another secret"));
 }
 
@@ -546,9 +549,9 @@ TEST(VORN, FailuresNameTheirCauseAndLeaveAnExistingWorkbookUntouched) {
 
 TEST(VORN, RunsAsACommandOfTheProgram) {
     VornRun r("vorn_program", order_document(ojson::array({kHeading, {"M", "x", 1}})));
-    std::string command = fmt::format("\"{}\" VORN \"{}\" --headless >/dev/null 2>&1",
-                                      HVAC_PRINT_EXE, (r.folder / "order.json").string());
-    EXPECT_EQ(std::system(command.c_str()), 0);
+    auto result = testing_support::run_program(
+        {"VORN", platform::utf8_of(r.folder / "order.json"), "--headless"});
+    EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(io::read_xlsx(r.output())->sheet_names(), std::vector<std::string>{"VORN"});
 }
 

@@ -8,6 +8,8 @@
 #include "exports/side/SideTestSupport.h"
 #include "io/xlsx/XlsxReader.h"
 #include "settings/Config.h"
+#include "platform/Files.h"
+#include "app/RunProgram.h"
 
 namespace hvac {
 namespace {
@@ -279,9 +281,9 @@ TEST(ZynNetworkSheet, FailuresEndTheRunWithAMessageSayingWhatAndWhere) {
 TEST(ZynNetworkSheet, RunsAsACommandOfTheProgram) {
     Site site("zyn_program");
     site.input("A1.json", device_json("../../out", kOneIndoor));
-    std::string command = fmt::format("\"{}\" ZynNetworkSheet \"{}\" --headless >/dev/null 2>&1",
-                                      HVAC_PRINT_EXE, site.inputs.string());
-    EXPECT_EQ(std::system(command.c_str()), 0);
+    auto result = testing_support::run_program(
+        {"ZynNetworkSheet", platform::utf8_of(site.inputs), "--headless"});
+    EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(fs::exists(site.output("A1")));
 }
 
