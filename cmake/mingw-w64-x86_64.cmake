@@ -30,3 +30,8 @@ endif()
 if(HVAC_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${HVAC_WINE})
 endif()
+
+# The C++ runtime and winpthreads linked in: the program and its tests run
+# with Windows' own DLLs only.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+set(ZLIB_USE_STATIC_LIBS ON)

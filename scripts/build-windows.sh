@@ -118,6 +118,10 @@ build_expat() {
     local src=$1
     # The Debian source keeps the library in a subfolder.
     [ -f "$src/expat/CMakeLists.txt" ] && src=$src/expat
+    # Debian's security patches test "#if XML_DTD == 1", which the CMake
+    # template defines empty (its own build uses autotools).
+    sed -i 's/^#cmakedefine XML_DTD$/#cmakedefine XML_DTD 1/; s/^#cmakedefine XML_NS$/#cmakedefine XML_NS 1/' \
+        "$src/expat_config.h.cmake"
     cmake_dep "$src" -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF \
         -DEXPAT_BUILD_DOCS=OFF -DEXPAT_SHARED_LIBS=OFF
 }

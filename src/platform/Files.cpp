@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <system_error>
 
@@ -12,6 +13,7 @@
 #include "platform/Win32.h"
 #else
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -126,7 +128,40 @@ std::string make_temp_folder(const std::string& parent, const std::string& prefi
                             "cannot create a temporary folder in " + parent);
 }
 
+FileLock::FileLock(const std::string& utf8) {
+    HANDLE file = ::CreateFileW(fs_path(utf8).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    handle_ = file;
+    OVERLAPPED whole{};
+    locked_ = ::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole);
+}
+
+FileLock::~FileLock() {
+    // Closing the file releases the lock.
+    if (handle_) ::CloseHandle(static_cast<HANDLE>(handle_));
+}
+
 #else
+
+FileLock::FileLock(const std::string& utf8) {
+    int fd = ::open(utf8.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+    if (fd < 0) return;
+    handle_ = reinterpret_cast<void*>(static_cast<std::intptr_t>(fd) + 1);
+    while (!locked_) {
+        if (::flock(fd, LOCK_EX) == 0) {
+            locked_ = true;
+        } else if (errno != EINTR) {
+            break;
+        }
+    }
+}
+
+FileLock::~FileLock() {
+    // Closing the file releases the lock.
+    if (handle_) ::close(static_cast<int>(reinterpret_cast<std::intptr_t>(handle_) - 1));
+}
 
 std::FILE* open_c_file(const std::string& utf8, const char* mode) {
     return std::fopen(utf8.c_str(), mode);

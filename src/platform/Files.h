@@ -54,4 +54,20 @@ std::string temp_folder();
 // file:///home/a%20b elsewhere; bytes outside the unreserved set are escaped.
 std::string file_url(const std::string& absolute_utf8);
 
+// An exclusive lock on the file `utf8` (created when missing), waited for
+// while another process holds it and released when destroyed: processes that
+// share one resource (a display) take turns through it.
+class FileLock {
+  public:
+    explicit FileLock(const std::string& utf8);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    bool locked() const { return locked_; }
+
+  private:
+    void* handle_ = nullptr;  // the open file: a HANDLE, or the descriptor + 1
+    bool locked_ = false;
+};
+
 }  // namespace hvac::platform

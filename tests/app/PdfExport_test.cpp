@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -143,7 +144,11 @@ TEST(PdfArguments, ProfileAsAFileUrlAndEveryWorkbookAfterTheOptions) {
     EXPECT_THAT(args[1], ::testing::Not(HasSubstr("\\")));
 #ifdef _WIN32
     // file:///C:/… : the drive letter right after the third slash.
-    EXPECT_THAT(args[1], ::testing::MatchesRegex("-env:UserInstallation=file:///[A-Za-z]:/.*"));
+    const std::string url = args[1].substr(std::string("-env:UserInstallation=").size());
+    ASSERT_GE(url.size(), 11u);
+    EXPECT_EQ(url.substr(0, 8), "file:///");
+    EXPECT_TRUE(std::isalpha(static_cast<unsigned char>(url[8]))) << url;
+    EXPECT_EQ(url.substr(9, 2), ":/") << url;
 #else
     EXPECT_THAT(args[1], ::testing::StartsWith("-env:UserInstallation=file:///"));
 #endif

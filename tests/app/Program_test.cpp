@@ -1,6 +1,5 @@
 // Runs the built program as the design tool and batch users do.
 #include <gtest/gtest.h>
-#include <sys/file.h>
 
 #include <algorithm>
 #include <array>
@@ -11,6 +10,7 @@
 #include <sstream>
 
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "RunProgram.h"
@@ -221,18 +221,14 @@ class ProgramWindow : public testing::Test {
         std::string name = std::string("hvac_window_tests") + display + ".lock";
         std::replace_if(
             name.begin(), name.end(), [](char c) { return c == ':' || c == '/'; }, '_');
-        lock_ =
-            ::open((std::filesystem::temp_directory_path() / name).c_str(), O_CREAT | O_RDWR, 0666);
-        ASSERT_GE(lock_, 0);
-        ASSERT_EQ(::flock(lock_, LOCK_EX), 0);
+        lock_ = std::make_unique<platform::FileLock>(
+            platform::utf8_of(std::filesystem::temp_directory_path() / name));
+        ASSERT_TRUE(lock_->locked());
     }
-    // Closing the file releases the lock.
-    void TearDown() override {
-        if (lock_ >= 0) ::close(lock_);
-    }
+    void TearDown() override { lock_.reset(); }
 
   private:
-    int lock_ = -1;
+    std::unique_ptr<platform::FileLock> lock_;
 };
 
 const Env kWindowTestMode = with(kTestMode, {{"HVAC_TEST_CLOSE_BOXES_MS", "200"}});

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "report/ReportFixture.h"
+#include "io/util/Paths.h"
 #include "platform/Files.h"
 #include "platform/System.h"
 
@@ -158,7 +159,7 @@ TEST_F(ChapterImageTest, UnreadableImageEndsTheRunNamingTheFile) {
         FakeSheet sheet(rsc_, ws, std::nullopt, "MULTI");
         const std::string message =
             error_of([&] { write_drawing_pages(sheet, JsonRef(trees), {}); });
-        EXPECT_NE(message.find(path), std::string::npos) << message;
+        EXPECT_NE(message.find(native_path(path)), std::string::npos) << message;
     }
 }
 

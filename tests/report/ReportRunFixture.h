@@ -16,6 +16,7 @@
 #include "report/assembly/WriteReport.h"
 #include "settings/Config.h"
 #include "platform/Desktop.h"
+#include "platform/Files.h"
 #include "platform/System.h"
 
 namespace hvac::report::test {
@@ -106,7 +107,7 @@ class ReportRunTest : public ::testing::Test {
     // One part of the written package.
     static std::string package_part(const fs::path& xlsx, const std::string& name) {
         int err = 0;
-        zip_t* zip = zip_open(xlsx.c_str(), ZIP_RDONLY, &err);
+        zip_t* zip = zip_open(platform::utf8_of(xlsx).c_str(), ZIP_RDONLY, &err);
         if (!zip) return {};
         std::string text;
         if (zip_file_t* f = zip_fopen(zip, name.c_str(), 0)) {

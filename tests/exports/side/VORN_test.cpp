@@ -279,9 +279,7 @@ TEST(VORN, SystemsGetSheetsByTypeAndTheWholeNumberColumnMovesToB) {
 }
 
 std::string digits_now() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = platform::local_time(std::time(nullptr));
     char text[16];
     std::strftime(text, sizeof text, "%Y%m%d%H%M%S", &local);
     return text;

@@ -40,7 +40,10 @@ TEST(InputChecks, SameFileSeesThroughOtherSpellingsAndLinks) {
     write(dir / "template.xls", "t");
     write(dir / "other.xls", "o");
     fs::create_hard_link(dir / "template.xls", dir / "hard.xls");
-    fs::create_symlink(dir / "template.xls", dir / "soft.xls");
+    // Windows lets only administrators make symbolic links; without one the
+    // name is simply another file that does not exist.
+    std::error_code no_symlinks;
+    fs::create_symlink(dir / "template.xls", dir / "soft.xls", no_symlinks);
     const std::string t = (dir / "template.xls").string();
     struct Case {
         std::string other;
@@ -51,7 +54,7 @@ TEST(InputChecks, SameFileSeesThroughOtherSpellingsAndLinks) {
         {(dir / "sub" / ".." / "template.xls").string(), true},
         {(dir / "." / "template.xls").string(), true},
         {(dir / "hard.xls").string(), true},
-        {(dir / "soft.xls").string(), true},
+        {(dir / "soft.xls").string(), !no_symlinks},
         {(dir / "other.xls").string(), false},
         {(dir / "new.xlsx").string(), false},
     };
@@ -93,7 +96,8 @@ TEST(InputChecks, FoldersMissingFilesAndEmptyPathsAreNamed) {
          "/" + std::string(999, 'P') + "\u2026 (100001 characters): no such file"},
     };
     for (const Case& c : cases) EXPECT_THAT(error_of(c.action), HasSubstr(c.message));
-    EXPECT_EQ(path_member(JsonRef(doc)["FilePath"], dir.string()), (dir / "out.xlsx").string());
+    EXPECT_EQ(path_member(JsonRef(doc)["FilePath"], dir.string()),
+              native_path((dir / "out.xlsx").string()));
 }
 
 TEST(InputChecks, ADocumentIsAJsonObject) {
