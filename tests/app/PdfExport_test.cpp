@@ -132,10 +132,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, WithPdf, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PdfArguments, ProfileAsAFileUrlAndEveryWorkbookAfterTheOptions) {
-    const std::string profile = platform::utf8_of(fs::temp_directory_path() / "LO Prüfung");
+    const std::string profile =
+        platform::utf8_of(fs::temp_directory_path() / platform::fs_path("LO Prüfung"));
     const std::string out = platform::utf8_of(fs::temp_directory_path() / "out");
     const std::vector<std::string> books = {platform::utf8_of(fs::temp_directory_path() / "-a.xlsx"),
-                                            platform::utf8_of(fs::temp_directory_path() / "Проект.xlsx")};
+                                            platform::utf8_of(fs::temp_directory_path() / platform::fs_path("Проект.xlsx"))};
     auto args = conversion_arguments("soffice", profile, out, books);
     ASSERT_EQ(args.size(), 11u);
     EXPECT_EQ(args[0], "soffice");

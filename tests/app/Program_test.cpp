@@ -85,7 +85,8 @@ void run_scripts(const std::vector<ScriptCase>& cases, const std::vector<std::st
         EXPECT_EQ(result.status, c.status) << result.err;
         EXPECT_TRUE(contains(result.err, c.err_part)) << result.err;
         EXPECT_TRUE(contains(result.out, c.out_part)) << result.out;
-        EXPECT_TRUE(contains(result.out, "Currentdir is /")) << result.out;
+        EXPECT_TRUE(contains(result.out, "Currentdir is " + platform::current_folder()))
+            << result.out;
     }
 }
 
@@ -117,6 +118,9 @@ TEST(Program, HeadlessRunsReportOnStderr) {
 }
 
 TEST(Program, WithoutDisplayRunsHeadless) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a Windows desktop always has its display";
+#endif
     const Env no_display[] = {
         {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}},
         {{"DISPLAY", ":987"}, {"WAYLAND_DISPLAY", ""}},  // set, but nothing listens there

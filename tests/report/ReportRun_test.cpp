@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/RunProgram.h"
+#include "io/util/Paths.h"
 #include "report/ReportRunFixture.h"
 #include "report/assembly/SheetFactories.h"
 #include "report/assembly/SheetSelection.h"
@@ -359,7 +360,7 @@ TEST_F(ReportRunTest, FailuresEndTheRunWithTheirMessageAndLeaveNoFile) {
          "*report.json: UnitCostTemplate: "},
         {"output folder under /proc",
          [](ReportRunTest& t) { t.doc["Common"]["ProjectPath"] = "/proc/hvac_report"; },
-         "*/proc/hvac_report"},
+         "*" + native_path("/proc/hvac_report")},
         {"name too long", [&](ReportRunTest& t) { t.doc["Common"]["FileName"] = long_name; },
          "*" + long_name},
         {"missing template", [](ReportRunTest& t) { fs::remove(t.dir / "ORVO_HVAC.xls"); },

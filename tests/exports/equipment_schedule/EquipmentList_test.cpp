@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "exports/equipment_schedule/EquipmentTestSupport.h"
+#include "io/util/Paths.h"
 #include "io/xlsx/XlsxReader.h"
 #include "platform/Desktop.h"
 
@@ -342,7 +343,7 @@ const FailureCase kFailures[] = {
      {"VeltoZ: expected an object"}},
     {"output-folder-missing",
      [](ojson& d) { d["FilePath"] = "no/such/folder/out.xlsx"; },
-     {"FilePath: no such folder: ", "no/such/folder"}},
+     {"FilePath: no such folder: ", native_path("no/such/folder")}},
 };
 
 INSTANTIATE_TEST_SUITE_P(BadInput, EquipmentListFailure, ::testing::ValuesIn(kFailures),

@@ -6,6 +6,7 @@
 
 #include "AcceptedDocuments.h"
 #include "exports/side/SideTestSupport.h"
+#include "io/util/Paths.h"
 #include "io/xlsx/XlsxReader.h"
 #include "settings/Config.h"
 #include "platform/Files.h"
@@ -213,7 +214,8 @@ TEST(ZynNetworkSheet, TakesTheTemplateFromTheFolderAboveTheArgument) {
         auto messages = run(c.argument);
         if (c.template_in_inputs) {
             EXPECT_EQ(messages.back().value, -1) << c.argument;
-            EXPECT_THAT(messages.back().text, HasSubstr("ctl/QnZynNetworkSheet.xlsx"))
+            EXPECT_THAT(messages.back().text,
+                        HasSubstr(native_path("ctl/QnZynNetworkSheet.xlsx")))
                 << c.argument;
         } else {
             EXPECT_THAT(values_of(messages), ElementsAre(95, 100)) << c.argument;
@@ -241,9 +243,11 @@ TEST(ZynNetworkSheet, FailuresEndTheRunWithAMessageSayingWhatAndWhere) {
         {"no_indoor_sheet",
          [](const Site& s) {
              s.input("A1.json", device_json("../../out", kOneIndoor));
+             // Removed first: MinGW's copy_file takes any two files of one
+             // drive for the same file and refuses to overwrite.
+             fs::remove(s.sites / "QnZynNetworkSheet.xlsx");
              fs::copy_file(side_test::data_path("QnZynNetworkSheet_no_indoor.xlsx"),
-                           s.sites / "QnZynNetworkSheet.xlsx",
-                           fs::copy_options::overwrite_existing);
+                           s.sites / "QnZynNetworkSheet.xlsx");
          },
          "no sheet named \"Tridium-QnIduDevice.ntpl\""},
         {"bad_json", [](const Site& s) { s.input("A1.json", "{\"2_OutFilePath\": "); },

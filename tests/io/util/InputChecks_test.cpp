@@ -62,9 +62,10 @@ TEST(InputChecks, SameFileSeesThroughOtherSpellingsAndLinks) {
     // Neither exists yet: the resolved paths decide.
     EXPECT_TRUE(same_file((dir / "a" / ".." / "x.xlsx").string(), (dir / "x.xlsx").string()));
 
+    const fs::path link = no_symlinks ? dir / "hard.xls" : dir / "soft.xls";
     const std::string message = error_of([&] {
         check_output_is_no_input(
-            {"FilePath", (dir / "soft.xls").string()},
+            {"FilePath", link.string()},
             {{"the document", (dir / "doc.json").string()}, {"TemplatePath", t}});
     });
     EXPECT_THAT(message, HasSubstr("FilePath"));

@@ -92,7 +92,12 @@ TEST_F(AtomicTest, UnwritableTargetsFailNamingTheFileAndCause) {
     };
     const Case cases[] = {
         {dir / "missing-folder" / "report.xlsx", "No such file or directory"},
+#ifdef _WIN32
+        // Windows reports a file in the way as a missing folder.
+        {dir / "plain-file" / "report.xlsx", "No such file or directory"},
+#else
         {dir / "plain-file" / "report.xlsx", "Not a directory"},
+#endif
         {fs::path("/proc/report.xlsx"), ""},
         {dir / (std::string(300, 'n') + ".xlsx"), "File name too long"},
         {dir, ""},  // a folder stands where the file should go
