@@ -12,6 +12,10 @@ packages=(
     xvfb xauth
     python3 python3-xlwt python3-openpyxl python3-pil python3-jsonschema
     libreoffice-calc-nogui poppler-utils fonts-crosextra-carlito
+    # Hangul and Japanese glyphs for the PDFs, which otherwise print empty boxes.
+    fonts-noto-cjk
+    # cpack's package dependencies (dpkg-shlibdeps) and the manual page check.
+    dpkg-dev groff-base
 )
 if [ "${1:-}" = "--windows" ]; then
     packages+=(

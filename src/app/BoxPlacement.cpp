@@ -12,6 +12,12 @@ int clamp_span(int wanted, int size, int low, int high) {
 }
 }  // namespace
 
+ScreenPoint centred_window(int screen_width, int screen_height, int width, int height) {
+    // A cast cuts toward zero.
+    return {static_cast<int>(screen_width / 2.0 - width / 2.0),
+            static_cast<int>(screen_height / 2.0 - height / 2.0)};
+}
+
 ScreenPoint place_box(const ScreenRect& progress, const ScreenRect& screen, int width,
                       int height) {
     const int centred_x = clamp_span(progress.x + (progress.width - width) / 2, width, screen.x,

@@ -19,6 +19,11 @@ struct ScreenPoint {
     bool operator==(const ScreenPoint&) const = default;
 };
 
+// Where a window of `width` x `height` opens centred on a screen of
+// `screen_width` x `screen_height`: each coordinate computed with fractions and
+// cut toward zero.
+ScreenPoint centred_window(int screen_width, int screen_height, int width, int height);
+
 // Gap between the progress window and a box beside it.
 inline constexpr int kBoxGap = 12;
 

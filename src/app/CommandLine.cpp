@@ -1,6 +1,5 @@
 #include "app/CommandLine.h"
 
-#include "app/CommandTable.h"
 #include "io/util/Error.h"
 
 namespace hvac::app {
@@ -12,9 +11,9 @@ bool take_option(const std::string& word, CommandLine& line) {
         line.headless = true;
     } else if (word == "--pdf") {
         line.pdf = true;
-    } else if (word == "--help") {
+    } else if (word == "--help" || word == "-h") {
         line.help = true;
-    } else if (word == "--version") {
+    } else if (word == "--version" || word == "-V") {
         line.version = true;
     } else {
         return false;
@@ -45,29 +44,6 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     if (line.error.empty() && words.empty()) line.error = "missing COMMAND and PATH";
     if (line.error.empty() && words.size() == 1) line.error = "missing PATH";
     return line;
-}
-
-std::string usage_text() {
-    std::string commands;
-    for (const auto& name : command_names()) {
-        commands += (commands.empty() ? "" : ", ") + name;
-    }
-    if (commands.empty()) commands = "(none built yet)";
-    return "usage: hvac-print COMMAND PATH [debug] [--headless] [--pdf] [--help] [--version]\n"
-           "\n"
-           "Writes the Excel workbooks of the HVAC design tool.\n"
-           "\n"
-           "  COMMAND     one of the commands below, case-sensitive\n"
-           "  PATH        the command's input document (a folder for ZynNetworkSheet)\n"
-           "  debug       open the finished workbook with its default application\n"
-           "  --headless  report progress on stderr instead of a window (the default\n"
-           "              when no display is available)\n"
-           "  --pdf       also write each workbook as a PDF beside it, through LibreOffice\n"
-           "\n"
-           "Commands: " +
-           commands +
-           "\n"
-           "Exit status: 0 done, 1 failed or window closed, 2 usage error.\n";
 }
 
 }  // namespace hvac::app

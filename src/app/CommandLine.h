@@ -16,16 +16,13 @@ struct CommandLine {
     bool debug = false;
     bool headless = false;
     bool pdf = false;  // also write each workbook as PDF
-    bool help = false;
-    bool version = false;
+    bool help = false;     // --help or -h; with a command, that command's help
+    bool version = false;  // --version or -V
     // Set when the words do not make a command line; says what is wrong.
     std::string error;
 };
 
 // `args` are the words after the program name.
 CommandLine parse_command_line(const std::vector<std::string>& args);
-
-// The usage text, listing the commands this build knows.
-std::string usage_text();
 
 }  // namespace hvac::app

@@ -1,8 +1,5 @@
 #include "app/CommandTable.h"
 
-#include <utility>
-
-#include "app/TestCommands.h"
 #include "exports/equipment_schedule/EquipmentList.h"
 #include "exports/side/VORN.h"
 #include "exports/side/ZynNetworkSheet.h"
@@ -11,11 +8,9 @@
 namespace hvac::app {
 
 namespace {
-using CommandEntry = std::pair<std::string_view, MainOperation>;
-
 const std::vector<CommandEntry>& real_commands() {
-    // One line per command. Names are compared exactly; a name not listed is
-    // an unknown command.
+    // One line per command; its help is in Help.cpp. Names are compared
+    // exactly; a name not listed is an unknown command.
     // clang-format off
     static const std::vector<CommandEntry> table = {
         {"report", hvac::WriteReport::Report_Main},
@@ -35,11 +30,9 @@ const MainOperation* find_in(const std::vector<CommandEntry>& table, std::string
 }
 }  // namespace
 
-const MainOperation* find_command(std::string_view name) {
+const MainOperation* find_command(std::string_view name, const std::vector<CommandEntry>& extra) {
     if (const auto* operation = find_in(real_commands(), name)) return operation;
-    if (!test_commands_enabled()) return nullptr;
-    static const std::vector<CommandEntry> test_table = {{kTestScriptCommand, run_test_script}};
-    return find_in(test_table, name);
+    return find_in(extra, name);
 }
 
 std::vector<std::string> command_names() {

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <filesystem>
 #include <map>
@@ -67,9 +68,11 @@ std::string stem_of(const std::string& path) {
     return platform::utf8_of(platform::fs_path(path).stem());
 }
 
-// Converts the workbooks of one folder in one LibreOffice run.
+// Converts the workbooks of one folder in one LibreOffice run; adds the PDFs to
+// `written`.
 void convert_folder(const std::string& folder, const std::vector<std::string>& workbooks,
-                    const std::string& program, const PdfConverter& converter) {
+                    const std::string& program, const PdfConverter& converter,
+                    std::vector<std::string>& written) {
     TempFolder profile(platform::temp_folder(), "hvac-print-lo-");
     // Beside the targets, so that the final renames stay on one file system.
     TempFolder out(folder, ".hvac-print-pdf-");
@@ -99,6 +102,7 @@ void convert_folder(const std::string& folder, const std::vector<std::string>& w
         }
         // The same rule as every other output: a read-only or open PDF is refused.
         io::commit_file(platform::utf8_of(made), join_path(folder, name));
+        written.push_back(join_path(folder, name));
     }
 }
 
@@ -154,7 +158,8 @@ PdfConverter pdf_converter_from_environment() {
     return converter;
 }
 
-void write_pdfs(const std::vector<std::string>& workbooks, const PdfConverter& converter) {
+std::vector<std::string> write_pdfs(const std::vector<std::string>& workbooks,
+                                    const PdfConverter& converter) {
     std::map<std::string, std::vector<std::string>> by_folder;
     std::vector<std::string> order;
     for (const auto& w : workbooks) {
@@ -166,7 +171,7 @@ void write_pdfs(const std::vector<std::string>& workbooks, const PdfConverter& c
         if (list.empty()) order.push_back(folder);
         list.push_back(platform::utf8_of(path));
     }
-    if (order.empty()) return;
+    if (order.empty()) return {};
     std::optional<std::string> program = find_soffice(converter);
     if (!program) {
         std::vector<std::string> all;
@@ -178,7 +183,11 @@ void write_pdfs(const std::vector<std::string>& workbooks, const PdfConverter& c
                     ". Install LibreOffice Calc (Debian: libreoffice-calc-nogui) or name its "
                     "soffice program in HVAC_SOFFICE.");
     }
-    for (const auto& folder : order) convert_folder(folder, by_folder[folder], *program, converter);
+    std::vector<std::string> written;
+    for (const auto& folder : order) {
+        convert_folder(folder, by_folder[folder], *program, converter, written);
+    }
+    return written;
 }
 
 MainOperation with_pdf(MainOperation operation) {
@@ -196,8 +205,11 @@ MainOperation with_pdf(MainOperation operation) {
         std::vector<std::string> workbooks = written_files::take();
         // A command that did not finish has said why; there is nothing to convert.
         if (!completed) return;
+        que->announce(kPdfPhase);
         try {
-            write_pdfs(workbooks, pdf_converter_from_environment());
+            for (const auto& pdf : write_pdfs(workbooks, pdf_converter_from_environment())) {
+                std::cout << "PDF written: " << pdf << std::endl;
+            }
         } catch (const std::exception& e) {
             que->put(-1, e.what());
             return;

@@ -32,15 +32,21 @@ std::vector<std::string> conversion_arguments(const std::string& program,
                                               const std::string& out_folder,
                                               const std::vector<std::string>& workbooks);
 
+// The phase that the progress shows while the PDFs are written.
+inline constexpr const char* kPdfPhase = "Converting to PDF…";
+
 // Writes each workbook as a PDF of the same name beside it, through LibreOffice
-// in headless mode with a private profile. Each PDF appears whole or not at
-// all; an existing one is replaced only by a complete new one. Throws an Error
-// naming the workbook when LibreOffice is missing, fails or runs out of time.
-void write_pdfs(const std::vector<std::string>& workbooks, const PdfConverter& converter);
+// in headless mode with a private profile, and returns the PDFs' paths. Each
+// PDF appears whole or not at all; an existing one is replaced only by a
+// complete new one. Throws an Error naming the workbook when LibreOffice is
+// missing, fails or runs out of time.
+std::vector<std::string> write_pdfs(const std::vector<std::string>& workbooks,
+                                    const PdfConverter& converter);
 
 // `operation` followed by writing its workbooks as PDFs: its completion is
 // held back until the PDFs are written, and becomes a failure when they
-// cannot be.
+// cannot be. The conversion is announced as a phase, and each PDF's path is
+// printed on stdout.
 MainOperation with_pdf(MainOperation operation);
 
 }  // namespace hvac::app

@@ -18,6 +18,11 @@ std::string label_text(double value) {
     return number + "%";
 }
 
+std::string trimmed_label(const std::string& label) {
+    const auto first = label.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : label.substr(first);
+}
+
 int gauge_position(double bar) {
     return static_cast<int>(std::clamp(truncate_toward_zero(bar), 0LL, 100LL));
 }
@@ -28,7 +33,9 @@ PollResult check_que(const std::vector<ProgressMessage>& messages) {
         PollStep step;
         step.label = label_text(message.value);
         step.bar = message.value;
-        if (message.value == kDone) {
+        if (message.phase) {
+            step.phase = message.text;
+        } else if (message.value == kDone) {
             step.event = PollStep::Event::pause;
             result.end_loop = true;
         } else if (message.value == kFailed) {

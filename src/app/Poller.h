@@ -15,6 +15,7 @@ struct PollStep {
     double bar = 0;
     Event event = Event::none;
     std::string error_text;  // for error_box
+    std::string phase;       // the stage the run enters from this step on, if named
     bool operator==(const PollStep&) const = default;
 };
 
@@ -28,11 +29,14 @@ struct PollResult {
 // The label of a progress value: "{:10.1f}%".
 std::string label_text(double value);
 
+// The label without the blanks that align it.
+std::string trimmed_label(const std::string& label);
+
 // The gauge position of a bar value: whole per cent within 0..100, since the
 // gauge cannot show what a value outside that range would mean.
 int gauge_position(double bar);
 
-// Exactly 100 ends the run; exactly -1 is a failure. Every message is handled,
+// Exactly 100 ends the run; exactly -1 is a failure; a phase message ends nothing. Every message is handled,
 // even after one has ended the loop, and each 100 or -1 repeats its event.
 PollResult check_que(const std::vector<ProgressMessage>& messages);
 

@@ -18,42 +18,75 @@ std::string bar_of(double value) {
 }  // namespace
 
 TerminalProgress::TerminalProgress(std::ostream& out, bool redraw_in_place)
-    : out_(out), redraw_in_place_(redraw_in_place) {}
+    : terminal_(out.rdbuf()), out_(terminal_), redraw_in_place_(redraw_in_place) {}
 
 void TerminalProgress::show(const PollResult& pass) {
     for (const auto& step : pass.steps) {
         if (step.event == PollStep::Event::error_box) {
             show_error(step.error_text);
-        } else {
-            show_value(step);
+            continue;
         }
+        if (!step.phase.empty()) show_line(step.phase);
+        show_value(step);
     }
+    std::lock_guard lock(mutex_);
     out_.flush();
 }
 
 void TerminalProgress::finish() {
-    if (line_open_) out_ << '\n';
-    line_open_ = false;
+    std::lock_guard lock(mutex_);
+    end_bar_line();
     out_.flush();
 }
 
+void TerminalProgress::end_bar_line() {
+    if (bar_open_) out_ << '\n';
+    bar_open_ = false;
+}
+
 void TerminalProgress::show_value(const PollStep& step) {
+    std::lock_guard lock(mutex_);
     if (redraw_in_place_) {
+        // Redrawn at the next value once the other line has ended.
+        if (other_open_) return;
         out_ << '\r' << bar_of(step.bar) << step.label;
-        line_open_ = true;
-        if (step.event == PollStep::Event::pause) finish();
+        bar_open_ = true;
+        if (step.event == PollStep::Event::pause) end_bar_line();
         return;
     }
     long long whole = truncate_toward_zero(step.bar);
     if (last_whole_ == whole) return;
     last_whole_ = whole;
-    auto label = step.label.substr(step.label.find_first_not_of(' '));
-    out_ << "Progress: " << label << '\n';
+    out_ << "Progress: " << trimmed_label(step.label) << '\n';
 }
 
-void TerminalProgress::show_error(const std::string& text) {
-    finish();
-    out_ << "Error: " << text << '\n';
+void TerminalProgress::show_line(const std::string& text) {
+    std::lock_guard lock(mutex_);
+    end_bar_line();
+    out_ << text << '\n';
+}
+
+void TerminalProgress::show_error(const std::string& text) { show_line("Error: " + text); }
+
+TerminalProgress::OtherText::int_type TerminalProgress::OtherText::overflow(int_type c) {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    const char ch = traits_type::to_char_type(c);
+    return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
+}
+
+std::streamsize TerminalProgress::OtherText::xsputn(const char* s, std::streamsize n) {
+    if (n <= 0) return 0;
+    std::lock_guard lock(display_.mutex_);
+    display_.end_bar_line();
+    display_.out_.write(s, n);
+    display_.other_open_ = s[n - 1] != '\n';
+    return display_.out_ ? n : 0;
+}
+
+int TerminalProgress::OtherText::sync() {
+    std::lock_guard lock(display_.mutex_);
+    display_.out_.flush();
+    return display_.out_ ? 0 : -1;
 }
 
 }  // namespace hvac::app

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <mutex>
 #include <optional>
 #include <ostream>
+#include <streambuf>
+#include <string>
 
 #include "app/Poller.h"
 
@@ -9,9 +12,18 @@ namespace hvac::app {
 
 // The headless front end's display: on a terminal one bar line redrawn in
 // place; otherwise one line per change of the whole per cent, for logs.
+//
+// On a terminal the bar line shares the screen with what else the run prints
+// there (boxes, trace lines): that text goes through other_text(), which ends
+// an open bar line first, and the bar is not redrawn in the middle of a line
+// of it.
 class TerminalProgress {
   public:
+    // Draws on what `out` writes to now; `out` may then be pointed at other_text().
     TerminalProgress(std::ostream& out, bool redraw_in_place);
+    TerminalProgress(const TerminalProgress&) = delete;
+    TerminalProgress& operator=(const TerminalProgress&) = delete;
+
     void show(const PollResult& pass);
     // Ends an open bar line.
     void finish();
@@ -19,13 +31,51 @@ class TerminalProgress {
     // Ends an open bar line, then prints "Error: " and the text.
     void show_error(const std::string& text);
 
-  private:
-    void show_value(const PollStep& step);
+    // Where other text for the same terminal goes.
+    std::streambuf* other_text() { return &other_; }
 
-    std::ostream& out_;
+  private:
+    // Passes text on to the terminal, ending the bar line first.
+    class OtherText : public std::streambuf {
+      public:
+        explicit OtherText(TerminalProgress& display) : display_(display) {}
+
+      protected:
+        int_type overflow(int_type c) override;
+        std::streamsize xsputn(const char* s, std::streamsize n) override;
+        int sync() override;
+
+      private:
+        TerminalProgress& display_;
+    };
+
+    void show_value(const PollStep& step);
+    void show_line(const std::string& text);
+    // With mutex_ held.
+    void end_bar_line();
+
+    std::streambuf* terminal_;
+    std::ostream out_;
     bool redraw_in_place_;
-    bool line_open_ = false;
+    std::mutex mutex_;
+    bool bar_open_ = false;    // the bar line waits for its end
+    bool other_open_ = false;  // a line of other text waits for its end
+    OtherText other_{*this};
     std::optional<long long> last_whole_;
+};
+
+// Points a stream at another buffer for its lifetime.
+class StreamRedirect {
+  public:
+    StreamRedirect(std::ostream& stream, std::streambuf* to)
+        : stream_(stream), previous_(stream.rdbuf(to)) {}
+    ~StreamRedirect() { stream_.rdbuf(previous_); }
+    StreamRedirect(const StreamRedirect&) = delete;
+    StreamRedirect& operator=(const StreamRedirect&) = delete;
+
+  private:
+    std::ostream& stream_;
+    std::streambuf* previous_;
 };
 
 }  // namespace hvac::app

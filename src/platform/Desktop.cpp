@@ -18,9 +18,6 @@ std::shared_ptr<Handler> current() {
     return installed();
 }
 
-void print_box(const std::string& title, const std::string& text) {
-    std::cerr << title << ": " << text << std::endl;
-}
 
 // The innermost clock running on this thread; boxes are raised by the thread
 // that runs the command.
@@ -58,16 +55,18 @@ std::chrono::duration<double> WorkClock::elapsed() const {
     return now_() - start_ - in_boxes_;
 }
 
+ConsoleHandler::ConsoleHandler() : out_(std::cerr) {}
+
 void ConsoleHandler::show_info(const std::string& title, const std::string& text) {
-    print_box(title, text);
+    out_ << title << ": " << text << std::endl;
 }
 
 void ConsoleHandler::show_warning(const std::string& title, const std::string& text) {
-    print_box(title, text);
+    out_ << title << ": " << text << std::endl;
 }
 
 void ConsoleHandler::open_with_default_app(const std::string& path) {
-    std::cerr << "Open with the default application: " << path << std::endl;
+    out_ << "Open with the default application: " << path << std::endl;
 }
 
 std::shared_ptr<Handler> install(std::shared_ptr<Handler> handler) {

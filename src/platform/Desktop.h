@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 
 // What a command asks of the desktop while it runs on the worker thread: modal
@@ -20,12 +21,17 @@ class Handler {
     virtual void open_with_default_app(const std::string& path) = 0;
 };
 
-// Prints boxes as "title: text" and names the file to open, on stderr.
+// Prints boxes as "title: text" and names the file to open, on stderr or `out`.
 class ConsoleHandler : public Handler {
   public:
+    ConsoleHandler();
+    explicit ConsoleHandler(std::ostream& out) : out_(out) {}
     void show_info(const std::string& title, const std::string& text) override;
     void show_warning(const std::string& title, const std::string& text) override;
     void open_with_default_app(const std::string& path) override;
+
+  private:
+    std::ostream& out_;
 };
 
 // Replaces the handler and returns the previous one; null restores the console.

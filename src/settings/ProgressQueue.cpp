@@ -7,7 +7,13 @@ namespace hvac {
 void ProgressQueue::put(double value, std::string text) {
     if (value > kHeld) value = kHeld;
     std::lock_guard lock(mutex_);
+    last_value_ = value;
     messages_.push_back({value, std::move(text)});
+}
+
+void ProgressQueue::announce(std::string phase) {
+    std::lock_guard lock(mutex_);
+    messages_.push_back({last_value_, std::move(phase), true});
 }
 
 void ProgressQueue::finish() {
@@ -16,6 +22,7 @@ void ProgressQueue::finish() {
         held_ = true;
         return;
     }
+    last_value_ = 100;
     messages_.push_back({100, {}});
 }
 

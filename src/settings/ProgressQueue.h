@@ -13,6 +13,9 @@ namespace hvac {
 struct ProgressMessage {
     double value = 0;
     std::string text;
+    // A phase message names the stage the run enters ("Converting to PDF…") in
+    // `text`; its value is the last one put and ends nothing.
+    bool phase = false;
     bool operator==(const ProgressMessage&) const = default;
 };
 
@@ -27,6 +30,8 @@ class ProgressQueue {
     void put(double value, std::string text = {});
     // Puts 100: call only once the command's files are written and closed.
     void finish();
+    // Puts a phase message: the front ends show `phase` beside the progress.
+    void announce(std::string phase);
     std::optional<ProgressMessage> try_get();
     // Takes every message queued now, in order.
     std::vector<ProgressMessage> drain();
@@ -43,6 +48,7 @@ class ProgressQueue {
     std::deque<ProgressMessage> messages_;
     bool holding_ = false;
     bool held_ = false;
+    double last_value_ = 0;
 };
 
 }  // namespace hvac

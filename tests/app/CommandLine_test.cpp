@@ -55,19 +55,21 @@ TEST(CommandLine, PdfIsAnOptionThatStandsAnywhere) {
     EXPECT_FALSE(parse_command_line({"report", "r.json"}).pdf);
 }
 
-TEST(CommandLine, HelpAndVersionStandAnywhere) {
-    EXPECT_TRUE(parse_command_line({"--help"}).help);
-    EXPECT_TRUE(parse_command_line({"report", "x", "--help"}).help);
-    EXPECT_TRUE(parse_command_line({"--version", "report"}).version);
-    EXPECT_FALSE(parse_command_line({"report", "x"}).help);
-}
-
-TEST(CommandLine, UsageNamesEveryRegisteredCommand) {
-    std::string usage = usage_text();
-    EXPECT_NE(usage.find("usage: hvac-print COMMAND PATH [debug]"), std::string::npos);
-    for (const auto& name : command_names()) {
-        EXPECT_NE(usage.find(name), std::string::npos) << name;
+TEST(CommandLine, HelpAndVersionStandAnywhereInTheirShortFormsToo) {
+    for (const char* help : {"--help", "-h"}) {
+        EXPECT_TRUE(parse_command_line({help}).help);
+        EXPECT_TRUE(parse_command_line({"report", "x", help}).help);
+        const CommandLine command_help = parse_command_line({"VORN", help});
+        EXPECT_TRUE(command_help.help);
+        EXPECT_EQ(command_help.command, "VORN");
     }
+    for (const char* version : {"--version", "-V"}) {
+        EXPECT_TRUE(parse_command_line({version, "report"}).version);
+    }
+    EXPECT_FALSE(parse_command_line({"report", "x"}).help);
+    EXPECT_FALSE(parse_command_line({"report", "x"}).version);
+    // Other short words are no options of ours.
+    EXPECT_EQ(parse_command_line({"-v"}).command, "-v");
 }
 
 TEST(CommandTable, NamesAreComparedExactly) {

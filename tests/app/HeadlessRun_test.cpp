@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <thread>
 
 #include "app/Worker.h"
 #include "io/util/Error.h"
@@ -67,7 +68,6 @@ TEST(HeadlessRun, ExitStatusFollowsWhatTheCommandPut) {
 TEST(HeadlessRun, PathReachesTheCommandAndBoxesDoNotWait) {
     auto que = std::make_shared<ProgressQueue>();
     std::string seen_path;
-    testing::internal::CaptureStderr();
     std::ostringstream err;
     int status = run_headless(
         [&](const std::string& path) {
@@ -76,10 +76,33 @@ TEST(HeadlessRun, PathReachesTheCommandAndBoxesDoNotWait) {
             que->finish();
         },
         "C:\\proj\\report.json", que, err, false);
-    std::string boxes = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 0);
     EXPECT_EQ(seen_path, "C:\\proj\\report.json");
-    EXPECT_NE(boxes.find("Info: Missing sheet: FCU"), std::string::npos);
+    EXPECT_NE(err.str().find("Info: Missing sheet: FCU\n"), std::string::npos) << err.str();
+}
+
+// On a terminal the command's boxes (stderr) and trace lines (stdout, on the
+// same terminal) start on a line of their own, never after the bar.
+TEST(HeadlessRun, TextOnTheTerminalEndsTheBarLineFirst) {
+    auto que = std::make_shared<ProgressQueue>();
+    std::ostringstream terminal;
+    std::ostream out(terminal.rdbuf());
+    const int status = run_headless(
+        [&](const std::string&) {
+            que->put(6.1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            desktop::show_info("Info", "Missing sheet: FCU");
+            out << "\tVELTO Z - Summary" << std::endl;
+            que->finish();
+        },
+        "doc.json", que, terminal, true, &out);
+    EXPECT_EQ(status, 0);
+    const std::string shown = terminal.str();
+    EXPECT_NE(shown.find("6.1%\nInfo: Missing sheet: FCU\n\tVELTO Z - Summary\n"),
+              std::string::npos)
+        << shown;
+    // Given back once the run is over.
+    EXPECT_EQ(out.rdbuf(), terminal.rdbuf());
 }
 
 }  // namespace

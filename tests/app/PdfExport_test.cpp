@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "io/util/PyNum.h"
 #include "io/workbook/Workbook.h"
 #include "platform/Files.h"
 #include "platform/System.h"
@@ -86,25 +87,35 @@ TEST_P(WithPdf, CompletesOnlyOnceThePdfIsWritten) {
             cfg.put(-1, "the command failed");
         }
     };
+    testing::internal::CaptureStdout();
     with_pdf(command)("doc.json");
+    const std::string printed = testing::internal::GetCapturedStdout();
     auto messages = cfg.Que->drain();
     ASSERT_FALSE(messages.empty());
-    std::vector<double> values;
-    for (const auto& m : messages) values.push_back(m.value);
+    // Each message as "value", a phase as "phase: text".
+    std::vector<std::string> values;
+    for (const auto& m : messages) {
+        values.push_back(m.phase ? "phase: " + m.text : format_fixed(m.value, 1));
+    }
+    const std::string phase = std::string("phase: ") + kPdfPhase;
 
     if (!c.command_completes) {
-        EXPECT_THAT(values, ::testing::ElementsAre(50, -1));
+        EXPECT_THAT(values, ::testing::ElementsAre("50.0", "-1.0"));
         EXPECT_FALSE(fs::exists(dir / "fake" / "args")) << "converted after a failure";
+        EXPECT_EQ(printed, "");
     } else if (*c.failure == '\0') {
-        // The one completion comes after the conversion.
-        EXPECT_THAT(values, ::testing::ElementsAre(50, 100));
+        // The one completion comes after the conversion, which is announced.
+        EXPECT_THAT(values, ::testing::ElementsAre("50.0", phase, "100.0"));
+        EXPECT_EQ(messages[1].value, 50);
+        EXPECT_EQ(printed, "PDF written: " + (dir / "out" / "book.pdf").string() + "\n");
         EXPECT_EQ(read_file(dir / "out" / "book.pdf"), "%PDF-1.4 new");
         std::string args = read_file(dir / "fake" / "args");
         EXPECT_THAT(args, HasSubstr("-env:UserInstallation=file:///"));
         EXPECT_THAT(args, HasSubstr("--headless\n"));
         EXPECT_THAT(args, HasSubstr("\n" + workbook + "\n"));
     } else {
-        EXPECT_THAT(values, ::testing::ElementsAre(50, -1));
+        EXPECT_THAT(values, ::testing::ElementsAre("50.0", phase, "-1.0"));
+        EXPECT_EQ(printed, "");
         EXPECT_THAT(messages.back().text, HasSubstr(c.failure));
         EXPECT_THAT(messages.back().text, HasSubstr(c.read_only_pdf ? "cannot write" : "no PDF was written"));
         EXPECT_EQ(read_file(dir / "out" / "book.pdf"), "old");

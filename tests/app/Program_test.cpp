@@ -7,14 +7,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
+#include "ProgramWindow.h"
 #include "RunProgram.h"
 #include "app/CommandTable.h"
+#include "app/GuiCore.h"
 #include "platform/Files.h"
 #include "platform/System.h"
 
@@ -23,9 +24,8 @@ namespace {
 
 using testing_support::ProgramResult;
 using testing_support::run_program;
+using testing_support::run_test_program;
 using Env = std::map<std::string, std::string>;
-
-const Env kTestMode = {{"HVAC_ENABLE_TEST_COMMANDS", "1"}};
 
 Env with(Env env, const Env& more) {
     env.insert(more.begin(), more.end());
@@ -43,12 +43,13 @@ TEST(Program, UsageErrorsExitTwoWithoutRunning) {
         {"report"},
         {"REPORT", "x"},
         {"--headless", "VORN"},
-        {"TestScript", "100"},  // test commands are off without the environment
+        {"TestScript", "100"},  // only the test variant has it
         {"bogus", "x", "--unknown"},
     };
     for (const auto& args : lines) {
         SCOPED_TRACE(testing::PrintToString(args));
-        ProgramResult result = run_program(args);
+        // The switch of older builds turns nothing on.
+        ProgramResult result = run_program(args, {{"HVAC_ENABLE_TEST_COMMANDS", "1"}});
         EXPECT_EQ(result.status, 2);
         EXPECT_TRUE(contains(result.err, "usage: hvac-print COMMAND PATH [debug]")) << result.err;
         EXPECT_FALSE(contains(result.err, "Progress:")) << result.err;
@@ -81,7 +82,7 @@ void run_scripts(const std::vector<ScriptCase>& cases, const std::vector<std::st
         std::vector<std::string> args = {"TestScript", c.script};
         args.insert(args.end(), c.extra_args.begin(), c.extra_args.end());
         args.insert(args.end(), mode.begin(), mode.end());
-        ProgramResult result = run_program(args, env);
+        ProgramResult result = run_test_program(args, env);
         EXPECT_EQ(result.status, c.status) << result.err;
         EXPECT_TRUE(contains(result.err, c.err_part)) << result.err;
         EXPECT_TRUE(contains(result.out, c.out_part)) << result.out;
@@ -114,7 +115,7 @@ TEST(Program, HeadlessRunsReportOnStderr) {
             {"debug;100", {"Debug"}, 0, "", "debug off"},
             {"debug;100", {}, 0, "", "debug off"},
         },
-        {"--headless"}, kTestMode);
+        {"--headless"}, {});
 }
 
 TEST(Program, WithoutDisplayRunsHeadless) {
@@ -126,7 +127,7 @@ TEST(Program, WithoutDisplayRunsHeadless) {
         {{"DISPLAY", ":987"}, {"WAYLAND_DISPLAY", ""}},  // set, but nothing listens there
     };
     for (const auto& env : no_display) {
-        run_scripts({{"10;100", {}, 0, "Progress: 100.0%", ""}}, {}, with(kTestMode, env));
+        run_scripts({{"10;100", {}, 0, "Progress: 100.0%", ""}}, {}, env);
     }
 }
 
@@ -211,31 +212,15 @@ TEST(Program, EveryCommandRefusesADocumentThatIsNotAnObject) {
         EXPECT_EQ(r.status, 1);
         const std::string kind = command == "ZynNetworkSheet" ? "site.json: " : "doc.json: ";
         EXPECT_TRUE(contains(r.err, kind + "the document must be a JSON object, found ")) << r.err;
+        // Said once, not once by the command and once more by the front end.
+        const std::string all = r.out + r.err;
+        const auto first = all.find("the document must be a JSON object");
+        EXPECT_EQ(all.find("the document must be a JSON object", first + 1), std::string::npos)
+            << all;
     }
 }
 
-// The window needs a display; scripts/test.sh runs the suite under xvfb-run.
-// Window tests run in parallel on that one display would cover each other's
-// windows, so they take turns through a lock file per display.
-class ProgramWindow : public testing::Test {
-  protected:
-    void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (!display) GTEST_SKIP() << "no display";
-        std::string name = std::string("hvac_window_tests") + display + ".lock";
-        std::replace_if(
-            name.begin(), name.end(), [](char c) { return c == ':' || c == '/'; }, '_');
-        lock_ = std::make_unique<platform::FileLock>(
-            platform::utf8_of(std::filesystem::temp_directory_path() / name));
-        ASSERT_TRUE(lock_->locked());
-    }
-    void TearDown() override { lock_.reset(); }
-
-  private:
-    std::unique_ptr<platform::FileLock> lock_;
-};
-
-const Env kWindowTestMode = with(kTestMode, {{"HVAC_TEST_CLOSE_BOXES_MS", "200"}});
+const Env kWindowTestMode = {{"HVAC_TEST_CLOSE_BOXES_MS", "200"}};
 
 TEST_F(ProgramWindow, EndsOnDoneOrFailure) {
     run_scripts(
@@ -305,7 +290,7 @@ TEST_F(ProgramWindow, GaugeIsRepaintedWithTheLastValueAfterABox) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
-        ProgramResult result = run_program({"TestScript", c.script}, kWindowTestMode);
+        ProgramResult result = run_test_program({"TestScript", c.script}, kWindowTestMode);
         const auto states = window_states(result.err);
         ASSERT_EQ(states.size(), c.shown.size()) << result.err;
         for (std::size_t i = 0; i < states.size(); ++i) {
@@ -324,7 +309,7 @@ TEST_F(ProgramWindow, BoxesOpenBesideTheProgressWindowOnScreen) {
     // screen of 1024 rows, the test display's.
     std::string list = "No unit price was found for these models:";
     for (int i = 1; i <= 30; ++i) list += "\n - MODEL-" + std::to_string(i);
-    ProgramResult result = run_program(
+    ProgramResult result = run_test_program(
         {"TestScript", "10;info:" + list + ";warn:" + std::string(30, 'W') + ";fail:Disk full"},
         kWindowTestMode);
     EXPECT_EQ(result.status, 1);
@@ -354,11 +339,50 @@ TEST_F(ProgramWindow, BoxesOpenBesideTheProgressWindowOnScreen) {
     }
 }
 
-TEST_F(ProgramWindow, ClosedByHandLetsTheCommandFinishThenFails) {
+TEST_F(ProgramWindow, ClosedByHandLeavesAtOnceLetsTheCommandFinishThenSaysTheRunStopped) {
     const Env env = with(kWindowTestMode, {{"HVAC_TEST_CLOSE_WINDOW_MS", "100"}});
-    run_scripts({{"10;sleep:500;debug;100", {}, 1, "", "debug off"},
-                 {"10;sleep:500;fail:Disk full", {}, 1, "Box shown: Error: Disk full", ""}},
+    const std::string stopped = kStoppedByUserText;
+    // "windows" counts the progress windows on screen while the command still works.
+    run_scripts({{"10;sleep:700;windows;debug;100", {}, 1, "Windows asked to close: 1\n",
+                  "Progress windows on screen: 0\ndebug off"},
+                 {"10;sleep:700;fail:Disk full", {}, 1,
+                  "Box shown: Error: Disk full\nBox at", ""}},
                 {}, env);
+    const ProgramResult r = run_test_program({"TestScript", "10;sleep:700;100"}, env);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(contains(r.err, stopped + " Waiting for the command to finish its files.\n"))
+        << r.err;
+    EXPECT_TRUE(contains(r.err, "Box shown: Error: " + stopped + "\nThe command finished its files."))
+        << r.err;
+    // Left alone, the window stays while the command works.
+    run_scripts({{"10;sleep:300;windows;100", {}, 0, "", "Progress windows on screen: 1\n"}}, {},
+                kWindowTestMode);
+}
+
+TEST_F(ProgramWindow, APhaseShowsOnTheLabelAndOnTheConsole) {
+    const ProgramResult r =
+        run_test_program({"TestScript", "99.9;phase:Converting to PDF…;sleep:100;100"},
+                         kWindowTestMode);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(contains(r.err, "Converting to PDF…\n")) << r.err;
+    EXPECT_TRUE(contains(r.err, "Window showsConverting to PDF…  100.0%, gauge 100")) << r.err;
+}
+
+// On a terminal the bar line is redrawn in place; a box or trace line printed
+// meanwhile starts on a line of its own.
+TEST(Program, OnATerminalOtherTextStartsOnItsOwnLine) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no pseudo-terminal to run the program on";
+#else
+    const ProgramResult r = testing_support::run_on_terminal(
+        HVAC_PRINT_TEST_EXE,
+        {"TestScript", "10;sleep:150;info:Missing prices;print:trace line;phase:Next;sleep:150;100",
+         "--headless"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(contains(r.out, "10.0%\r\nInfo: Missing prices\r\ntrace line\r\nNext\r\n"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "100.0%\r\n")) << r.out;
+#endif
 }
 
 }  // namespace

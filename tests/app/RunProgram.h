@@ -1,5 +1,13 @@
 #pragma once
 
+#ifndef _WIN32
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -33,11 +41,11 @@ inline std::string read_text(const std::filesystem::path& path) {
     return out;
 }
 
-// Runs the built program with `args`; `env` entries override the environment
+// Runs the program `exe` with `args`; `env` entries override the environment
 // and an empty value removes the variable.
-inline ProgramResult run_program(const std::vector<std::string>& args,
-                                 const std::map<std::string, std::string>& env = {},
-                                 std::chrono::seconds limit = std::chrono::seconds(30)) {
+inline ProgramResult run_program_file(const std::string& exe, const std::vector<std::string>& args,
+                                      const std::map<std::string, std::string>& env = {},
+                                      std::chrono::seconds limit = std::chrono::seconds(30)) {
     namespace fs = std::filesystem;
     static int counter = 0;
     fs::path dir = fs::temp_directory_path() /
@@ -51,7 +59,7 @@ inline ProgramResult run_program(const std::vector<std::string>& args,
         options.environment.emplace_back(name, value.empty() ? std::nullopt
                                                              : std::optional<std::string>(value));
     }
-    std::vector<std::string> words = {HVAC_PRINT_EXE};
+    std::vector<std::string> words = {exe};
     words.insert(words.end(), args.begin(), args.end());
 
     ProgramResult result;
@@ -70,5 +78,62 @@ inline ProgramResult run_program(const std::vector<std::string>& args,
     fs::remove_all(dir);
     return result;
 }
+
+// The built program, as it is installed.
+inline ProgramResult run_program(const std::vector<std::string>& args,
+                                 const std::map<std::string, std::string>& env = {},
+                                 std::chrono::seconds limit = std::chrono::seconds(30)) {
+    return run_program_file(HVAC_PRINT_EXE, args, env, limit);
+}
+
+// The test variant of the program, which has the TestScript command and a
+// window that reports what it shows.
+inline ProgramResult run_test_program(const std::vector<std::string>& args,
+                                      const std::map<std::string, std::string>& env = {},
+                                      std::chrono::seconds limit = std::chrono::seconds(30)) {
+    return run_program_file(HVAC_PRINT_TEST_EXE, args, env, limit);
+}
+
+#ifndef _WIN32
+// Runs `exe` with `args` on a new terminal (a pseudo-terminal for both stdout
+// and stderr) and returns what the terminal showed, line ends as "\r\n".
+inline ProgramResult run_on_terminal(const std::string& exe, const std::vector<std::string>& args,
+                                     std::chrono::seconds limit = std::chrono::seconds(30)) {
+    std::vector<std::string> argv_text = {exe};
+    argv_text.insert(argv_text.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : argv_text) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ProgramResult result;
+    int terminal = -1;
+    const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid < 0) return result;
+    if (pid == 0) {
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+        if (n > 0) {
+            result.out.append(buffer, static_cast<std::size_t>(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            break;  // EIO once the program has closed the terminal
+        }
+        if (std::chrono::steady_clock::now() - start > limit) {
+            ::kill(pid, SIGKILL);
+            break;
+        }
+    }
+    ::close(terminal);
+    int wait_status = 0;
+    ::waitpid(pid, &wait_status, 0);
+    if (WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
+    return result;
+}
+#endif
 
 }  // namespace hvac::testing_support

@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 
+#include "io/util/Json.h"
 #include "io/xlsx/XlsxReader.h"
 #include "samples/SampleSupport.h"
 
@@ -92,6 +96,86 @@ TEST_F(SamplePdf, SchedulesAndOrderListsPrintEachSheetOnOnePage) {
         const int sheets = sheet_count(examples / s.xlsx);
         EXPECT_EQ(pdf_page_count(pdf), sheets);
         for (const auto& page : pdf_page_texts(pdf)) EXPECT_TRUE(has_text(page));
+    }
+}
+
+// The code points of UTF-8 text.
+std::vector<char32_t> code_points(const std::string& text) {
+    std::vector<char32_t> points;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t point = length == 1 ? lead : lead & (0x7F >> length);
+        for (int k = 1; k < length; ++k) point = (point << 6) | (text[i + k] & 0x3F);
+        points.push_back(point);
+        i += length;
+    }
+    return points;
+}
+
+// The PostScript names of the fonts that a PDF embeds.
+std::vector<std::string> pdf_fonts(const fs::path& pdf) {
+    std::vector<std::string> fonts;
+    std::istringstream lines(output_of("pdffonts '" + pdf.string() + "' 2>/dev/null"));
+    std::string line;
+    for (int skip = 0; skip < 2 && std::getline(lines, line); ++skip) {
+    }
+    while (std::getline(lines, line)) {
+        std::string name = line.substr(0, line.find(' '));
+        // A subset's name starts with a tag such as "BAAAAA+".
+        if (name.size() > 7 && name[6] == '+') name = name.substr(7);
+        if (!name.empty()) fonts.push_back(name);
+    }
+    return fonts;
+}
+
+// Whether one of `fonts`, as installed, has a glyph for `point`: a PDF that
+// holds a text but no font for it prints empty boxes, which pdftotext cannot
+// tell from the text.
+bool has_glyph(const std::vector<std::string>& fonts, char32_t point) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%x", static_cast<unsigned>(point));
+    return std::any_of(fonts.begin(), fonts.end(), [&](std::string font) {
+        // LibreOffice may add a variant to the name ("NotoSansCJKjp-Regular-VKana").
+        for (;;) {
+            if (!output_of("fc-list ':postscriptname=" + font + ":charset=" + hex + "' family")
+                     .empty()) {
+                return true;
+            }
+            const auto dash = font.rfind('-');
+            if (dash == std::string::npos) return false;
+            font.resize(dash);
+        }
+    });
+}
+
+// Korean, Japanese and accented texts print as themselves, not as empty boxes:
+// the PDF's text holds them, in a font that has their glyphs. The run names its
+// phase and where the PDF went.
+TEST_F(SamplePdf, EveryScriptPrintsAndTheRunSaysWhereThePdfWent) {
+    const fs::path doc = examples / "vorn" / "vorn.json";
+    ojson vorn = ojson::parse(std::ifstream(doc));
+    const std::string names[] = {"회의실", "会議室", "Réunion"};
+    for (std::size_t i = 0; i < std::size(names); ++i) vorn["Values"][i + 1][1] = names[i];
+    std::ofstream(doc) << vorn.dump(2);
+
+    auto result = run_program({"VORN", doc.string(), "--headless", "--pdf"}, {},
+                              std::chrono::seconds(600));
+    ASSERT_EQ(result.status, 0) << result.err;
+    const fs::path pdf = examples / "vorn" / "out" / "HarborView_VORN.pdf";
+    EXPECT_NE(result.err.find("Converting to PDF…\n"), std::string::npos) << result.err;
+    EXPECT_NE(result.out.find("PDF written: " + pdf.string() + "\n"), std::string::npos)
+        << result.out;
+    std::string text;
+    for (const auto& page : pdf_page_texts(pdf)) text += page;
+    const auto fonts = pdf_fonts(pdf);
+    for (const auto& name : names) {
+        EXPECT_NE(text.find(name), std::string::npos) << name;
+        for (char32_t point : code_points(name)) {
+            EXPECT_TRUE(has_glyph(fonts, point))
+                << name << ": no font for U+" << std::hex << static_cast<unsigned>(point)
+                << " among " << testing::PrintToString(fonts);
+        }
     }
 }
 

@@ -215,13 +215,10 @@ void ReportRun::close_workbook() {
 }
 
 void ReportRun::fail(const std::exception& e, const std::string* permission_file) {
-    if (cfg.DEBUG) {
-        std::cerr << "Report failed: " << e.what() << '\n';
-    } else if (permission_file) {
+    // The front end prints the failure on the console once, beside its box.
+    if (!cfg.DEBUG && permission_file) {
         desktop::show_warning("Permision Error",
                               "Please close file: \n\"" + *permission_file + "\"");
-    } else {
-        std::cerr << "Report failed: " << e.what() << '\n';
     }
     cfg.put(-1, e.what());
 }

@@ -1,7 +1,6 @@
-#include "app/TestCommands.h"
+#include "TestCommands.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <iostream>
 #include <thread>
 
@@ -9,6 +8,7 @@
 #include "io/util/PyNum.h"
 #include "settings/Config.h"
 #include "platform/Desktop.h"
+#include "ScreenReadback.h"
 
 namespace hvac::app {
 
@@ -19,20 +19,14 @@ double number_of(std::string_view step, std::string_view text) {
     return *value;
 }
 
-std::optional<int> test_delay_ms(const char* variable) {
-    const char* ms = std::getenv(variable);
-    if (!test_commands_enabled() || !ms) return std::nullopt;
-    auto value = parse_number(ms);
-    if (!value || *value < 0 || *value > 600000) return std::nullopt;
-    return static_cast<int>(*value);
-}
-
 void run_step(std::string_view step) {
     auto colon = step.find(':');
     std::string_view verb = step.substr(0, colon);
     std::string arg(colon == std::string_view::npos ? std::string_view{} : step.substr(colon + 1));
     if (colon == std::string_view::npos && verb == "debug") {
         std::cout << (cfg.DEBUG ? "debug on" : "debug off") << std::endl;
+    } else if (colon == std::string_view::npos && verb == "windows") {
+        std::cout << "Progress windows on screen: " << progress_windows_on_screen() << std::endl;
     } else if (colon == std::string_view::npos) {
         const double value = number_of(step, step);
         if (value == 100) {
@@ -40,6 +34,10 @@ void run_step(std::string_view step) {
         } else {
             cfg.put(value);
         }
+    } else if (verb == "phase") {
+        cfg.Que->announce(arg);
+    } else if (verb == "print") {
+        std::cout << arg << std::endl;
     } else if (verb == "step") {
         cfg.Qstep(number_of(step, arg));
     } else if (verb == "fail") {
@@ -60,19 +58,6 @@ void run_step(std::string_view step) {
     }
 }
 }  // namespace
-
-bool test_commands_enabled() {
-    const char* flag = std::getenv("HVAC_ENABLE_TEST_COMMANDS");
-    return flag && std::string_view(flag) == "1";
-}
-
-std::optional<int> test_box_close_ms() {
-    return test_delay_ms("HVAC_TEST_CLOSE_BOXES_MS");
-}
-
-std::optional<int> test_window_close_ms() {
-    return test_delay_ms("HVAC_TEST_CLOSE_WINDOW_MS");
-}
 
 void run_test_script(const std::string& script) {
     std::string_view rest = script;
