@@ -24,7 +24,9 @@ int run_headless(const MainOperation& operation, const std::string& path,
     // that it never runs on from the bar line.
     StreamRedirect err_through(err, display.other_text());
     std::optional<StreamRedirect> out_through;
-    if (redraw_in_place && shared_out) out_through.emplace(*shared_out, display.other_text());
+    if (redraw_in_place && shared_out) {
+        out_through.emplace(*shared_out, display.other_text(shared_out->rdbuf()));
+    }
     desktop::install(std::make_shared<desktop::ConsoleHandler>(err));
     RunOutcome outcome;
     {

@@ -68,6 +68,12 @@ void TerminalProgress::show_line(const std::string& text) {
 
 void TerminalProgress::show_error(const std::string& text) { show_line("Error: " + text); }
 
+std::streambuf* TerminalProgress::other_text(std::streambuf* target) {
+    std::lock_guard lock(mutex_);
+    others_.push_back(std::make_unique<OtherText>(*this, target ? target : terminal_));
+    return others_.back().get();
+}
+
 TerminalProgress::OtherText::int_type TerminalProgress::OtherText::overflow(int_type c) {
     if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
     const char ch = traits_type::to_char_type(c);
@@ -78,15 +84,17 @@ std::streamsize TerminalProgress::OtherText::xsputn(const char* s, std::streamsi
     if (n <= 0) return 0;
     std::lock_guard lock(display_.mutex_);
     display_.end_bar_line();
-    display_.out_.write(s, n);
-    display_.other_open_ = s[n - 1] != '\n';
-    return display_.out_ ? n : 0;
+    display_.out_.flush();
+    const std::streamsize written = target_->sputn(s, n);
+    // Out before the bar is drawn again, when the target is another stream.
+    target_->pubsync();
+    if (written > 0) display_.other_open_ = s[written - 1] != '\n';
+    return written;
 }
 
 int TerminalProgress::OtherText::sync() {
     std::lock_guard lock(display_.mutex_);
-    display_.out_.flush();
-    return display_.out_ ? 0 : -1;
+    return target_->pubsync();
 }
 
 }  // namespace hvac::app

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <vector>
 
 #include "app/Poller.h"
 
@@ -14,9 +16,9 @@ namespace hvac::app {
 // place; otherwise one line per change of the whole per cent, for logs.
 //
 // On a terminal the bar line shares the screen with what else the run prints
-// there (boxes, trace lines): that text goes through other_text(), which ends
-// an open bar line first, and the bar is not redrawn in the middle of a line
-// of it.
+// there (boxes, trace lines): that text goes through a buffer from
+// other_text(), which ends an open bar line first, and the bar is not redrawn
+// in the middle of a line of it.
 class TerminalProgress {
   public:
     // Draws on what `out` writes to now; `out` may then be pointed at other_text().
@@ -31,14 +33,16 @@ class TerminalProgress {
     // Ends an open bar line, then prints "Error: " and the text.
     void show_error(const std::string& text);
 
-    // Where other text for the same terminal goes.
-    std::streambuf* other_text() { return &other_; }
+    // A buffer that passes other text on to `target`, which prints on the same
+    // terminal; by default the display's own. It lives as long as the display.
+    std::streambuf* other_text(std::streambuf* target = nullptr);
 
   private:
-    // Passes text on to the terminal, ending the bar line first.
+    // Passes text on to its target, ending the bar line first.
     class OtherText : public std::streambuf {
       public:
-        explicit OtherText(TerminalProgress& display) : display_(display) {}
+        OtherText(TerminalProgress& display, std::streambuf* target)
+            : display_(display), target_(target) {}
 
       protected:
         int_type overflow(int_type c) override;
@@ -47,6 +51,7 @@ class TerminalProgress {
 
       private:
         TerminalProgress& display_;
+        std::streambuf* target_;
     };
 
     void show_value(const PollStep& step);
@@ -60,7 +65,7 @@ class TerminalProgress {
     std::mutex mutex_;
     bool bar_open_ = false;    // the bar line waits for its end
     bool other_open_ = false;  // a line of other text waits for its end
-    OtherText other_{*this};
+    std::vector<std::unique_ptr<OtherText>> others_;
     std::optional<long long> last_whole_;
 };
 
