@@ -37,7 +37,17 @@ void GUI_Core::start_thread() {
     Root.after(kFirstPoll, [this] { check_que(); });
 }
 
-void GUI_Core::Msgbox(const std::string& msg) { Root.show_box(BoxKind::error, "Error", msg, {}); }
+void GUI_Core::Msgbox(const std::string& msg) { show_box(BoxKind::error, "Error", msg); }
+
+void GUI_Core::show_box(BoxKind kind, const std::string& title, const std::string& text) {
+    ++boxes_open_;
+    Root.show_box(kind, title, text, {});
+    --boxes_open_;
+    if (close_pending_ && boxes_open_ == 0) {
+        close_pending_ = false;
+        closed_by_hand();
+    }
+}
 
 void GUI_Core::check_que() {
     PollResult pass = app::check_que(take_pass(*que_, secondary_thread));
@@ -71,6 +81,8 @@ void GUI_Core::run_steps() {
         } else {
             show_failure(done.error_text);
         }
+        // Closed by hand under the box: the rest waits for wait_for_worker.
+        if (loop_ended_) return;
     }
     if (end_after_steps_) {
         end_loop();
@@ -97,10 +109,10 @@ void GUI_Core::show_failure(const std::string& text) {
 void GUI_Core::serve(const BoxRequest& request) {
     switch (request.kind) {
         case BoxRequest::Kind::info:
-            Root.show_box(BoxKind::info, request.title, request.text, {});
+            show_box(BoxKind::info, request.title, request.text);
             return;
         case BoxRequest::Kind::warning:
-            Root.show_box(BoxKind::warning, request.title, request.text, {});
+            show_box(BoxKind::warning, request.title, request.text);
             return;
         case BoxRequest::Kind::open_file:
             break;
@@ -118,6 +130,11 @@ void GUI_Core::end_loop() {
 
 void GUI_Core::closed_by_hand() {
     if (loop_ended_) return;
+    // The box's parent must outlive it.
+    if (boxes_open_ > 0) {
+        close_pending_ = true;
+        return;
+    }
     // Once 100 or -1 has come the run has its outcome; closing only ends
     // the hold or the wait for the error box.
     if (!outcome_.ended()) {

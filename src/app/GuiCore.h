@@ -45,6 +45,8 @@ class GUI_Core {
     void show_value(const PollStep& step);
     void show_failure(const std::string& text);
     void serve(const BoxRequest& request);
+    // A modal box on Root; a close by hand while it is open is done after it.
+    void show_box(BoxKind kind, const std::string& title, const std::string& text);
     void end_loop();
     void closed_by_hand();
 
@@ -57,6 +59,8 @@ class GUI_Core {
     RunOutcome& outcome_;
     std::ostream& console_;
     bool loop_ended_ = false;
+    int boxes_open_ = 0;
+    bool close_pending_ = false;
     std::deque<PollStep> steps_;  // of the current pass, not yet done
     bool end_after_steps_ = false;
     bool painted_ = false;  // the front step is shown, and painted once run_steps resumes

@@ -54,6 +54,11 @@ class FakeWindow : public ProgressWindow {
     BoxShown show_box(BoxKind kind, const std::string& title, const std::string& text,
                       const BoxOptions&) override {
         boxes.push_back({kind, title, text, Clock::now()});
+        if (close_under_box && close_handler_) {
+            close_under_box = false;
+            close_handler_();
+            ended_under_box = ended_;
+        }
         return {};
     }
     bool open_with_default_app(const std::string& path) override {
@@ -74,6 +79,9 @@ class FakeWindow : public ProgressWindow {
     std::vector<Box> boxes;
     std::vector<std::string> opened;
     Clock::time_point ended_at;
+    // The user closes the window while the next box is open.
+    bool close_under_box = false;
+    bool ended_under_box = false;
 
   private:
     struct Timer {
@@ -147,6 +155,24 @@ TEST(GuiCore, ClosedByHandTheWindowGoesAtOnceAndTheRunSaysItWasStopped) {
             EXPECT_TRUE(contains(r.console, "Error: " + c.box_texts[i] + "\n")) << r.console;
         }
     }
+}
+
+// The box's parent, the window, goes only once the box is closed.
+TEST(GuiCore, ClosedUnderABoxTheWindowGoesAfterTheBox) {
+    FakeWindow window;
+    window.close_under_box = true;
+    const GuiResult r = run(window, [](ProgressQueue& q) {
+        q.put(10);
+        desktop::show_info("Info", "Missing prices");
+        std::this_thread::sleep_for(milliseconds(200));
+        q.finish();
+    });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(window.ended_under_box);
+    EXPECT_LT(window.ended_at, r.command_ended);
+    ASSERT_EQ(window.boxes.size(), 2u);
+    EXPECT_EQ(window.boxes[1].text,
+              std::string(kStoppedByUserText) + "\nThe command finished its files.");
 }
 
 TEST(GuiCore, RunWithoutCloseIsNotStoppedAndPrintsAFailureOnce) {

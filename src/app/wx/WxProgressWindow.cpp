@@ -111,6 +111,7 @@ class WxProgressWindow : public ProgressWindow {
     }
 
     void when_painted(Callback then) override {
+        if (!frame_) return;  // the window is gone with its timers
         paint_then_ = std::move(then);
         // Update() alone would repaint the gauge with its old length under
         // GTK 3, which lays the bar out only when the event loop runs a frame;
@@ -123,6 +124,7 @@ class WxProgressWindow : public ProgressWindow {
     void on_close(Callback handler) override { close_handler_ = std::move(handler); }
 
     void after(std::chrono::milliseconds delay, Callback callback) override {
+        if (!frame_) return;
         std::erase_if(timers_, [](const auto& t) { return t->deletable(); });
         timers_.push_back(std::make_unique<OneShot>(std::move(callback)));
         timers_.back()->StartOnce(static_cast<int>(delay.count()));
