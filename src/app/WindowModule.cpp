@@ -1,8 +1,9 @@
 #include "app/WindowModule.h"
 
-#include <dlfcn.h>
-
 #include <system_error>
+
+#include "platform/Files.h"
+#include "platform/Module.h"
 
 namespace hvac::app {
 
@@ -14,11 +15,11 @@ std::vector<fs::path> window_module_places(const fs::path& program_dir) {
 }
 
 OpenedWindow open_progress_window(const char* program) {
-    std::error_code error;
-    const fs::path self = fs::read_symlink("/proc/self/exe", error);
-    if (error) return {nullptr, "the program's own folder is unknown: " + error.message()};
-    const auto places = window_module_places(self.parent_path());
+    const std::string self = platform::program_path();
+    if (self.empty()) return {nullptr, "the program's own folder is unknown"};
+    const auto places = window_module_places(platform::fs_path(self).parent_path());
     const fs::path* found = nullptr;
+    std::error_code error;
     for (const auto& place : places) {
         if (fs::is_regular_file(place, error)) {
             found = &place;
@@ -27,15 +28,15 @@ OpenedWindow open_progress_window(const char* program) {
     }
     if (!found) {
         std::string looked;
-        for (const auto& place : places) looked += (looked.empty() ? "" : ", ") + place.string();
+        for (const auto& place : places) {
+            looked += (looked.empty() ? "" : ", ") + platform::utf8_of(place);
+        }
         return {nullptr, "the window module is not installed (looked for " + looked + ")"};
     }
-    void* module = ::dlopen(found->c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!module)
-        return {nullptr, std::string("the window module cannot be loaded: ") + ::dlerror()};
-    auto open = reinterpret_cast<OpenWindowFunction>(::dlsym(module, kWindowEntryPoint));
-    if (!open) return {nullptr, found->string() + " is not a window module of this program"};
     std::string why_not;
+    void* entry = platform::module_symbol(platform::utf8_of(*found), kWindowEntryPoint, why_not);
+    if (!entry) return {nullptr, "the window module cannot be loaded: " + why_not};
+    auto open = reinterpret_cast<OpenWindowFunction>(entry);
     std::unique_ptr<ProgressWindow> window(
         open(kWindowInterfaceVersion, HVAC_VERSION, program, &why_not));
     return {std::move(window), why_not};
