@@ -64,16 +64,13 @@ TEST(Help, ManPageRendersWithASectionPerCommand) {
         EXPECT_TRUE(contains(page, "\n.SS " + c.name + "\n")) << c.name;
     const std::string file = testing::TempDir() + "hvac-print-help-test.1";
     std::ofstream(file) << page;
-    std::string rendered;
-    if (FILE* pipe =
-            ::popen(("groff -man -Tutf8 -P-cbou -rLL=300n -ww " + file + " 2>&1").c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) rendered.append(buffer, n);
-        ::pclose(pipe);
-    }
+    const auto groff = platform::find_program("groff");
+    if (!groff) GTEST_SKIP() << "groff is missing";
+    const auto run = testing_support::run_program_file(
+        *groff, {"-man", "-Tutf8", "-P-cbou", "-rLL=300n", "-ww", file});
     std::remove(file.c_str());
-    if (rendered.empty()) GTEST_SKIP() << "groff is missing";
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string rendered = run.out + run.err;
     EXPECT_FALSE(contains(rendered, "warning")) << rendered;
     for (const char* heading : {"NAME", "SYNOPSIS", "COMMANDS", "ENVIRONMENT", "EXIT STATUS"}) {
         EXPECT_TRUE(contains(rendered, std::string("\n") + heading + "\n")) << heading;

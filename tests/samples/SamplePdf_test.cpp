@@ -116,7 +116,7 @@ std::vector<char32_t> code_points(const std::string& text) {
 // The PostScript names of the fonts that a PDF embeds.
 std::vector<std::string> pdf_fonts(const fs::path& pdf) {
     std::vector<std::string> fonts;
-    std::istringstream lines(output_of("pdffonts '" + pdf.string() + "' 2>/dev/null"));
+    std::istringstream lines(output_of("pdffonts", {platform::utf8_of(pdf)}));
     std::string line;
     for (int skip = 0; skip < 2 && std::getline(lines, line); ++skip) {
     }
@@ -138,7 +138,7 @@ bool has_glyph(const std::vector<std::string>& fonts, char32_t point) {
     return std::any_of(fonts.begin(), fonts.end(), [&](std::string font) {
         // LibreOffice may add a variant to the name ("NotoSansCJKjp-Regular-VKana").
         for (;;) {
-            if (!output_of("fc-list ':postscriptname=" + font + ":charset=" + hex + "' family")
+            if (!output_of("fc-list", {":postscriptname=" + font + ":charset=" + hex, "family"})
                      .empty()) {
                 return true;
             }
