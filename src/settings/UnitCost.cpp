@@ -61,7 +61,7 @@ class PriceSheet {
 
     [[noreturn]] void fail(int row, int col, std::string_view what) const {
         throw Error(fmt::format("{}: sheet {}, cell {}: {}", file_, quote_value(name()),
-                                io::cell_name(row, col), what));
+                                cell_name(row, col), what));
     }
 
     // A number, or a text that reads as one; `what` names the value in messages.

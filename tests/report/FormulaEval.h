@@ -6,9 +6,9 @@
 
 #include <string>
 
+#include "io/util/A1.h"
 #include "io/workbook/FormulaValues.h"
 #include "io/workbook/Workbook.h"
-#include "report/framework/A1Notation.h"
 
 namespace hvac::report::test {
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "io/util/A1.h"
 #include "io/util/Json.h"
 #include "io/util/ReadBook.h"
 #include "io/xls/XlsReader.h"
@@ -17,40 +18,18 @@
 
 namespace {
 
+using hvac::CellRange;
 using hvac::ojson;
+using hvac::parse_range;
 using hvac::io::MergedRange;
 using hvac::io::ReadBook;
 using hvac::io::ReadSheet;
 
 const std::string kRoot = HVAC_SOURCE_DIR;
 
-// Zero-based inclusive bounds of an A1 range such as "C14:AM14".
-struct Bounds {
-    int r1, r2, c1, c2;
-};
-
-int column_of(const std::string& letters) {
-    int n = 0;
-    for (char ch : letters) n = n * 26 + (ch - 'A' + 1);
-    return n - 1;
-}
-
-std::pair<int, int> parse_cell(const std::string& a1) {
-    std::size_t i = 0;
-    while (i < a1.size() && std::isalpha(static_cast<unsigned char>(a1[i]))) ++i;
-    return {std::stoi(a1.substr(i)) - 1, column_of(a1.substr(0, i))};
-}
-
-Bounds parse_range(const std::string& a1) {
-    auto colon = a1.find(':');
-    auto [r1, c1] = parse_cell(a1.substr(0, colon));
-    auto [r2, c2] = parse_cell(a1.substr(colon + 1));
-    return {r1, r2, c1, c2};
-}
-
 MergedRange as_merged(const std::string& a1) {
-    Bounds b = parse_range(a1);
-    return {b.r1, b.r2 + 1, b.c1, b.c2 + 1};
+    CellRange b = parse_range(a1);
+    return {b.first_row, b.last_row + 1, b.first_col, b.last_col + 1};
 }
 
 const ojson& layout() {
@@ -66,20 +45,21 @@ const ReadBook& book(const std::string& rel) {
 }
 
 // The merged ranges the report copies for a head: first cell inside the block.
-std::vector<MergedRange> head_ranges(const ReadSheet& sheet, const Bounds& b) {
+std::vector<MergedRange> head_ranges(const ReadSheet& sheet, const CellRange& b) {
     std::vector<MergedRange> out;
     for (const auto& m : sheet.merged_cells()) {
-        if (m.r1 >= b.r1 && m.r1 <= b.r2 && m.c1 >= b.c1 && m.c1 <= b.c2) out.push_back(m);
+        if (m.r1 >= b.first_row && m.r1 <= b.last_row && m.c1 >= b.first_col && m.c1 <= b.last_col)
+            out.push_back(m);
     }
     std::sort(out.begin(), out.end());
     return out;
 }
 
 // Column spans of the row below a head, as the report reads them.
-std::vector<MergedRange> data_ranges(const ReadSheet& sheet, const Bounds& b) {
+std::vector<MergedRange> data_ranges(const ReadSheet& sheet, const CellRange& b) {
     std::vector<MergedRange> out;
     for (const auto& m : sheet.merged_cells()) {
-        if (m.r1 == b.r2 + 1 && m.c1 >= b.c1 && m.c1 < b.c2) out.push_back(m);
+        if (m.r1 == b.last_row + 1 && m.c1 >= b.first_col && m.c1 < b.last_col) out.push_back(m);
     }
     std::sort(out.begin(), out.end());
     return out;
@@ -110,7 +90,7 @@ TEST(ReportTemplate, HasTheTenSheetsOfTheReport) {
 
 TEST(ReportTemplate, EveryHeadIsMadeOnlyOfItsDescribedMergedRanges) {
     for_each_report_head([](const ReadBook&, const ReadSheet& sheet, const ojson& head) {
-        Bounds b = parse_range(head["range"].get<std::string>());
+        CellRange b = parse_range(head["range"].get<std::string>());
         std::vector<MergedRange> found = head_ranges(sheet, b);
         std::vector<MergedRange> described;
         for (const auto& cell : head["cells"]) described.push_back(as_merged(cell["range"]));
@@ -118,12 +98,13 @@ TEST(ReportTemplate, EveryHeadIsMadeOnlyOfItsDescribedMergedRanges) {
 
         std::set<std::pair<int, int>> covered;
         for (const auto& m : found) {
-            EXPECT_LE(m.r2 - 1, b.r2);
-            EXPECT_LE(m.c2 - 1, b.c2);
+            EXPECT_LE(m.r2 - 1, b.last_row);
+            EXPECT_LE(m.c2 - 1, b.last_col);
             for (int r = m.r1; r < m.r2; ++r)
                 for (int c = m.c1; c < m.c2; ++c) EXPECT_TRUE(covered.insert({r, c}).second);
         }
-        EXPECT_EQ(covered.size(), static_cast<std::size_t>((b.r2 - b.r1 + 1) * (b.c2 - b.c1 + 1)));
+        EXPECT_EQ(covered.size(), static_cast<std::size_t>((b.last_row - b.first_row + 1) *
+                                                           (b.last_col - b.first_col + 1)));
     });
 }
 
@@ -161,7 +142,7 @@ TEST(ReportTemplate, HeadLooksCoverEveryStyleBranch) {
 
 TEST(ReportTemplate, DataRowHasOneSpanPerColumnOfEveryTableUsingTheHead) {
     for_each_report_head([](const ReadBook&, const ReadSheet& sheet, const ojson& head) {
-        Bounds b = parse_range(head["range"].get<std::string>());
+        CellRange b = parse_range(head["range"].get<std::string>());
         std::vector<MergedRange> spans = data_ranges(sheet, b);
         std::vector<MergedRange> described;
         for (const auto& rng : head["data_spans"]) described.push_back(as_merged(rng));
@@ -257,18 +238,19 @@ TEST(SampleDocuments, GiveOneHeadTextPerMergedRangeOfTheHead) {
 
 // Head cells of an equipment schedule: merged ranges starting in the block,
 // plus every cell of the block they leave uncovered.
-std::size_t equipment_head_cells(const ReadSheet& sheet, const Bounds& b) {
+std::size_t equipment_head_cells(const ReadSheet& sheet, const CellRange& b) {
     std::set<std::pair<int, int>> covered;
     std::size_t merged = 0;
     for (const auto& m : sheet.merged_cells()) {
-        if (m.r1 < b.r1 || m.r1 > b.r2 || m.c1 < b.c1 || m.c1 > b.c2) continue;
+        if (m.r1 < b.first_row || m.r1 > b.last_row || m.c1 < b.first_col || m.c1 > b.last_col)
+            continue;
         ++merged;
         for (int r = m.r1; r < m.r2; ++r)
             for (int c = m.c1; c < m.c2; ++c) covered.insert({r, c});
     }
     std::size_t singles = 0;
-    for (int r = b.r1; r <= b.r2; ++r)
-        for (int c = b.c1; c <= b.c2; ++c) singles += covered.count({r, c}) ? 0 : 1;
+    for (int r = b.first_row; r <= b.last_row; ++r)
+        for (int c = b.first_col; c <= b.last_col; ++c) singles += covered.count({r, c}) ? 0 : 1;
     return merged + singles;
 }
 
@@ -280,22 +262,22 @@ TEST(EquipmentTemplates, HeadCellsMatchTheKeysAndSampleRowsCarryTheNumberFormats
         const ReadBook& wb = book(file);
         ASSERT_TRUE(wb.has_sheet(name));
         const ReadSheet& sheet = wb.sheet_by_name(name);
-        Bounds b = parse_range(entry["range"].get<std::string>());
-        EXPECT_EQ(b.r1, 1);
-        EXPECT_EQ(b.r2, 3);
-        EXPECT_EQ(b.c1, 1);
-        EXPECT_EQ(b.c2 - b.c1 + 1, entry["columns"].get<int>());
+        CellRange b = parse_range(entry["range"].get<std::string>());
+        EXPECT_EQ(b.first_row, 1);
+        EXPECT_EQ(b.last_row, 3);
+        EXPECT_EQ(b.first_col, 1);
+        EXPECT_EQ(b.last_col - b.first_col + 1, entry["columns"].get<int>());
         EXPECT_EQ(equipment_head_cells(sheet, b), entry["keys"].size());
 
         std::set<std::string> formats;
         for (int row : {4, 5}) {
-            for (int c = b.c1; c <= b.c2; ++c) {
+            for (int c = b.first_col; c <= b.last_col; ++c) {
                 const auto& xf = wb.xf_list().at(sheet.cell_xf_index(row, c));
                 auto it = wb.format_map().find(xf.format_key);
                 formats.insert(it == wb.format_map().end() ? "General" : it->second);
             }
         }
-        EXPECT_GT(sheet.computed_column_width(b.c1), 256 * 8);
+        EXPECT_GT(sheet.computed_column_width(b.first_col), 256 * 8);
         EXPECT_TRUE(formats.count("0_ ")) << name;
     }
 }
@@ -305,9 +287,9 @@ TEST(EquipmentTemplates, EveryNumberFormatOfTheScheduleRuleIsUsed) {
     for (const auto& entry : layout()["equipment"]) {
         const ReadBook& wb = book(entry["template"].get<std::string>());
         const ReadSheet& sheet = wb.sheet_by_name(entry["sheet"].get<std::string>());
-        Bounds b = parse_range(entry["range"].get<std::string>());
+        CellRange b = parse_range(entry["range"].get<std::string>());
         for (int row : {4, 5})
-            for (int c = b.c1; c <= b.c2; ++c) {
+            for (int c = b.first_col; c <= b.last_col; ++c) {
                 auto it =
                     wb.format_map().find(wb.xf_list().at(sheet.cell_xf_index(row, c)).format_key);
                 if (it != wb.format_map().end()) formats.insert(it->second);

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "exports/side/XlsxTemplateEditor.h"
+#include "io/util/A1.h"
 #include "io/util/Error.h"
 #include "io/util/Paths.h"
 #include "io/util/PyNum.h"
@@ -96,7 +96,7 @@ auto reading(const std::string& document_name, Step&& step) -> decltype(step()) 
 
 std::string cell_name(const std::string& sheet, std::size_t row, std::size_t pos) {
     return fmt::format("sheet \"{}\", cell {}", sheet,
-                       side::a1_text({static_cast<int>(row), static_cast<int>(pos)}));
+                       hvac::cell_name(static_cast<int>(row), static_cast<int>(pos)));
 }
 
 // A cell value as a message shows it: a text quoted, anything else as JSON; cut when long.

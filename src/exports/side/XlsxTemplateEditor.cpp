@@ -77,16 +77,6 @@ std::vector<pugi::xml_node> elements(const pugi::xml_node& parent, std::string_v
 
 }  // namespace
 
-CellRef parse_a1(std::string_view address) {
-    auto cell = io::parse_cell_name(address);
-    if (!cell) throw Error(fmt::format("\"{}\" is not a cell address", address));
-    return {cell->first, cell->second};
-}
-
-std::string a1_text(CellRef cell) {
-    return io::cell_name(cell.row, cell.col);
-}
-
 // ---------------------------------------------------------------------------
 
 struct TemplateSheet::Xml {
@@ -94,10 +84,10 @@ struct TemplateSheet::Xml {
     pugi::xml_node worksheet;
     pugi::xml_node sheet_data;
 
-    pugi::xml_node cell(CellRef ref);
+    pugi::xml_node cell(CellPos ref);
     pugi::xml_node row(int row);
     void give_every_row_and_cell_an_address();
-    void extend_dimension(CellRef ref);
+    void extend_dimension(CellPos ref);
 };
 
 // Rows and cells may leave out their address and follow the one before; new
@@ -111,9 +101,9 @@ void TemplateSheet::Xml::give_every_row_and_cell_an_address() {
         int col_index = -1;
         for (pugi::xml_node c : elements(r, "c")) {
             pugi::xml_attribute cell_attr = c.attribute("r");
-            col_index = cell_attr ? parse_a1(cell_attr.value()).col : col_index + 1;
+            col_index = cell_attr ? parse_cell(cell_attr.value()).col : col_index + 1;
             if (!cell_attr)
-                c.append_attribute("r").set_value(a1_text({row_index, col_index}).c_str());
+                c.append_attribute("r").set_value(cell_name(row_index, col_index).c_str());
         }
     }
 }
@@ -133,12 +123,12 @@ pugi::xml_node TemplateSheet::Xml::row(int row) {
     return added;
 }
 
-pugi::xml_node TemplateSheet::Xml::cell(CellRef ref) {
+pugi::xml_node TemplateSheet::Xml::cell(CellPos ref) {
     pugi::xml_node r = row(ref.row);
-    std::string address = a1_text(ref);
+    std::string address = cell_name(ref.row, ref.col);
     pugi::xml_node before;
     for (pugi::xml_node c : elements(r, "c")) {
-        int col = parse_a1(c.attribute("r").value()).col;
+        int col = parse_cell(c.attribute("r").value()).col;
         if (col == ref.col) return c;
         if (col > ref.col) {
             before = c;
@@ -161,17 +151,18 @@ pugi::xml_node TemplateSheet::Xml::cell(CellRef ref) {
     return added;
 }
 
-void TemplateSheet::Xml::extend_dimension(CellRef ref) {
+void TemplateSheet::Xml::extend_dimension(CellPos ref) {
     pugi::xml_attribute attr = xml::child(worksheet, "dimension").attribute("ref");
     if (!attr) return;
     std::string_view text = attr.value();
     auto colon = text.find(':');
     try {
-        CellRef first = parse_a1(text.substr(0, colon));
-        CellRef last = colon == std::string_view::npos ? first : parse_a1(text.substr(colon + 1));
+        CellPos first = parse_cell(text.substr(0, colon));
+        CellPos last = colon == std::string_view::npos ? first : parse_cell(text.substr(colon + 1));
         first = {std::min(first.row, ref.row), std::min(first.col, ref.col)};
         last = {std::max(last.row, ref.row), std::max(last.col, ref.col)};
-        attr.set_value((a1_text(first) + ":" + a1_text(last)).c_str());
+        attr.set_value(
+            (cell_name(first.row, first.col) + ":" + cell_name(last.row, last.col)).c_str());
     } catch (const Error&) {
         // An unreadable dimension is only a hint to the reader; leave it.
     }
@@ -193,7 +184,7 @@ std::string TemplateSheet::xml() const {
 }
 
 void TemplateSheet::set_value(std::string_view address, const TemplateValue& value) {
-    CellRef ref = parse_a1(address);
+    CellPos ref = parse_cell(address);
     if (const double* number = std::get_if<double>(&value); number && !std::isfinite(*number)) {
         throw Error(fmt::format("{}: {} cannot be written to a cell", address, *number));
     }
@@ -222,7 +213,7 @@ void TemplateSheet::set_value(std::string_view address, const TemplateValue& val
 }
 
 void TemplateSheet::set_number_format(std::string_view address, std::string_view format_code) {
-    CellRef ref = parse_a1(address);
+    CellPos ref = parse_cell(address);
     if (!modified_) xml_->give_every_row_and_cell_an_address();
     modified_ = true;
     pugi::xml_node c = xml_->cell(ref);

@@ -14,16 +14,6 @@ namespace hvac::side {
 // A cell value as an input document gives it; monostate leaves the cell empty.
 using TemplateValue = std::variant<std::monostate, bool, double, std::string>;
 
-struct CellRef {
-    int row = 0;  // zero-based
-    int col = 0;  // zero-based
-    bool operator==(const CellRef&) const = default;
-};
-
-// "H7" -> {6, 7}; throws an Error for anything that is not a plain A1 address.
-CellRef parse_a1(std::string_view address);
-std::string a1_text(CellRef cell);
-
 class TemplateStyles;
 class XlsxPackage;
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "io/util/A1.h"
 #include "io/util/PyNum.h"
 #include "io/workbook/WorksheetImpl.h"
 
@@ -15,10 +16,6 @@ std::uint64_t key_of(int row, int col) {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(row)) << 32) |
            static_cast<std::uint32_t>(col);
 }
-
-struct CellPos {
-    int row = 0, col = 0;
-};
 
 // Recursive-descent parser over the formula text; the cell function supplies operands.
 class Parser {

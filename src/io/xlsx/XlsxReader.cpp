@@ -104,7 +104,8 @@ std::optional<std::string> related_part(const std::unordered_map<std::string, Re
 bool parse_cell_ref(std::string_view ref, int& row, int& col) {
     auto cell = parse_cell_name(ref);
     if (!cell) return false;
-    std::tie(row, col) = *cell;
+    row = cell->row;
+    col = cell->col;
     return true;
 }
 

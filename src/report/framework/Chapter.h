@@ -8,10 +8,10 @@
 #include <variant>
 #include <vector>
 
+#include "io/util/A1.h"
 #include "io/util/Json.h"
 #include "io/util/ReadBook.h"
 #include "io/workbook/Workbook.h"
-#include "report/framework/A1Notation.h"
 #include "report/framework/Sheet.h"
 #include "report/framework/Table.h"
 

@@ -195,7 +195,7 @@ const io::Format* Chapter::head_style(int template_row, int template_col) const 
     const int xf_index = rscSheet->cell_xf_index(template_row, template_col);
     if (!cfg.xf_list || xf_index < 0 || static_cast<std::size_t>(xf_index) >= cfg.xf_list->size()) {
         throw Error(fmt::format("template sheet \"{}\": cell {} has no formatting record",
-                                rscSheet->name(), cell_ref(template_row, template_col)));
+                                rscSheet->name(), cell_name(template_row, template_col)));
     }
     const io::XFRecord& xf = (*cfg.xf_list)[static_cast<std::size_t>(xf_index)];
     if (xf.shrink_to_fit && !xf.wrap) {
@@ -219,10 +219,10 @@ void Chapter::table_head_copy_with_strings(const CellRange& sPos, CellPos dPos,
     auto ranges = get_merge_index(sPos);
     std::sort(ranges.begin(), ranges.end());
     if (ranges.size() != strings.size()) {
-        const std::string head = fmt::format(
-            "template sheet \"{}\": the head {}:{} has {} merged ranges", rscSheet->name(),
-            cell_ref(sPos.first_row, sPos.first_col), cell_ref(sPos.last_row, sPos.last_col),
-            ranges.size());
+        const std::string head =
+            fmt::format("template sheet \"{}\": the head {}:{} has {} merged ranges",
+                        rscSheet->name(), cell_name(sPos.first_row, sPos.first_col),
+                        cell_name(sPos.last_row, sPos.last_col), ranges.size());
         // Texts read from the document: the member is what the user can fix.
         if (!strings.path.empty()) {
             throw Error(fmt::format("{}: {} head texts, but the {}", strings.path,

@@ -115,7 +115,7 @@ std::string run_formula(const std::vector<int>& rows, int first_col, int last_co
         std::size_t end = i + 1;
         while (end < rows.size() && rows[end] == rows[end - 1] + 1) ++end;
         formula += fmt::format("{}SUM({}:{})", formula.empty() ? "=" : "+",
-                               cell_ref(rows[i], first_col), cell_ref(rows[end - 1], last_col));
+                               cell_name(rows[i], first_col), cell_name(rows[end - 1], last_col));
         i = end;
     }
     return formula;
@@ -205,15 +205,15 @@ void Chapter::writeTableDataCost(const TableRow& row, bool bTotal) {
     if (!bTotal) {
         tableTotalList.push_back(currow);
         values[3] = is_empty_text(values[0]) ? io::CellInput(std::string())
-                                             : io::Formula{"=" + cell_ref(currow, first_col(1)) +
-                                                           "*" + cell_ref(currow, first_col(2))};
+                                             : io::Formula{"=" + cell_name(currow, first_col(1)) +
+                                                           "*" + cell_name(currow, first_col(2))};
     } else {
         const std::string& amount_key = table ? table->order[1] : std::string();
         if (amount_key != "Length" && amount_key != "AdditionalRef") {
             values[1] = io::Formula{run_formula(tableTotalList, first_col(1), last_col(1))};
         }
         values[3] = io::Formula{run_formula(tableTotalList, first_col(3), last_col(3))};
-        pageTotalString += cell_ref(currow, first_col(3)) + "+";
+        pageTotalString += cell_name(currow, first_col(3)) + "+";
         tableTotalList.clear();
         styles.assign(values.size(), cfg.Style_FS7_FGdgray_B1234_1_Ash);
         styles[0] = cfg.Style_FS7_Bold_FCdgray_B1234_1_Ash;

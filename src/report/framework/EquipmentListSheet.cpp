@@ -37,26 +37,6 @@ std::string last_word(const std::string& text) {
 
 }  // namespace
 
-CellPos parse_a1_cell(const std::string& a1) {
-    auto cell = io::parse_cell_name(a1);
-    if (!cell) throw Error(fmt::format("\"{}\" is not a cell address such as \"B2\"", a1));
-    return {cell->first, cell->second};
-}
-
-CellRange parse_a1_range(const std::string& a1) {
-    auto colon = a1.find(':');
-    if (colon == std::string::npos) {
-        CellPos cell = parse_a1_cell(a1);
-        return {cell, cell};
-    }
-    CellRange range{parse_a1_cell(a1.substr(0, colon)), parse_a1_cell(a1.substr(colon + 1))};
-    if (range.second.row < range.first.row || range.second.col < range.first.col) {
-        throw Error(
-            fmt::format("\"{}\" is not a range from its top-left to its bottom-right cell", a1));
-    }
-    return range;
-}
-
 EquipmentListSheet::EquipmentListSheet(const io::ReadSheet& template_book, io::Worksheet& sheet,
                                        std::string sheet_name, JsonRef data, JsonRef string,
                                        double cStep, std::optional<std::string> region)
@@ -80,7 +60,7 @@ void EquipmentListSheet::write_table(const std::string& head_range,
                                      const std::vector<std::string>& head_keys,
                                      const std::optional<std::vector<long long>>& future_rows,
                                      const std::optional<std::string>& note) {
-    CellRange range = parse_a1_range(head_range);
+    CellRange range = parse_range(head_range);
     sheet.hide_gridlines();
     apply_print_setup(range);
     copy_column_widths();
@@ -89,7 +69,7 @@ void EquipmentListSheet::write_table(const std::string& head_range,
         return;
     }
 
-    std::vector<TableRow> rows = collect_rows(tables, range.second.col - range.first.col + 1);
+    std::vector<TableRow> rows = collect_rows(tables, range.last_col - range.first_col + 1);
     const int n = static_cast<int>(rows.size());
     for (int r = 0; r <= n + 4; ++r) sheet.set_row_height(r, kRowHeight);
 
@@ -108,8 +88,8 @@ void EquipmentListSheet::write_table(const std::string& head_range,
     // Centred across the table rather than on column B alone, where a long
     // note would spill past the sheet's left edge and be cut off in print.
     if (write_note) {
-        if (range.second.col > 1) {
-            sheet.merge_range(n + 5, 1, n + 5, range.second.col, *note, cfg.equipment_note);
+        if (range.last_col > 1) {
+            sheet.merge_range(n + 5, 1, n + 5, range.last_col, *note, cfg.equipment_note);
         } else {
             sheet.write(n + 5, 1, *note, cfg.equipment_note);
         }
@@ -124,7 +104,7 @@ void EquipmentListSheet::apply_print_setup(const CellRange& head) {
     sheet.set_margins({0.3, 0.3, 0.5, 0.5});
     sheet.center_horizontally();
     sheet.fit_to_pages(1, 0);
-    sheet.repeat_rows(head.first.row, head.second.row);
+    sheet.repeat_rows(head.first_row, head.last_row);
 }
 
 void EquipmentListSheet::copy_column_widths() {
@@ -254,12 +234,12 @@ int EquipmentListSheet::sample_row() const {
 std::vector<const io::Format*> EquipmentListSheet::get_cell_format(const std::string& head_range,
                                                                    bool future) const {
     if (!cfg.template_book || !cfg.xf_list) throw Error("no equipment schedule template is loaded");
-    const CellRange range = parse_a1_range(head_range);
+    const CellRange range = parse_range(head_range);
     const int row = sample_row();
     const auto& xfs = *cfg.xf_list;
     const auto& number_formats = cfg.template_book->format_map();
     std::vector<const io::Format*> formats;
-    for (int col = range.first.col; col <= range.second.col; ++col) {
+    for (int col = range.first_col; col <= range.last_col; ++col) {
         int xf = template_book.cell_xf_index(row, col);
         if (xf < 0 || static_cast<std::size_t>(xf) >= xfs.size()) {
             throw Error(
@@ -282,11 +262,12 @@ std::vector<const io::Format*> EquipmentListSheet::get_cell_format(const std::st
 }
 
 std::vector<HeadCell> EquipmentListSheet::get_merge_index(const std::string& head_range) const {
-    return get_merge_index(parse_a1_range(head_range));
+    return get_merge_index(parse_range(head_range));
 }
 
 std::vector<HeadCell> EquipmentListSheet::get_merge_index(const CellRange& head_range) const {
-    const auto [first, last] = head_range;
+    const CellPos first{head_range.first_row, head_range.first_col};
+    const CellPos last{head_range.last_row, head_range.last_col};
     const int rows = last.row - first.row + 1;
     const int cols = last.col - first.col + 1;
     auto inside = [&](int r, int c) {
@@ -332,7 +313,7 @@ void EquipmentListSheet::mymerge(const HeadCell& cell, const io::CellInput& valu
 
 void EquipmentListSheet::mywrite(const std::string& a1_cell, const io::CellInput& value,
                                  const io::Format* format) {
-    CellPos pos = parse_a1_cell(a1_cell);
+    CellPos pos = parse_cell(a1_cell);
     sheet.write(pos.row, pos.col, value, format);
 }
 

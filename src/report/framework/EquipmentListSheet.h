@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "io/util/A1.h"
 #include "io/util/Json.h"
 #include "io/util/ReadBook.h"
 #include "io/workbook/Workbook.h"
@@ -15,19 +16,6 @@ namespace hvac {
 // column after last) for a merged range, (row, row, column, column) for a
 // single cell; all 0-based.
 using HeadCell = io::MergedRange;
-
-// A 0-based (row, column) position.
-struct CellPos {
-    int row = 0;
-    int col = 0;
-    bool operator==(const CellPos&) const = default;
-};
-
-// An A1 range ("B2:AC4") as its first and last cells.
-using CellRange = std::pair<CellPos, CellPos>;
-
-CellPos parse_a1_cell(const std::string& a1);
-CellRange parse_a1_range(const std::string& a1);
 
 // Base of the equipment schedule writers: one output sheet holding one table
 // whose head, column widths and number formats come from a template sheet.

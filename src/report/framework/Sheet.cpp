@@ -5,7 +5,7 @@
 #include <iostream>
 
 #include "io/image/Image.h"
-#include "report/framework/A1Notation.h"
+#include "io/util/A1.h"
 #include "report/framework/Paper.h"
 #include "report/framework/ReportData.h"
 #include "settings/Config.h"

@@ -6,9 +6,9 @@
 #include <array>
 #include <tuple>
 
+#include "io/util/A1.h"
 #include "io/util/Error.h"
 #include "io/util/PyNum.h"
-#include "report/framework/A1Notation.h"
 #include "report/framework/ReportData.h"
 #include "settings/Config.h"
 

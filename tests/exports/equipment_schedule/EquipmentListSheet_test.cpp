@@ -112,23 +112,12 @@ std::string error_of(const std::function<void()>& f) {
     return "no error";
 }
 
-TEST(A1Address, ParsesCellsAndRangesAndRejectsOthers) {
-    EXPECT_EQ(parse_a1_cell("B5"), (CellPos{4, 1}));
-    EXPECT_EQ(parse_a1_cell("AC4"), (CellPos{3, 28}));
-    EXPECT_EQ(parse_a1_range("B2:AK4"), (CellRange{{1, 1}, {3, 36}}));
-    EXPECT_EQ(parse_a1_range("C3"), (CellRange{{2, 2}, {2, 2}}));
-    for (const char* bad :
-         {"", "B", "5", "B0", "5B", "B2:A1", "XFE1", "A1048577", "B2:", "B2-C3"}) {
-        EXPECT_THROW(parse_a1_range(bad), Error) << bad;
-    }
-}
-
 TEST_F(EquipmentListSheetTest, HeadCellsComeInReadingOrderOfTheirTopLeftCells) {
     const std::vector<HeadCell> expected = {{1, 2, 1, 5}, {2, 4, 1, 2}, {2, 3, 2, 4}, {2, 2, 4, 4},
                                             {3, 3, 2, 2}, {3, 3, 3, 3}, {3, 3, 4, 4}};
     ProbeSheet s = probe();
     EXPECT_EQ(s.get_merge_index("B2:E4"), expected);
-    EXPECT_EQ(s.get_merge_index(CellRange{{1, 1}, {3, 4}}), expected);
+    EXPECT_EQ(s.get_merge_index(CellRange{1, 3, 1, 4}), expected);
 }
 
 TEST_F(EquipmentListSheetTest, HeadTextsComeFromStringOrAreTheKeyItself) {

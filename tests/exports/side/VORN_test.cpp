@@ -9,6 +9,7 @@
 
 #include "AcceptedDocuments.h"
 #include "exports/side/SideTestSupport.h"
+#include "io/util/A1.h"
 #include "io/xlsx/XlsxReader.h"
 #include "settings/Config.h"
 #include "platform/Desktop.h"
@@ -175,7 +176,7 @@ TEST(VORN, WritesTheOrderListByTheCellRule) {
              {3, 3, CellValue::make_number(10), kDecimal},
              {4, 2, CellValue::make_number(2), kWhole},
          }) {
-        std::string address = fmt::format("{}{}", static_cast<char>('A' + e.col), e.row + 1);
+        const std::string address = cell_name(e.row, e.col);
         EXPECT_EQ(s.cell_value(e.row, e.col), e.value) << address;
         EXPECT_EQ(Package(r.output()).cell_look(1, address), e.look) << address;
     }

@@ -26,22 +26,6 @@ pugi::xml_document parse_part(const std::string& xml) {
     return doc;
 }
 
-TEST(CellAddress, ParsesAndPrintsA1Addresses) {
-    struct Case {
-        const char* text;
-        CellRef cell;
-    };
-    for (const Case& c : {Case{"A1", {0, 0}}, Case{"H7", {6, 7}}, Case{"AA10", {9, 26}},
-                          Case{"XFD1048576", {1048575, 16383}}}) {
-        EXPECT_EQ(parse_a1(c.text), c.cell) << c.text;
-        EXPECT_EQ(a1_text(c.cell), c.text);
-    }
-    for (const char* bad :
-         {"", "A", "7", "A0", "a1", "1A", "$A$1", "A1:B2", "XFE1", "A1048577", "A01"}) {
-        EXPECT_THROW(parse_a1(bad), Error) << bad;
-    }
-}
-
 TEST(XlsxTemplateEditor, WritesValuesAsTheyComeAndReadsBack) {
     auto out = side_test::scratch_folder("editor_values") / "out.xlsx";
     XlsxTemplateEditor editor(template_path());

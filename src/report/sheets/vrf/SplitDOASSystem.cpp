@@ -110,8 +110,8 @@ void SplitDOASSystem::remerge_tag_column(const std::string& col1, const std::str
     if (!missing.empty()) {
         const io::MergeRange& m = missing.front();
         throw Error(fmt::format("sheet \"{}\": the Tag cell {}:{} of a written row is not merged",
-                                mySheet.tSheet, cell_ref(m.first_row, m.first_col),
-                                cell_ref(m.last_row, m.last_col)));
+                                mySheet.tSheet, cell_name(m.first_row, m.first_col),
+                                cell_name(m.last_row, m.last_col)));
     }
     const std::size_t paired = std::min(data_written_row.size(), rows.size());
     // A run ends where the tag changes or where the rows go on on another page.
