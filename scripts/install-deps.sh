@@ -7,11 +7,11 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config
     libxlsxwriter-dev libgsf-1-dev libzip-dev libpugixml-dev libexpat1-dev nlohmann-json3-dev
-    libpng-dev zlib1g-dev libfmt-dev libwxgtk3.2-dev libx11-dev
+    libpng-dev zlib1g-dev libdeflate-dev libminizip-dev libfmt-dev libwxgtk3.2-dev libx11-dev
     libgtest-dev libgmock-dev
     xvfb xauth
     python3 python3-xlwt python3-openpyxl python3-pil python3-jsonschema
-    libreoffice-calc-nogui poppler-utils fonts-crosextra-carlito
+    libreoffice-calc-nogui gnumeric poppler-utils fonts-crosextra-carlito
     # Hangul and Japanese glyphs for the PDFs, which otherwise print empty boxes.
     fonts-noto-cjk
     # cpack's package dependencies (dpkg-shlibdeps) and the manual page check.

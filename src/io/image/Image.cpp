@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <tuple>
 
 #include "io/image/Bitmap.h"
 #include "io/util/Error.h"
@@ -72,10 +73,14 @@ PixelSize bmp_size(const std::string& path, const std::vector<std::uint8_t>& h) 
     return checked(path, le32(h.data() + 18), std::llabs(le32(h.data() + 22)));
 }
 
-PixelSize jpeg_size(const std::string& path) {
-    std::ifstream in = platform::open_input(path);
-    std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
+// The frame size of a JPEG and the density its JFIF segment gives, if any.
+struct JpegHeader {
+    PixelSize size;
+    double x_dpi = 0, y_dpi = 0;
+};
+
+JpegHeader jpeg_header(const std::string& path, const std::vector<std::uint8_t>& data) {
+    JpegHeader header;
     std::size_t pos = 2;
     while (pos + 4 <= data.size()) {
         if (data[pos] != 0xFF) fail(path, "corrupt JPEG marker");
@@ -89,16 +94,50 @@ PixelSize jpeg_size(const std::string& path) {
             continue;
         }
         std::uint32_t length = be16(&data[pos + 2]);
+        // APP0 "JFIF": units (1 per inch, 2 per cm), then the two densities.
+        if (marker == 0xE0 && length >= 14 && pos + 16 <= data.size() &&
+            std::memcmp(&data[pos + 4], "JFIF", 5) == 0) {
+            const std::uint8_t units = data[pos + 11];
+            const double x = be16(&data[pos + 12]), y = be16(&data[pos + 14]);
+            const double per_inch = units == 1 ? 1 : units == 2 ? 2.54 : 0;
+            header.x_dpi = x * per_inch;
+            header.y_dpi = y * per_inch;
+        }
         bool frame =
             marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frame) {
             if (pos + 9 > data.size()) break;
-            return checked(path, be16(&data[pos + 7]), be16(&data[pos + 5]));
+            header.size = checked(path, be16(&data[pos + 7]), be16(&data[pos + 5]));
+            return header;
         }
         if (length < 2) fail(path, "corrupt JPEG segment");
         pos += 2 + length;
     }
     fail(path, "JPEG without a frame header");
+}
+
+PixelSize jpeg_size(const std::string& path) {
+    std::ifstream in = platform::open_input(path);
+    std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+    return jpeg_header(path, data).size;
+}
+
+// The pHYs chunk's resolution, when it is given per metre; 0 otherwise.
+std::pair<double, double> png_dpi(const std::vector<std::uint8_t>& data) {
+    std::size_t pos = 8;
+    while (pos + 12 <= data.size()) {
+        const std::uint32_t length = be32(&data[pos]);
+        if (std::memcmp(&data[pos + 4], "IDAT", 4) == 0) break;
+        if (std::memcmp(&data[pos + 4], "pHYs", 4) == 0 && length >= 9 &&
+            pos + 17 <= data.size()) {
+            if (data[pos + 16] != 1) break;
+            return {be32(&data[pos + 8]) * 0.0254, be32(&data[pos + 12]) * 0.0254};
+        }
+        if (length > data.size()) break;
+        pos += 12 + static_cast<std::size_t>(length);
+    }
+    return {0, 0};
 }
 
 }  // namespace
@@ -144,6 +183,41 @@ PixelSize emf_nominal_size(const std::string& path, const std::vector<std::uint8
     // Without a frame the bounds give the size in device pixels.
     return checked(path, static_cast<long long>(le32(h.data() + 16)) - le32(h.data() + 8) + 1,
                    static_cast<long long>(le32(h.data() + 20)) - le32(h.data() + 12) + 1);
+}
+
+ImageInfo image_info(const std::vector<std::uint8_t>& bytes, const std::string& name) {
+    ImageInfo info;
+    info.kind = image_kind(bytes);
+    double x_dpi = 0, y_dpi = 0;
+    switch (info.kind) {
+        case ImageKind::Png:
+            info.size = png_size(name, bytes);
+            std::tie(x_dpi, y_dpi) = png_dpi(bytes);
+            break;
+        case ImageKind::Gif:
+            info.size = gif_size(name, bytes);
+            break;
+        case ImageKind::Bmp:
+            info.size = bmp_size(name, bytes);
+            break;
+        case ImageKind::Jpeg: {
+            const JpegHeader header = jpeg_header(name, bytes);
+            info.size = header.size;
+            x_dpi = header.x_dpi;
+            y_dpi = header.y_dpi;
+            break;
+        }
+        case ImageKind::Emf:
+            info.size = emf_nominal_size(name, bytes);
+            break;
+        case ImageKind::Unknown:
+            fail(name, "not a BMP, PNG, JPEG, GIF or EMF image");
+    }
+    if (x_dpi > 0 && y_dpi > 0) {
+        info.x_dpi = x_dpi;
+        info.y_dpi = y_dpi;
+    }
+    return info;
 }
 
 PixelSize image_size(const std::string& path) {

@@ -31,6 +31,17 @@ bool file_exists(const std::string& path);
 
 enum class ImageKind { Unknown, Png, Jpeg, Gif, Bmp, Emf };
 
+struct ImageInfo {
+    ImageKind kind = ImageKind::Unknown;
+    PixelSize size;                 // for EMF its nominal size, as image_size gives
+    double x_dpi = 96, y_dpi = 96;  // as the file states it; 96 when it states none
+};
+
+// Kind, size and resolution of an encoded image held in memory (a file's
+// bytes, or a band cut from a drawing); `name` stands for it in messages.
+// Throws an Error when the bytes are no BMP, PNG, JPEG, GIF or EMF image.
+ImageInfo image_info(const std::vector<std::uint8_t>& bytes, const std::string& name);
+
 // Kind of image by its leading bytes (at least the first 44 for EMF).
 ImageKind image_kind(const std::vector<std::uint8_t>& head);
 // Unknown also when the file cannot be read.

@@ -1,6 +1,7 @@
 #include "io/workbook/Workbook.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <unordered_set>
 
@@ -497,6 +498,14 @@ const Format* Workbook::add_format(const FormatSpec& look) {
     return formats_.back().get();
 }
 
+namespace {
+std::atomic<Workbook::ClosedHook> closed_hook{nullptr};
+}  // namespace
+
+void Workbook::set_closed_hook(ClosedHook hook) {
+    closed_hook = hook;
+}
+
 void Workbook::close() {
     if (closed_)
         throw Error(file_name_of(target_path_) + ": the workbook has already been written");
@@ -509,6 +518,7 @@ void Workbook::close() {
     check_output_is_no_input({"the output workbook", target_path_}, drawings);
     write_xlsx_atomically(*this);
     closed_ = true;
+    if (ClosedHook hook = closed_hook) hook(*this);
 }
 
 }  // namespace hvac::io

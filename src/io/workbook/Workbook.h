@@ -228,6 +228,12 @@ class Workbook {
     void close();
     bool closed() const { return closed_; }
 
+    // Called after every successful close() with the closed workbook, before
+    // anything is released: the tests' check of the program's own package
+    // writer against the one that writes the file today.
+    using ClosedHook = void (*)(const Workbook& book);
+    static void set_closed_hook(ClosedHook hook);
+
   private:
     std::string target_path_;
     std::vector<std::unique_ptr<Worksheet>> sheets_;

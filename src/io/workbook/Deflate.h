@@ -1,0 +1,85 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Raw deflate of package parts, cut into pieces that are compressed on their
+// own (in parallel when several cores are free) and then joined into one
+// deflate stream per part. A piece's bytes depend only on its own text, so
+// the joined stream is the same whatever the number of workers.
+namespace hvac::io {
+
+// The compression level of every part: libdeflate's 6, zlib's default.
+constexpr int kDeflateLevel = 6;
+
+// Deflates `size` bytes as one piece of a longer stream. A piece that is not
+// the last one ends on a byte boundary with a non-final empty stored block,
+// so that the next piece's bytes may follow it directly.
+std::vector<std::uint8_t> deflate_piece(const void* data, std::size_t size, bool last,
+                                        int level = kDeflateLevel);
+
+// Cores this process may run on (at least 1).
+unsigned usable_cores();
+
+// Workers that deflate pieces. With one worker no thread is started and each
+// piece is deflated when it is handed over.
+class DeflatePool {
+  public:
+    explicit DeflatePool(unsigned workers = usable_cores());
+    ~DeflatePool();
+    DeflatePool(const DeflatePool&) = delete;
+    DeflatePool& operator=(const DeflatePool&) = delete;
+
+    unsigned workers() const { return workers_; }
+
+    struct Job;
+    // Queues the text; waits first while many pieces are queued, which bounds
+    // the text held in memory.
+    std::shared_ptr<Job> submit(std::string text, bool last);
+    // The piece's deflated bytes, waiting for them; rethrows a worker's failure.
+    std::vector<std::uint8_t> take(const std::shared_ptr<Job>& job);
+
+  private:
+    void work();
+
+    unsigned workers_;
+    std::mutex mutex_;
+    std::condition_variable queued_, done_;
+    std::deque<std::shared_ptr<Job>> queue_;
+    std::size_t pending_ = 0;  // submitted and not yet deflated
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
+
+// One part's deflated stream, built from pieces of text in order.
+class DeflatedPart {
+  public:
+    explicit DeflatedPart(DeflatePool& pool) : pool_(pool) {}
+    void write(std::string text);
+    // Deflates what is left; after it the bytes below are complete.
+    void finish();
+
+    std::uint32_t crc32() const { return crc_; }
+    std::uint64_t size() const { return size_; }  // bytes before compression
+    std::uint64_t deflated_size() const;
+    const std::vector<std::vector<std::uint8_t>>& pieces() const { return pieces_; }
+
+  private:
+    DeflatePool& pool_;
+    std::vector<std::shared_ptr<DeflatePool::Job>> jobs_;
+    std::vector<std::vector<std::uint8_t>> pieces_;
+    std::string held_;  // the latest text: whether it is the last is known later
+    std::uint32_t crc_ = 0;
+    std::uint64_t size_ = 0;
+    bool finished_ = false;
+};
+
+}  // namespace hvac::io

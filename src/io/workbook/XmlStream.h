@@ -1,0 +1,75 @@
+#pragma once
+
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "io/workbook/Deflate.h"
+
+// The text of one package part as it is built: appended to a buffer that is
+// handed to the part's deflater whenever it has grown past a piece's size, so
+// that a large sheet never exists as one string.
+namespace hvac::io {
+
+class XmlStream {
+  public:
+    static constexpr std::size_t kPieceSize = 1 << 20;
+
+    explicit XmlStream(DeflatedPart& part) : part_(part) { buffer_.reserve(kPieceSize + 4096); }
+
+    XmlStream& raw(std::string_view s) {
+        buffer_.append(s);
+        return *this;
+    }
+    XmlStream& raw(char c) {
+        buffer_.push_back(c);
+        return *this;
+    }
+    // Element text: the characters XML cannot hold as _xHHHH_, & < > as entities.
+    XmlStream& text(std::string_view s);
+    // Attribute value: as text, and " as an entity too.
+    XmlStream& attr(std::string_view s);
+    XmlStream& uint(std::uint64_t v) {
+        char buf[24];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v);
+        buffer_.append(buf, r.ptr);
+        return *this;
+    }
+    XmlStream& sint(std::int64_t v) {
+        char buf[24];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v);
+        buffer_.append(buf, r.ptr);
+        return *this;
+    }
+    // The shortest text that reads back as the same double.
+    XmlStream& number(double v) {
+        char buf[32];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v);
+        buffer_.append(buf, r.ptr);
+        return *this;
+    }
+
+    // Hands the buffer on once it holds a piece's worth.
+    void piece_break() {
+        if (buffer_.size() >= kPieceSize) flush();
+    }
+    void finish() {
+        flush();
+        part_.finish();
+    }
+
+  private:
+    void flush();
+    XmlStream& escaped(std::string_view s, bool attribute);
+
+    DeflatedPart& part_;
+    std::string buffer_;
+};
+
+// XML text of a value, for parts built as one string.
+std::string xml_text(std::string_view s);
+std::string xml_attr(std::string_view s);
+
+}  // namespace hvac::io
