@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <png.h>
 #include <xlsxwriter.h>
 
 #include <chrono>
@@ -16,7 +17,6 @@
 #include <vector>
 
 #include "BenchMain.h"
-#include "io/image/Bitmap.h"
 #include "io/workbook/Workbook.h"
 
 namespace fs = std::filesystem;
@@ -189,12 +189,20 @@ Workload prepare() {
     w.folder = fs::temp_directory_path() / ("hvac-workbook-bench-" + std::to_string(getpid()));
     fs::create_directories(w.folder);
     for (int i = 0; i < 6; ++i) {
-        RgbaImage image{300 + 40 * i, 200, {}};
-        for (int p = 0; p < image.width * image.height; ++p) {
-            image.pixels.insert(image.pixels.end(),
-                                {std::uint8_t(p % 251), std::uint8_t(i * 40), 0x80, 0xFF});
+        const int width = 300 + 40 * i, height = 200;
+        std::vector<std::uint8_t> pixels;
+        for (int p = 0; p < width * height; ++p) {
+            pixels.insert(pixels.end(), {std::uint8_t(p % 251), std::uint8_t(i * 40), 0x80, 0xFF});
         }
-        auto bytes = encode_png(image, 0, image.height);
+        png_image png{};
+        png.version = PNG_IMAGE_VERSION;
+        png.width = static_cast<png_uint_32>(width);
+        png.height = static_cast<png_uint_32>(height);
+        png.format = PNG_FORMAT_RGBA;
+        png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png);
+        std::vector<std::uint8_t> bytes(size);
+        png_image_write_to_memory(&png, bytes.data(), &size, 0, pixels.data(), 0, nullptr);
+        bytes.resize(size);
         w.images.push_back((w.folder / ("drawing" + std::to_string(i) + ".png")).string());
         std::FILE* f = std::fopen(w.images.back().c_str(), "wb");
         std::fwrite(bytes.data(), 1, bytes.size(), f);

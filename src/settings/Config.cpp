@@ -51,6 +51,7 @@ void Settings::reset() {
     DEBUG = false;
     Cost_rscSheet = nullptr;
     is_unit_cost = false;
+    drawing_bands.clear();
     exchange_rate = 1;
     unit_cost_sheets.clear();
     missing_price_list.clear();

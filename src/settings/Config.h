@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "io/image/Bands.h"
 #include "io/util/Json.h"
 #include "io/util/ReadBook.h"
 #include "io/workbook/Workbook.h"
@@ -60,6 +61,8 @@ struct Settings {
     std::set<PriceKey> missing_price_seen;
     std::vector<std::string> missing_sheet_list;
     std::string currency = "$";
+    // Drawings cut into bands during this run, so that each is decoded once.
+    io::BandCache drawing_bands;
     // Overridden by the environment variable HVAC_SHEET_PASSWORD; never printed.
     std::string sheet_protection_password;
 

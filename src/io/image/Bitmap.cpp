@@ -1,11 +1,8 @@
 #include "io/image/Bitmap.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 #include "io/util/Error.h"
-#include "platform/Files.h"
 
 namespace hvac::io {
 
@@ -44,15 +41,8 @@ class Reader {
     const std::vector<std::uint8_t>& data_;
 };
 
-struct Layout {
-    int width = 0, height = 0, bits = 0;
-    bool top_down = false;
-    std::size_t pixel_offset = 0, stride = 0;
-    std::vector<std::uint8_t> palette;  // BGRx entries
-};
-
-Layout read_layout(const std::string& path, const Reader& in) {
-    Layout l;
+BmpLayout read_layout(const std::string& path, const Reader& in) {
+    BmpLayout l;
     std::uint32_t header_size = in.u32(14);
     l.pixel_offset = in.u32(10);
     std::uint32_t compression = kRgb;
@@ -93,49 +83,31 @@ Layout read_layout(const std::string& path, const Reader& in) {
     return l;
 }
 
-void put_index(const std::string& path, const Layout& l, std::size_t index, std::uint8_t* out) {
-    if (index * 4 + 2 >= l.palette.size()) fail(path, "colour index outside the palette");
-    out[0] = l.palette[index * 4 + 2];
-    out[1] = l.palette[index * 4 + 1];
-    out[2] = l.palette[index * 4];
-    out[3] = 255;
+// A palette shorter than its bit depth allows: every index must point into it.
+void check_indexes(const std::string& path, const std::vector<std::uint8_t>& data,
+                   const BmpLayout& l) {
+    const std::size_t entries = l.palette.size() / 4;
+    if (entries >= (std::size_t{1} << l.bits)) return;
+    const int per_byte = 8 / l.bits;
+    const unsigned mask = (1u << l.bits) - 1;
+    for (int y = 0; y < l.height; ++y) {
+        const std::uint8_t* row = data.data() + l.row_offset(y);
+        for (int x = 0; x < l.width; ++x) {
+            const int shift = 8 - l.bits * (x % per_byte + 1);
+            if (((row[x / per_byte] >> shift) & mask) >= entries)
+                fail(path, "colour index outside the palette");
+        }
+    }
 }
 
 }  // namespace
 
-RgbaImage decode_bmp(const std::string& path) {
-    std::ifstream file = platform::open_input(path);
-    if (!file) fail(path, "cannot be opened");
-    std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(file)),
-                                   std::istreambuf_iterator<char>());
+BmpLayout read_bmp_layout(const std::string& path, const std::vector<std::uint8_t>& data) {
     Reader in(path, data);
     if (data.size() < 2 || data[0] != 'B' || data[1] != 'M') fail(path, "not a bitmap");
-    Layout l = read_layout(path, in);
-    RgbaImage image{l.width, l.height, {}};
-    image.pixels.resize(static_cast<std::size_t>(l.width) * static_cast<std::size_t>(l.height) * 4);
-    for (int y = 0; y < l.height; ++y) {
-        int source_row = l.top_down ? y : l.height - 1 - y;
-        const std::uint8_t* src =
-            data.data() + l.pixel_offset + l.stride * static_cast<std::size_t>(source_row);
-        std::uint8_t* dst = image.pixels.data() +
-                            static_cast<std::size_t>(y) * static_cast<std::size_t>(l.width) * 4;
-        for (int x = 0; x < l.width; ++x, dst += 4) {
-            if (l.bits >= 24) {
-                const std::uint8_t* p =
-                    src + static_cast<std::size_t>(x) * static_cast<std::size_t>(l.bits / 8);
-                dst[0] = p[2];
-                dst[1] = p[1];
-                dst[2] = p[0];
-                dst[3] = 255;  // the fourth byte of 32-bit bitmaps is mostly unused padding
-            } else {
-                int per_byte = 8 / l.bits;
-                std::uint8_t byte = src[x / per_byte];
-                int shift = 8 - l.bits * (x % per_byte + 1);
-                put_index(path, l, (byte >> shift) & ((1 << l.bits) - 1), dst);
-            }
-        }
-    }
-    return image;
+    BmpLayout l = read_layout(path, in);
+    if (l.bits <= 8) check_indexes(path, data, l);
+    return l;
 }
 
 }  // namespace hvac::io

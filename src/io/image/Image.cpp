@@ -1,6 +1,5 @@
 #include "io/image/Image.h"
 
-#include <png.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +10,7 @@
 #include <memory>
 #include <tuple>
 
-#include "io/image/Bitmap.h"
+#include "io/image/Bands.h"
 #include "io/util/Error.h"
 #include "platform/Files.h"
 
@@ -239,79 +238,15 @@ PixelSize image_size(const std::string& path) {
     fail(path, "not a BMP, PNG, JPEG, GIF or EMF image");
 }
 
-namespace {
-
-RgbaImage decode_png(const std::string& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    // Opened here, so that a name in any script reaches the file.
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(platform::open_c_file(path, "rb"),
-                                                       &std::fclose);
-    if (!file) fail(path, "cannot be opened");
-    if (!png_image_begin_read_from_stdio(&image, file.get())) fail(path, image.message);
-    image.format = PNG_FORMAT_RGBA;
-    RgbaImage out;
-    out.width = static_cast<int>(image.width);
-    out.height = static_cast<int>(image.height);
-    out.pixels.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr)) {
-        std::string message = image.message;
-        png_image_free(&image);
-        fail(path, message);
-    }
-    return out;
-}
-
-}  // namespace
-
-std::vector<std::uint8_t> encode_png(const RgbaImage& image, int first_row, int row_count) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    png.width = static_cast<png_uint_32>(image.width);
-    png.height = static_cast<png_uint_32>(row_count);
-    png.format = PNG_FORMAT_RGBA;
-    // Bands of large drawings are many; speed matters more than a few bytes.
-    png.flags = PNG_IMAGE_FLAG_FAST;
-    std::size_t stride = static_cast<std::size_t>(image.width) * 4;
-    const std::uint8_t* start = image.pixels.data() + stride * static_cast<std::size_t>(first_row);
-    // One pass into a buffer of the largest size the encoder can need.
-    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png);
-    std::vector<std::uint8_t> bytes(size);
-    if (!png_image_write_to_memory(&png, bytes.data(), &size, 0, start, 0, nullptr)) {
-        throw Error(std::string("PNG encoding failed: ") + png.message);
-    }
-    bytes.resize(size);
-    bytes.shrink_to_fit();
-    return bytes;
-}
-
 std::vector<std::uint8_t> crop_band_png(const std::string& path, int top, int bottom) {
-    return std::move(crop_bands_png(path, {{top, bottom}}).front());
+    return BandSource(path).band_png(top, bottom);
 }
 
 std::vector<std::vector<std::uint8_t>> crop_bands_png(
     const std::string& path, const std::vector<std::pair<int, int>>& bands) {
-    RgbaImage image;
-    switch (image_kind_of_file(path)) {
-        case ImageKind::Png:
-            image = decode_png(path);
-            break;
-        case ImageKind::Bmp:
-            image = decode_bmp(path);
-            break;
-        default:
-            if (!file_exists(path)) fail(path, "cannot be opened");
-            fail(path, "only PNG and BMP images can be cut into bands");
-    }
+    const BandSource source(path);
     std::vector<std::vector<std::uint8_t>> pieces;
-    for (auto [top, bottom] : bands) {
-        top = std::clamp(top, 0, image.height);
-        bottom = std::clamp(bottom, top, image.height);
-        if (bottom == top)
-            fail(path, "the band of rows " + std::to_string(top) + " to " +
-                           std::to_string(bottom) + " is empty");
-        pieces.push_back(encode_png(image, top, bottom - top));
-    }
+    for (auto [top, bottom] : bands) pieces.push_back(source.band_png(top, bottom));
     return pieces;
 }
 

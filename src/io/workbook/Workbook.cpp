@@ -303,18 +303,30 @@ std::vector<MergeRange> Worksheet::remove_merged_ranges(const std::vector<MergeR
     };
     std::unordered_set<MergeRange, Hash> wanted(ranges.begin(), ranges.end());
     auto& merges = impl_->merges;
-    const auto kept = std::remove_if(merges.begin(), merges.end(), [&](const MergeRange& m) {
-        if (wanted.erase(m) == 0) return false;
-        mark_merge(m, false);
-        return true;
-    });
-    merges.erase(kept, merges.end());
+    // Chapters remove ranges they have just merged: the search runs from the
+    // end and stops once every range is found, and only the ranges after the
+    // earliest one found move, so the cost follows how recent they are, not
+    // how many ranges the sheet holds.
+    std::vector<std::size_t> removed;  // descending
+    for (std::size_t i = merges.size(); i-- > 0 && !wanted.empty();) {
+        if (wanted.erase(merges[i]) == 0) continue;
+        mark_merge(merges[i], false);
+        removed.push_back(i);
+    }
+    if (!removed.empty()) {
+        std::size_t out = removed.back();
+        for (std::size_t i = removed.back(); i < merges.size(); ++i) {
+            if (!removed.empty() && removed.back() == i) {
+                removed.pop_back();
+                continue;
+            }
+            merges[out++] = merges[i];
+        }
+        merges.resize(out);
+    }
     std::vector<MergeRange> missing;
     for (const auto& r : ranges) {
-        if (wanted.count(r) > 0) {
-            missing.push_back(r);
-            wanted.erase(r);
-        }
+        if (wanted.erase(r) > 0) missing.push_back(r);
     }
     return missing;
 }

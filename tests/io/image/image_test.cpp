@@ -4,11 +4,15 @@
 #include <png.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
+#include "io/image/Bands.h"
 #include "io/image/ImageFixtures.h"
 #include "io/util/Error.h"
 
 using namespace hvac::io;
+using fixtures::RgbaImage;
 
 namespace {
 
@@ -22,6 +26,16 @@ struct ImageTest : ::testing::Test {
     }();
     std::string file(const char* name) const { return (dir / name).string(); }
 };
+
+// The colour type and bit depth a PNG states in its header.
+std::pair<int, int> png_kind(const std::vector<std::uint8_t>& png) {
+    return {png.at(25), png.at(24)};
+}
+
+std::vector<std::uint8_t> file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 RgbaImage decode(const std::vector<std::uint8_t>& bytes) {
     png_image image{};
@@ -104,6 +118,102 @@ TEST_F(ImageTest, BandsOfOneDecodeFollowEachOther) {
                   fixtures::red_at(bands[i].first));
         EXPECT_EQ(pieces[i], crop_band_png(file("tall.png"), bands[i].first, bands[i].second));
     }
+}
+
+// A band keeps the drawing's own colour type and bit depth (palette, grey,
+// sub-byte depths, 16 bits, interlaced or not) and its pixels.
+TEST_F(ImageTest, BandsKeepTheColourTypeAndDepthOfThePng) {
+    struct Case {
+        const char* name;
+        int color_type, depth;
+        bool interlaced;
+    };
+    const Case cases[] = {
+        {"palette1.png", PNG_COLOR_TYPE_PALETTE, 1, false},
+        {"palette4.png", PNG_COLOR_TYPE_PALETTE, 4, false},
+        {"palette8.png", PNG_COLOR_TYPE_PALETTE, 8, true},
+        {"grey2.png", PNG_COLOR_TYPE_GRAY, 2, false},
+        {"greyalpha.png", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false},
+        {"rgb16.png", PNG_COLOR_TYPE_RGB, 16, true},
+        {"grey16.png", PNG_COLOR_TYPE_GRAY, 16, true},
+        {"rgba.png", PNG_COLOR_TYPE_RGB_ALPHA, 8, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixtures::write_png_native(file(c.name), 13, 20, c.color_type, c.depth, c.interlaced);
+        const auto band = crop_band_png(file(c.name), 5, 12);
+        EXPECT_EQ(png_kind(band), std::make_pair(c.color_type, c.depth));
+        // The same pixels without interlacing, which the simplified reader
+        // below decodes reliably at every depth.
+        fixtures::write_png_native(file("reference.png"), 13, 20, c.color_type, c.depth);
+        const RgbaImage whole = decode(file_bytes(file("reference.png")));
+        const RgbaImage part = decode(band);
+        ASSERT_EQ(part.width, 13);
+        ASSERT_EQ(part.height, 7);
+        const std::size_t row = 13 * 4;
+        EXPECT_TRUE(std::equal(part.pixels.begin(), part.pixels.end(),
+                               whole.pixels.begin() + static_cast<std::ptrdiff_t>(5 * row)));
+    }
+}
+
+// Bitmaps become palette PNGs of their own depth, or RGB without the 32-bit
+// padding byte; every row shows its colour.
+TEST_F(ImageTest, BandsOfBitmapsKeepTheirPaletteOrBecomeRgb) {
+    struct Case {
+        int bits, color_type, depth;
+    };
+    const Case cases[] = {{1, PNG_COLOR_TYPE_PALETTE, 1},
+                          {4, PNG_COLOR_TYPE_PALETTE, 4},
+                          {8, PNG_COLOR_TYPE_PALETTE, 8},
+                          {24, PNG_COLOR_TYPE_RGB, 8},
+                          {32, PNG_COLOR_TYPE_RGB, 8}};
+    for (const Case& c : cases) {
+        for (bool top_down : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.bits) + (top_down ? " bits, top down" : " bits"));
+            const std::string name = "b" + std::to_string(c.bits) + ".bmp";
+            fixtures::write_bmp(file(name.c_str()), 11, 30, c.bits, top_down);
+            const auto band = crop_band_png(file(name.c_str()), 17, 30);
+            EXPECT_EQ(png_kind(band), std::make_pair(c.color_type, c.depth));
+            const RgbaImage part = decode(band);
+            ASSERT_EQ(part.height, 13);
+            for (int y = 0; y < part.height; ++y) {
+                const std::size_t last = (static_cast<std::size_t>(y) * 11 + 10) * 4;
+                const int source = 17 + y;
+                if (c.bits <= 8) {
+                    EXPECT_EQ(part.pixels[last],
+                              fixtures::bmp_grey(c.bits, fixtures::bmp_index(c.bits, source)));
+                } else {
+                    EXPECT_EQ(part.pixels[last], fixtures::red_at(source));
+                    EXPECT_EQ(part.pixels[last + 1], fixtures::green_at(10));
+                    EXPECT_EQ(part.pixels[last + 2], 0x80);
+                    EXPECT_EQ(part.pixels[last + 3], 0xFF);
+                }
+            }
+        }
+    }
+    // Indexes past a palette that declares fewer entries are refused, naming the file.
+    fixtures::write_bmp(file("short.bmp"), 4, 20, 4, false, 2);
+    try {
+        crop_band_png(file("short.bmp"), 0, 5);
+        ADD_FAILURE() << "accepted";
+    } catch (const hvac::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("short.bmp"), std::string::npos) << e.what();
+    }
+}
+
+// A drawing shown for several systems is cut once in a run.
+TEST_F(ImageTest, CacheCutsEachDrawingOnce) {
+    fixtures::write_png(file("tall.png"), 6, 50);
+    BandCache cache;
+    const std::vector<std::pair<int, int>> bands = {{0, 25}, {25, 50}};
+    const auto* first = &cache.bands(file("tall.png"), bands);
+    std::filesystem::remove(file("tall.png"));
+    const auto* again = &cache.bands(file("tall.png"), bands);
+    EXPECT_EQ(first, again);
+    ASSERT_EQ(again->size(), 2u);
+    EXPECT_EQ(decode(again->back()).height, 25);
+    cache.clear();
+    EXPECT_THROW(cache.bands(file("tall.png"), bands), hvac::Error);
 }
 
 }  // namespace

@@ -185,14 +185,18 @@ void TXV_System::merge_control_kit() {
     const int c1 = mgIdx.back().first;
     const int c2 = mgIdx.back().second - 1;
     const std::vector<int> rows = data_written_row;
+    // The one-row ranges of the kit column go in one pass; the runs of rows
+    // are disjoint, so each is merged again afterwards.
+    std::vector<io::MergeRange> one_row;
+    for (int row : rows) {
+        one_row.push_back({row, c1, row, c2});
+        dstSheet->clear_cell(row, c1);
+    }
+    dstSheet->remove_merged_ranges(one_row);
     std::size_t start = 0;
     while (start < rows.size()) {
         std::size_t end = start + 1;
         while (end < rows.size() && rows[end] == rows[end - 1] + 1) ++end;
-        for (std::size_t i = start; i < end; ++i) {
-            dstSheet->remove_merged_range(rows[i], c1, rows[i], c2);
-            dstSheet->clear_cell(rows[i], c1);
-        }
         mySheet.write_merge(rows[start], rows[end - 1], c1, c2, kit, cfg.Style_FS7_B1234_1_ASh);
         start = end;
     }

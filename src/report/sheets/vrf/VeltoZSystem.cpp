@@ -323,9 +323,9 @@ void VeltoZ_System::write_schematic(const JsonRef& entry) {
     const std::string path = document_path(entry["ImageName"].str());
     const io::PixelSize size = io::image_size(path);
     const auto bands = schematic_bands(size.height);
-    // Decoded once for all its bands.
-    std::vector<std::vector<std::uint8_t>> pieces;
-    if (bands.size() > 1) pieces = io::crop_bands_png(path, bands);
+    // Decoded once for all its bands, and once in the run.
+    const std::vector<std::vector<std::uint8_t>>* pieces = nullptr;
+    if (bands.size() > 1) pieces = &cfg.drawing_bands.bands(path, bands);
     for (std::size_t i = 0; i < bands.size(); ++i) {
         const auto [top, bottom] = bands[i];
         write_page_top();
@@ -340,7 +340,7 @@ void VeltoZ_System::write_schematic(const JsonRef& entry) {
             const ImageScale scale = VeltoZ_img_scale({size.width, bottom - top});
             options.x_scale = scale.first;
             options.y_scale = scale.second;
-            mySheet.add_image(path, currow, 2, std::move(pieces[i]), options);
+            mySheet.add_image(path, currow, 2, (*pieces)[i], options);
         }
         turn_page();
     }
