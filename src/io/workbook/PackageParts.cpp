@@ -9,7 +9,7 @@
 #include "io/util/A1.h"
 #include "io/workbook/Workbook.h"
 #include "io/workbook/WorksheetImpl.h"
-#include "io/workbook/XmlStream.h"
+#include "io/workbook/PartText.h"
 
 namespace hvac::io {
 

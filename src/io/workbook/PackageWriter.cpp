@@ -18,7 +18,7 @@
 #include "io/workbook/PackageParts.h"
 #include "io/workbook/Workbook.h"
 #include "io/workbook/WorksheetImpl.h"
-#include "io/workbook/XmlStream.h"
+#include "io/workbook/PartText.h"
 #include "io/workbook/ZipWriter.h"
 
 namespace hvac::io {
@@ -224,7 +224,7 @@ class PackageWriter::SharedStrings {
     }
     void add_use() { ++count_; }
     bool empty() const { return texts_.empty(); }
-    void write(XmlStream& out) const {
+    void write(PartText& out) const {
         out.raw(kXmlHead)
             .raw("<sst xmlns=\"")
             .raw(kMainNs)
@@ -300,7 +300,7 @@ std::size_t PackageWriter::media_for(const Image& image) {
 
 std::string PackageWriter::drawing_xml(const Worksheet& sheet, SheetPart& part) {
     part.drawing_xml = std::make_unique<DeflatedPart>(pool_);
-    XmlStream out(*part.drawing_xml);
+    PartText out(*part.drawing_xml);
     out.raw(kXmlHead).raw(
         "<xdr:wsDr xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/"
         "spreadsheetDrawing\" xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/"
@@ -383,7 +383,7 @@ void PackageWriter::add_sheet(const Worksheet& sheet) {
     }
     const Worksheet::Impl& impl = sheet.impl();
     const PageSetup& setup = impl.setup;
-    XmlStream out(part->xml);
+    PartText out(part->xml);
     out.raw(kXmlHead)
         .raw("<worksheet xmlns=\"")
         .raw(kMainNs)
@@ -648,7 +648,7 @@ void PackageWriter::write(const std::string& path) {
     add_text("xl/styles.xml", styles_xml(book_));
     if (parts.has_strings) {
         DeflatedPart part(pool_);
-        XmlStream out(part);
+        PartText out(part);
         strings_->write(out);
         out.finish();
         zip.add_deflated("xl/sharedStrings.xml", part.pieces(), part.crc32(), part.size());

@@ -1,4 +1,4 @@
-#include "io/workbook/XmlStream.h"
+#include "io/workbook/PartText.h"
 
 #include "io/util/XmlText.h"
 
@@ -62,7 +62,7 @@ void append_entities(std::string& out, std::string_view s, bool attribute) {
 
 }  // namespace
 
-XmlStream& XmlStream::escaped(std::string_view s, bool attribute) {
+PartText& PartText::escaped(std::string_view s, bool attribute) {
     if (!needs_escaping(s)) {
         buffer_.append(s);
     } else {
@@ -71,15 +71,15 @@ XmlStream& XmlStream::escaped(std::string_view s, bool attribute) {
     return *this;
 }
 
-XmlStream& XmlStream::text(std::string_view s) {
+PartText& PartText::text(std::string_view s) {
     return escaped(s, false);
 }
 
-XmlStream& XmlStream::attr(std::string_view s) {
+PartText& PartText::attr(std::string_view s) {
     return escaped(s, true);
 }
 
-void XmlStream::flush() {
+void PartText::flush() {
     if (buffer_.empty()) return;
     std::string piece;
     piece.reserve(kPieceSize + 4096);

@@ -13,38 +13,38 @@
 // that a large sheet never exists as one string.
 namespace hvac::io {
 
-class XmlStream {
+class PartText {
   public:
     static constexpr std::size_t kPieceSize = 1 << 20;
 
-    explicit XmlStream(DeflatedPart& part) : part_(part) { buffer_.reserve(kPieceSize + 4096); }
+    explicit PartText(DeflatedPart& part) : part_(part) { buffer_.reserve(kPieceSize + 4096); }
 
-    XmlStream& raw(std::string_view s) {
+    PartText& raw(std::string_view s) {
         buffer_.append(s);
         return *this;
     }
-    XmlStream& raw(char c) {
+    PartText& raw(char c) {
         buffer_.push_back(c);
         return *this;
     }
     // Element text: the characters XML cannot hold as _xHHHH_, & < > as entities.
-    XmlStream& text(std::string_view s);
+    PartText& text(std::string_view s);
     // Attribute value: as text, and " as an entity too.
-    XmlStream& attr(std::string_view s);
-    XmlStream& uint(std::uint64_t v) {
+    PartText& attr(std::string_view s);
+    PartText& uint(std::uint64_t v) {
         char buf[24];
         const auto r = std::to_chars(buf, buf + sizeof buf, v);
         buffer_.append(buf, r.ptr);
         return *this;
     }
-    XmlStream& sint(std::int64_t v) {
+    PartText& sint(std::int64_t v) {
         char buf[24];
         const auto r = std::to_chars(buf, buf + sizeof buf, v);
         buffer_.append(buf, r.ptr);
         return *this;
     }
     // The shortest text that reads back as the same double.
-    XmlStream& number(double v) {
+    PartText& number(double v) {
         char buf[32];
         const auto r = std::to_chars(buf, buf + sizeof buf, v);
         buffer_.append(buf, r.ptr);
@@ -62,7 +62,7 @@ class XmlStream {
 
   private:
     void flush();
-    XmlStream& escaped(std::string_view s, bool attribute);
+    PartText& escaped(std::string_view s, bool attribute);
 
     DeflatedPart& part_;
     std::string buffer_;
