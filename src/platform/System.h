@@ -37,6 +37,10 @@ std::string current_folder();
 
 int process_id();
 
+// The processors this process may run on (its affinity where the system
+// tells it), at least 1.
+unsigned usable_cores();
+
 // The local time of `when`.
 std::tm local_time(std::time_t when);
 

@@ -1,13 +1,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
+#include <optional>
 #include <sstream>
+#include <system_error>
 
 #include "app/CommandTable.h"
 #include "samples/SampleSupport.h"
 #include "settings/Config.h"
 #include "testutil/PackageCheck.h"
+#include "platform/Files.h"
+#include "platform/Process.h"
+#include "platform/System.h"
 
 namespace hvac {
 namespace {
@@ -30,7 +34,31 @@ const Sample kSamples[] = {
 };
 
 bool gnumeric_available() {
-    return !output_of("command -v ssconvert").empty();
+    return platform::find_program("ssconvert").has_value();
+}
+
+// What a program printed on both its streams, and whether it ended with 0.
+struct Printed {
+    bool ok = false;
+    std::string text;
+};
+
+Printed run_printing(std::vector<std::string> args, const fs::path& folder) {
+    Printed printed;
+    const auto program = platform::find_program(args.front());
+    if (!program) return printed;
+    args.front() = *program;
+    const std::string log = platform::utf8_of(folder / "printed.txt");
+    std::optional<int> status;
+    try {
+        status = platform::run_with_limit(args, log, std::chrono::seconds(600));
+    } catch (const std::system_error& e) {
+        printed.text = e.what();
+        return printed;
+    }
+    printed.ok = status == 0;
+    printed.text = testing_support::read_text(log);
+    return printed;
 }
 
 // Runs one command in this process, as the worker runs it; true when it ended with 100.
@@ -45,13 +73,13 @@ bool run_in_process(const char* command, const fs::path& input) {
 // Gnumeric's importer, asked to say what it finds odd; a clean file makes it
 // name its exporter and nothing else.
 std::string gnumeric_complaints(const fs::path& xlsx, const fs::path& folder) {
-    const std::string out =
-        output_of("ssconvert -v '" + xlsx.string() + "' '" + (folder / "gnumeric.csv").string() +
-                  "' 2>&1; echo \"exit $?\"");
-    std::istringstream lines(out);
-    std::string line, complaints;
+    const Printed printed = run_printing(
+        {"ssconvert", "-v", platform::utf8_of(xlsx), platform::utf8_of(folder / "gnumeric.csv")},
+        folder);
+    std::istringstream lines(printed.text);
+    std::string line, complaints = printed.ok ? "" : "ssconvert failed\n";
     while (std::getline(lines, line)) {
-        if (line.rfind("Using exporter", 0) == 0 || line == "exit 0") continue;
+        if (line.rfind("Using exporter", 0) == 0) continue;
         complaints += line + "\n";
     }
     return complaints;
@@ -64,14 +92,14 @@ TEST(SampleOpening, EverySampleOpensCleanlyInGnumericAndLibreOffice) {
     const fs::path examples = fresh_examples("opening");
     const fs::path written = examples / "written";
     fs::create_directories(written);
-    ::setenv("HVAC_WRITER_CHECK_KEEP", written.c_str(), 1);
+    platform::set_environment("HVAC_WRITER_CHECK_KEEP", platform::utf8_of(written));
     for (const Sample& sample : kSamples) {
         SCOPED_TRACE(sample.input);
         EXPECT_TRUE(run_in_process(sample.command, examples / sample.input));
     }
-    ::unsetenv("HVAC_WRITER_CHECK_KEEP");
+    platform::set_environment("HVAC_WRITER_CHECK_KEEP", std::nullopt);
 
-    std::string files;
+    std::vector<std::string> files;
     for (const Sample& sample : kSamples) {
         for (const char* output : sample.outputs) {
             const fs::path xlsx = written / fs::path(output).filename();
@@ -79,16 +107,20 @@ TEST(SampleOpening, EverySampleOpensCleanlyInGnumericAndLibreOffice) {
             ASSERT_TRUE(fs::is_regular_file(xlsx));
             EXPECT_THAT(testing_support::package_faults(xlsx.string()), ::testing::IsEmpty());
             EXPECT_EQ(gnumeric_complaints(xlsx, examples), "");
-            files += " '" + xlsx.string() + "'";
+            files.push_back(platform::utf8_of(xlsx));
         }
     }
     if (libreoffice_available()) {
         // One start of LibreOffice for all of them; a file it cannot load is named on its output.
         const fs::path pdfs = examples / "pdf";
-        const std::string log =
-            output_of("soffice --headless --norestore -env:UserInstallation=file://" +
-                      (examples / "lo-profile").string() + " --convert-to pdf --outdir '" +
-                      pdfs.string() + "'" + files + " 2>&1");
+        std::vector<std::string> args = {
+            "soffice", "--headless", "--norestore",
+            "-env:UserInstallation=" + platform::file_url(platform::utf8_of(examples / "lo-profile")),
+            "--convert-to", "pdf", "--outdir", platform::utf8_of(pdfs)};
+        args.insert(args.end(), files.begin(), files.end());
+        const Printed printed = run_printing(args, examples);
+        const std::string& log = printed.text;
+        EXPECT_TRUE(printed.ok) << log;
         EXPECT_THAT(log, ::testing::Not(::testing::HasSubstr("Error")));
         for (const Sample& sample : kSamples) {
             for (const char* output : sample.outputs) {

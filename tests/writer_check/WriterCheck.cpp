@@ -4,7 +4,6 @@
 // print setup, protection, drawings); the second package must also pass the
 // package check. Any difference fails the running test.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -13,6 +12,8 @@
 
 #include "io/workbook/PackageWriter.h"
 #include "io/workbook/Workbook.h"
+#include "platform/Files.h"
+#include "platform/System.h"
 #include "testutil/PackageCheck.h"
 #include "writer_check/PackageContents.h"
 
@@ -27,15 +28,15 @@ std::atomic<int> written{0};
 fs::path second_path(const io::Workbook& book) {
     // HVAC_WRITER_CHECK_KEEP names a folder where the second packages stay,
     // under the first one's file name.
-    if (const char* keep = std::getenv("HVAC_WRITER_CHECK_KEEP"); keep && *keep)
-        return fs::path(keep) / fs::path(book.target_path()).filename();
-    return fs::temp_directory_path() / ("writer_check_" + std::to_string(::getpid()) + "_" +
+    if (const auto keep = platform::environment("HVAC_WRITER_CHECK_KEEP"); keep && !keep->empty())
+        return platform::fs_path(*keep) / platform::fs_path(book.target_path()).filename();
+    return fs::temp_directory_path() / ("writer_check_" + std::to_string(hvac::platform::process_id()) + "_" +
                                         std::to_string(written++) + ".xlsx");
 }
 
 void check_second_writer(const io::Workbook& book) {
     const fs::path second = second_path(book);
-    const bool keep = std::getenv("HVAC_WRITER_CHECK_KEEP") != nullptr;
+    const bool keep = platform::environment("HVAC_WRITER_CHECK_KEEP").has_value();
     try {
         io::write_package(book, second.string());
     } catch (const std::exception& e) {
@@ -51,7 +52,7 @@ void check_second_writer(const io::Workbook& book) {
             ADD_FAILURE() << book.target_path() << ": libxlsxwriter vs package writer: " << line;
         if (!differences.empty() && !keep) {
             std::error_code ignored;
-            fs::copy_file(second, book.target_path() + ".second.xlsx",
+            fs::copy_file(second, platform::fs_path(book.target_path() + ".second.xlsx"),
                           fs::copy_options::overwrite_existing, ignored);
         }
     } catch (const std::exception& e) {

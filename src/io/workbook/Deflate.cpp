@@ -6,11 +6,8 @@
 #include <cstring>
 #include <new>
 
-#if defined(__linux__)
-#include <sched.h>
-#endif
-
 #include "io/util/Error.h"
+#include "platform/System.h"
 
 namespace hvac::io {
 
@@ -263,16 +260,7 @@ std::vector<std::uint8_t> deflate_piece(const void* data, std::size_t size, bool
 }
 
 unsigned usable_cores() {
-#if defined(__linux__)
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0) {
-        const int n = CPU_COUNT(&set);
-        if (n > 0) return static_cast<unsigned>(n);
-    }
-#endif
-    const unsigned n = std::thread::hardware_concurrency();
-    return n == 0 ? 1 : n;
+    return platform::usable_cores();
 }
 
 struct DeflatePool::Job {

@@ -20,6 +20,8 @@
 #include "io/workbook/WorksheetImpl.h"
 #include "io/workbook/PartText.h"
 #include "io/workbook/ZipWriter.h"
+#include "platform/Files.h"
+#include "platform/System.h"
 
 namespace hvac::io {
 
@@ -53,7 +55,7 @@ std::uint64_t hash_bytes(const std::vector<std::uint8_t>& bytes) {
 }
 
 std::vector<std::uint8_t> read_file(const std::string& path) {
-    std::ifstream in(std::filesystem::path(path), std::ios::binary);
+    std::ifstream in = platform::open_input(path);
     if (!in) throw Error("image " + shown_path(path) + ": cannot be opened");
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                     std::istreambuf_iterator<char>());
@@ -170,7 +172,8 @@ void write_package(const Workbook& book, const std::string& path, unsigned worke
 }
 
 std::time_t document_time() {
-    if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) {
+    if (const auto epoch_text = platform::environment("SOURCE_DATE_EPOCH")) {
+        const char* epoch = epoch_text->c_str();
         char* end = nullptr;
         const long long seconds = std::strtoll(epoch, &end, 10);
         if (*epoch != '\0' && end && *end == '\0' && seconds >= 0)

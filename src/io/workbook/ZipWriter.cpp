@@ -5,10 +5,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 
 #include "io/util/Error.h"
+#include "platform/Files.h"
 
 namespace hvac::io {
 
@@ -55,7 +55,7 @@ int ZCALLBACK error_stream(voidpf, voidpf stream) {
 }  // namespace
 
 ZipWriter::ZipWriter(const std::string& path) : path_(path) {
-    out_.open(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
+    out_ = platform::open_output(path, std::ios::trunc);
     if (!out_) fail(std::strerror(errno));
     zlib_filefunc64_def functions{};
     functions.zopen64_file = open_stream;

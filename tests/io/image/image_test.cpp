@@ -10,6 +10,7 @@
 #include "io/image/Bands.h"
 #include "io/image/ImageFixtures.h"
 #include "io/util/Error.h"
+#include "platform/Files.h"
 
 using namespace hvac::io;
 using fixtures::RgbaImage;
@@ -33,7 +34,7 @@ std::pair<int, int> png_kind(const std::vector<std::uint8_t>& png) {
 }
 
 std::vector<std::uint8_t> file_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in = hvac::platform::open_input(path);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 

@@ -10,6 +10,7 @@
 #include "io/workbook/PackageXml.h"
 #include "io/workbook/Workbook.h"
 #include "io/xlsx/XlsxReader.h"
+#include "platform/Files.h"
 #include "testutil/PackageCheck.h"
 
 using namespace hvac::io;
@@ -17,7 +18,7 @@ using namespace hvac::io;
 namespace {
 
 std::string file_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in = hvac::platform::open_input(path);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
