@@ -18,7 +18,6 @@
 #include "BenchMain.h"
 #include "ReportBenchRun.h"
 #include "io/util/Json.h"
-#include "io/workbook/MergeCountPatch.h"
 #include "io/xlsx/XlsxReader.h"
 #include "report/assembly/SheetFactories.h"
 #include "report/assembly/SheetSelection.h"
@@ -28,6 +27,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using hvac::ojson;
+
+// Merged ranges past what a 16-bit count holds: Excel's own limit of old.
+constexpr std::size_t kSixteenBitCount = 65535;
 
 // The information box lists thousands of unpriced models; keep it off the terminal.
 class QuietDesktop : public hvac::desktop::Handler {
@@ -122,7 +124,7 @@ struct Figures {
     int pages = 0;
     double seconds = 0;
     double peak_mib = 0;
-    int long_merge_lists = 0;  // sheets whose merge count needed the rewrite
+    int long_merge_lists = 0;  // sheets with more merged ranges than 16 bits count
     bool ok = false;
 };
 
@@ -146,7 +148,7 @@ Figures run_size(int scale, bool keep = false) {
         std::fprintf(stderr, "scaling_bench:   %s: %d pages, %zu merged ranges\n", name.c_str(),
                      pages, sheet.merged_cells().size());
         f.pages += pages;
-        if (sheet.merged_cells().size() > hvac::io::kMaxMergeCount) ++f.long_merge_lists;
+        if (sheet.merged_cells().size() > kSixteenBitCount) ++f.long_merge_lists;
     }
     if (keep)
         std::fprintf(stderr, "scaling_bench: output kept in %s\n", run->output.c_str());
@@ -191,7 +193,7 @@ int run(int argc, char** argv) {
                      "scaling_bench: scale %d, %d pages, %.3f s, %.1f MiB, %d sheets over %zu "
                      "merged ranges\n",
                      f.scale, f.pages, f.seconds, f.peak_mib, f.long_merge_lists,
-                     hvac::io::kMaxMergeCount);
+                     kSixteenBitCount);
         return f.ok ? 0 : 1;
     }
     std::vector<std::string> families;
@@ -223,7 +225,7 @@ int run(int argc, char** argv) {
             "scaling_bench: scale %3d, %5d pages: wall time %8.3f s, peak memory %7.1f MiB, "
             "%.3f ms per page, %.3f MiB per page, %d sheets over %zu merged ranges\n",
             f.scale, f.pages, f.seconds, f.peak_mib, 1000 * f.seconds / f.pages,
-            f.peak_mib / f.pages, f.long_merge_lists, hvac::io::kMaxMergeCount);
+            f.peak_mib / f.pages, f.long_merge_lists, kSixteenBitCount);
         all.push_back(f);
     }
     const auto per_page = [](const Figures& f) { return f.seconds / f.pages; };

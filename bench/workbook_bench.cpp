@@ -1,12 +1,10 @@
 // Writes a large report-like workbook (pages of 44 rows by 40 columns, one
 // merged range per three cells, a few hundred images) through the workbook
-// model and, for comparison, straight through libxlsxwriter. Each run happens
-// in its own child process, so its peak resident size is its own.
+// model in a child process, so that its peak resident size is its own.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <png.h>
-#include <xlsxwriter.h>
 
 #include <chrono>
 #include <cstdio>
@@ -61,21 +59,6 @@ FormatSpec spec_number(int i) {
     return look;
 }
 
-lxw_format* lxw_format_for(lxw_workbook* wb, const FormatSpec& look) {
-    lxw_format* f = workbook_add_format(wb);
-    format_set_font_name(f, look.font_name.c_str());
-    format_set_font_size(f, look.font_size);
-    format_set_align(f, LXW_ALIGN_CENTER);
-    format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
-    format_set_border(f, LXW_BORDER_THIN);
-    if (look.shrink) format_set_shrink(f);
-    if (look.fill) {
-        format_set_pattern(f, LXW_PATTERN_SOLID);
-        format_set_bg_color(f, *look.fill);
-    }
-    return f;
-}
-
 ImageOptions image_options(int i) {
     ImageOptions options;
     options.x_scale = 0.5 + 0.1 * (i % 5);
@@ -108,48 +91,6 @@ void run_model(const Workload& w, const std::string& out) {
     for (int row = kRowsPerPage; row < kRows; row += kRowsPerPage) breaks.push_back(row);
     s.set_h_pagebreaks(breaks);
     book.close();
-}
-
-// libxlsxwriter on its own, as a writer without the model would use it.
-void run_direct(const Workload& w, const std::string& out) {
-    lxw_workbook* wb = workbook_new(out.c_str());
-    std::vector<lxw_format*> formats;
-    for (int i = 0; i < kFormats; ++i) formats.push_back(lxw_format_for(wb, spec_number(i)));
-    lxw_worksheet* ws = workbook_add_worksheet(wb, "VELTO Z");
-    for (int row = 0; row < kRows; ++row) {
-        auto r = static_cast<lxw_row_t>(row);
-        worksheet_set_row(ws, r, 17.75, nullptr);
-        for (int col = 0; col + 3 <= kCols; col += 3) {
-            auto c = static_cast<lxw_col_t>(col);
-            lxw_format* f = formats[static_cast<std::size_t>(format_at(row, col))];
-            if (is_text(row, col)) {
-                worksheet_merge_range(ws, r, c, r, static_cast<lxw_col_t>(col + 2),
-                                      text_at(row, col).c_str(), f);
-            } else {
-                worksheet_merge_range(ws, r, c, r, static_cast<lxw_col_t>(col + 2), "", f);
-                worksheet_write_number(ws, r, c, number_at(row, col), f);
-            }
-        }
-        worksheet_write_number(ws, r, kCols - 1, number_at(row, kCols - 1), formats[0]);
-        if (row % kImageEvery == 0) {
-            int i = row / kImageEvery;
-            ImageOptions o = image_options(i);
-            lxw_image_options options{};
-            options.x_scale = o.x_scale;
-            options.y_scale = o.y_scale;
-            options.x_offset = o.x_offset;
-            worksheet_insert_image_opt(
-                ws, r, 2, w.images[static_cast<std::size_t>(i) % w.images.size()].c_str(),
-                &options);
-        }
-    }
-    worksheet_set_column(ws, 0, kCols, 1.25, nullptr);
-    static std::vector<lxw_row_t> breaks;
-    for (int row = kRowsPerPage; row < kRows; row += kRowsPerPage)
-        breaks.push_back(static_cast<lxw_row_t>(row));
-    breaks.push_back(0);
-    worksheet_set_h_pagebreaks(ws, breaks.data());
-    if (workbook_close(wb) != LXW_NO_ERROR) std::exit(2);
 }
 
 struct Figures {
@@ -216,19 +157,13 @@ Workload prepare() {
 int run() {
     Workload w = prepare();
     std::string model_out = (w.folder / "model.xlsx").string();
-    std::string direct_out = (w.folder / "direct.xlsx").string();
     std::printf("workload: %d cells (%d rows x %d columns), %d merged ranges, %d images\n",
                 kRows * kCols, kRows, kCols, kRows * (kCols / 3),
                 (kRows + kImageEvery - 1) / kImageEvery);
-    Figures direct = measure([&] { run_direct(w, direct_out); }, direct_out);
     Figures model = measure([&] { run_model(w, model_out); }, model_out);
     std::printf("%-34s %8s %10s %10s\n", "", "wall s", "peak MiB", "file KiB");
-    std::printf("%-34s %8.2f %10.1f %10ju\n", "libxlsxwriter directly", direct.seconds,
-                direct.peak_mib, direct.bytes / 1024);
-    std::printf("%-34s %8.2f %10.1f %10ju\n", "workbook model (constant memory)", model.seconds,
+    std::printf("%-34s %8.2f %10.1f %10ju\n", "workbook model", model.seconds,
                 model.peak_mib, model.bytes / 1024);
-    std::printf("model / direct: time %.2fx, peak memory %.2fx\n", model.seconds / direct.seconds,
-                model.peak_mib / direct.peak_mib);
     fs::remove_all(w.folder);
     return 0;
 }

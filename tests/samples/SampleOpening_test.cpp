@@ -24,7 +24,7 @@ struct Sample {
     std::vector<const char*> outputs;  // relative to examples/
 };
 
-// The samples whose workbooks the package writer writes.
+// The samples and the workbooks they write.
 const Sample kSamples[] = {
     {"report", "demo/report.json", {"demo/out/HarborView_Report.xlsx"}},
     {"EquipmentList", "equipment/equipment.json", {"equipment/out/EquipmentSchedule.xlsx"}},
@@ -85,24 +85,19 @@ std::string gnumeric_complaints(const fs::path& xlsx, const fs::path& folder) {
     return complaints;
 }
 
-// Every sample workbook written by the package writer passes the package
-// check and opens in Gnumeric and LibreOffice without a complaint.
+// Every sample workbook passes the package check and opens in Gnumeric and LibreOffice without a complaint.
 TEST(SampleOpening, EverySampleOpensCleanlyInGnumericAndLibreOffice) {
     if (!gnumeric_available()) GTEST_SKIP() << "Gnumeric (ssconvert) is missing";
     const fs::path examples = fresh_examples("opening");
-    const fs::path written = examples / "written";
-    fs::create_directories(written);
-    platform::set_environment("HVAC_WRITER_CHECK_KEEP", platform::utf8_of(written));
     for (const Sample& sample : kSamples) {
         SCOPED_TRACE(sample.input);
         EXPECT_TRUE(run_in_process(sample.command, examples / sample.input));
     }
-    platform::set_environment("HVAC_WRITER_CHECK_KEEP", std::nullopt);
 
     std::vector<std::string> files;
     for (const Sample& sample : kSamples) {
         for (const char* output : sample.outputs) {
-            const fs::path xlsx = written / fs::path(output).filename();
+            const fs::path xlsx = examples / output;
             SCOPED_TRACE(xlsx.string());
             ASSERT_TRUE(fs::is_regular_file(xlsx));
             EXPECT_THAT(testing_support::package_faults(xlsx.string()), ::testing::IsEmpty());

@@ -14,6 +14,7 @@
 #include "io/util/A1.h"
 #include "io/util/Error.h"
 #include "io/util/Paths.h"
+#include "io/workbook/AtomicFile.h"
 #include "io/workbook/FormulaValues.h"
 #include "io/workbook/PackageParts.h"
 #include "io/workbook/Workbook.h"
@@ -635,7 +636,8 @@ void PackageWriter::write(const std::string& path) {
     for (const Media& media : media_) parts.media.push_back(media.info.kind);
     parts.has_strings = !strings_->empty();
 
-    ZipWriter zip(path);
+    AtomicFile file(path);
+    ZipWriter zip(file.temp_path(), path);
     const auto add_text = [&](std::string_view name, const std::string& text) {
         DeflatedPart part(pool_);
         part.write(text);
@@ -688,6 +690,7 @@ void PackageWriter::write(const std::string& path) {
         }
     }
     zip.close();
+    file.commit();
 }
 
 }  // namespace hvac::io

@@ -33,7 +33,9 @@ class PackageWriter {
     // only during the call.
     void add_sheet(const Worksheet& sheet);
     bool has_sheet(const Worksheet& sheet) const;
-    // Serializes the sheets not added yet and writes the package to `path`.
+    // Serializes the sheets not added yet and writes the package to a
+    // temporary file beside `path`, which takes its place when complete
+    // (AtomicFile's rules).
     void write(const std::string& path);
 
   private:
@@ -54,7 +56,7 @@ class PackageWriter {
     int drawings_ = 0;
 };
 
-// Writes the whole workbook to `path` (no temporary file, no check of inputs).
+// Writes the whole workbook to `path`, atomically (no check of inputs).
 void write_package(const Workbook& book, const std::string& path,
                    unsigned workers = usable_cores());
 

@@ -1,7 +1,6 @@
 #include "io/workbook/Workbook.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <unordered_set>
 
@@ -11,7 +10,7 @@
 #include "io/util/Paths.h"
 #include "io/util/PyNum.h"
 #include "io/workbook/WorksheetImpl.h"
-#include "io/workbook/XlsxExport.h"
+#include "io/workbook/PackageWriter.h"
 
 namespace hvac::io {
 
@@ -510,14 +509,6 @@ const Format* Workbook::add_format(const FormatSpec& look) {
     return formats_.back().get();
 }
 
-namespace {
-std::atomic<Workbook::ClosedHook> closed_hook{nullptr};
-}  // namespace
-
-void Workbook::set_closed_hook(ClosedHook hook) {
-    closed_hook = hook;
-}
-
 void Workbook::close() {
     if (closed_)
         throw Error(file_name_of(target_path_) + ": the workbook has already been written");
@@ -528,9 +519,15 @@ void Workbook::close() {
         }
     }
     check_output_is_no_input({"the output workbook", target_path_}, drawings);
-    write_xlsx_atomically(*this);
+    try {
+        write_package(*this, target_path_);
+    } catch (const FileError&) {
+        throw;
+    } catch (const Error& e) {
+        // A drawing that cannot be read, or the like: the message names it.
+        throw Error("cannot write " + shown_path(target_path_) + ": " + e.what());
+    }
     closed_ = true;
-    if (ClosedHook hook = closed_hook) hook(*this);
 }
 
 }  // namespace hvac::io

@@ -10,7 +10,7 @@
 
 // The program's own in-memory model of an output .xlsx workbook. Sheets record
 // every written cell, merged ranges, images and layout; nothing reaches the disk
-// until close(), which hands the model to libxlsxwriter and writes atomically.
+// until close(), which writes the package (PackageWriter) atomically.
 namespace hvac::io {
 
 enum class HAlign { None, Left, Center, Right };
@@ -227,12 +227,6 @@ class Workbook {
     // existing target is untouched; throws an Error naming the file.
     void close();
     bool closed() const { return closed_; }
-
-    // Called after every successful close() with the closed workbook, before
-    // anything is released: the tests' check of the program's own package
-    // writer against the one that writes the file today.
-    using ClosedHook = void (*)(const Workbook& book);
-    static void set_closed_hook(ClosedHook hook);
 
   private:
     std::string target_path_;

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "io/util/Error.h"
+#include "io/workbook/AtomicFile.h"
 #include "platform/Files.h"
 
 namespace hvac::io {
@@ -54,9 +55,9 @@ int ZCALLBACK error_stream(voidpf, voidpf stream) {
 
 }  // namespace
 
-ZipWriter::ZipWriter(const std::string& path) : path_(path) {
-    out_ = platform::open_output(path, std::ios::trunc);
-    if (!out_) fail(std::strerror(errno));
+ZipWriter::ZipWriter(const std::string& path, const std::string& target) : target_(target) {
+    out_ = platform::open_output(path, std::ios::in);
+    if (!out_) fail_write(target_, errno ? errno : EIO);
     zlib_filefunc64_def functions{};
     functions.zopen64_file = open_stream;
     functions.zread_file = read_stream;
@@ -76,7 +77,7 @@ ZipWriter::~ZipWriter() {
 }
 
 void ZipWriter::fail(const std::string& what) const {
-    throw FileError("cannot write " + shown_path(path_) + ": " + what, errno);
+    throw FileError("cannot write " + shown_path(target_) + ": " + what, errno, target_);
 }
 
 void ZipWriter::add(std::string_view name, int method,

@@ -14,8 +14,10 @@ namespace hvac::io {
 
 class ZipWriter {
   public:
-    // Creates or truncates the file; an Error names it when it cannot be written.
-    explicit ZipWriter(const std::string& path);
+    // Writes into `path`, a new empty file (an AtomicFile's temporary file,
+    // opened without truncation as Windows will not recreate a hidden file);
+    // failures are FileErrors naming `target`, the file the user asked for.
+    ZipWriter(const std::string& path, const std::string& target);
     ~ZipWriter();
     ZipWriter(const ZipWriter&) = delete;
     ZipWriter& operator=(const ZipWriter&) = delete;
@@ -34,7 +36,7 @@ class ZipWriter {
              const std::vector<std::uint8_t>* single, std::uint32_t crc32, std::uint64_t size);
     [[noreturn]] void fail(const std::string& what) const;
 
-    std::string path_;
+    std::string target_;
     std::ofstream out_;
     void* zip_ = nullptr;
 };

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <cstdlib>
 #include <ctime>
 
@@ -115,8 +117,13 @@ class Package {
         std::string id = xf.attribute("numFmtId").value();
         auto custom =
             sheet.child("numFmts").find_child_by_attribute("numFmt", "numFmtId", id.c_str());
-        look.num_format = custom ? custom.attribute("formatCode").value()
-                                 : (id == "0" ? "General" : "builtin " + id);
+        // Excel's built-in formats are stored by number alone.
+        static const std::map<std::string, std::string> builtin = {
+            {"0", "General"}, {"1", "0"}, {"2", "0.00"}};
+        const auto known = builtin.find(id);
+        look.num_format = custom                   ? custom.attribute("formatCode").value()
+                          : known != builtin.end() ? known->second
+                                                   : "builtin " + id;
         look.locked = xf.child("protection").attribute("locked").as_bool(true);
         look.font =
             fonts.at(xf.attribute("fontId").as_uint()).child("name").attribute("val").value();

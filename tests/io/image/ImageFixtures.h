@@ -189,7 +189,7 @@ inline void write_png_native(const std::string& path, int width, int height, int
     std::fclose(f);
 }
 
-// Headers only: enough for the size readers and for libxlsxwriter's placement.
+// Headers only: enough for the size readers and for the package writer's placement.
 inline void write_gif(const std::string& path, int width, int height) {
     std::vector<std::uint8_t> out{'G', 'I', 'F', '8', '9', 'a'};
     put16(out, static_cast<std::uint32_t>(width));
