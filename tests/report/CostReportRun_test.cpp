@@ -2,7 +2,6 @@
 // end and read back.
 #include <algorithm>
 
-#include "report/FormulaEval.h"
 #include "report/ReportFixture.h"
 #include "report/ReportRunFixture.h"
 
@@ -43,9 +42,9 @@ TEST_F(CostReportRunTest, DemoReportEndsWithLiveCostEstimateAndPipeSummary) {
     EXPECT_EQ(cost.cell_formula(11, 31), "P12*X12");
     const std::string total = cost.cell_formula(7, 15);
     EXPECT_EQ(total.rfind("AF", 0), 0u) << total;
-    const io::Worksheet& written = *cfg.output->get_worksheet_by_name("Project Cost Estimate");
-    EXPECT_GT(value_at(written, "P8"), 50000);
-    EXPECT_GT(value_at(written, "AF12"), 0) << "the outdoor unit priced through its buyer name";
+    // Their results are cached in the file (P8 and AF12).
+    EXPECT_GT(cost.cell_value(7, 15).number, 50000);
+    EXPECT_GT(cost.cell_value(11, 31).number, 0) << "the outdoor unit priced through its buyer name";
 
     // A table continues on the next page: its subtotal has two SUM terms.
     int split_subtotals = 0;

@@ -164,15 +164,18 @@ std::unique_ptr<EquipmentListSheet> make_writer(const SheetJob& job,
 void write_sheet(const SheetJob& job, const JsonRef& strings, double step,
                  const std::optional<std::string>& region, const std::string& paper_region) {
     std::printf("\t%s\n", job.name.c_str());
+    io::Worksheet* sheet = nullptr;
     try {
         const io::ReadSheet& template_sheet = cfg.template_book->sheet_by_name(job.name);
-        io::Worksheet& sheet = cfg.output->add_worksheet(job.name);
-        auto writer = make_writer(job, template_sheet, sheet, strings, step, region);
+        sheet = &cfg.output->add_worksheet(job.name);
+        auto writer = make_writer(job, template_sheet, *sheet, strings, step, region);
         writer->paper_region = paper_region;
         writer->write();
     } catch (const Error& e) {
         throw Error(fmt::format("sheet \"{}\": {}", job.name, e.what()));
     }
+    // Into the package before the next sheet: one sheet's cells at a time.
+    cfg.output->finish_sheet(*sheet);
 }
 
 void load_template(const std::string& template_path) {

@@ -83,7 +83,33 @@ std::string Worksheet::where(int row, int col) const {
     return "sheet \"" + name_ + "\", cell " + cell_name(row, col);
 }
 
+void Worksheet::check_open() const {
+    if (finished_) {
+        throw Error(file_name_of(owner_.target_path()) + ": sheet \"" + name_ +
+                    "\" is in the package already and cannot be changed");
+    }
+}
+
+PageSetup& Worksheet::open_setup() {
+    check_open();
+    return impl_->setup;
+}
+
+void Worksheet::release_contents() {
+    Impl& impl = *impl_;
+    // Only the print setup stays: the workbook part names print areas and titles.
+    PageSetup setup = std::move(impl.setup);
+    impl = Impl{};
+    impl.setup = std::move(setup);
+    // Drawing files stay named for close()'s check that no output replaces an
+    // input; cut bands are in the package already.
+    std::erase_if(images_, [](const Image& image) { return !image.bytes.empty(); });
+    images_.shrink_to_fit();
+    finished_ = true;
+}
+
 void Worksheet::check_cell(int row, int col) const {
+    check_open();
     if (row < 0 || row >= kMaxRows || col < 0 || col >= kMaxCols) {
         throw Error(file_name_of(owner_.target_path()) + ": sheet \"" + name_ + "\": cell (" +
                     std::to_string(row) + ", " + std::to_string(col) +
@@ -267,6 +293,7 @@ const Cell* Worksheet::cell(int row, int col) const {
 }
 
 void Worksheet::clear_cell(int row, int col) {
+    check_open();
     auto* s = const_cast<Slot*>(impl_->find(row, col));
     if (!s) return;
     impl_->forget_lookup(row, col);
@@ -280,6 +307,7 @@ const std::vector<MergeRange>& Worksheet::merged_ranges() const {
 }
 
 bool Worksheet::remove_merged_range(int first_row, int first_col, int last_row, int last_col) {
+    check_open();
     MergeRange wanted{first_row, first_col, last_row, last_col};
     auto& merges = impl_->merges;
     // Chapters remove ranges they have just merged, so search from the end.
@@ -291,6 +319,7 @@ bool Worksheet::remove_merged_range(int first_row, int first_col, int last_row, 
 }
 
 std::vector<MergeRange> Worksheet::remove_merged_ranges(const std::vector<MergeRange>& ranges) {
+    check_open();
     struct Hash {
         std::size_t operator()(const MergeRange& r) const {
             std::uint64_t h = static_cast<std::uint32_t>(r.first_row);
@@ -367,11 +396,11 @@ void Worksheet::set_column_width(int first_col, int last_col, double width, cons
 }
 
 void Worksheet::set_paper(int paper_code) {
-    impl_->setup.paper = paper_code;
+    open_setup().paper = paper_code;
 }
 
 void Worksheet::set_margins(const Margins& margins) {
-    impl_->setup.margins = margins;
+    open_setup().margins = margins;
 }
 
 void Worksheet::set_print_scale(int percent) {
@@ -379,26 +408,27 @@ void Worksheet::set_print_scale(int percent) {
         throw Error(file_name_of(owner_.target_path()) + ": sheet \"" + name_ + "\": print scale " +
                     std::to_string(percent) + " is outside 10 to 400 percent");
     }
-    impl_->setup.print_scale = percent;
+    open_setup().print_scale = percent;
 }
 
 void Worksheet::set_header_footer_margins(double header, double footer) {
-    impl_->setup.header_margin = header;
-    impl_->setup.footer_margin = footer;
+    PageSetup& setup = open_setup();
+    setup.header_margin = header;
+    setup.footer_margin = footer;
 }
 
 void Worksheet::center_horizontally() {
-    impl_->setup.center_h = true;
+    open_setup().center_h = true;
 }
 void Worksheet::center_vertically() {
-    impl_->setup.center_v = true;
+    open_setup().center_v = true;
 }
 void Worksheet::hide_gridlines() {
-    impl_->setup.hide_gridlines = true;
+    open_setup().hide_gridlines = true;
 }
 
 void Worksheet::set_landscape() {
-    impl_->setup.landscape = true;
+    open_setup().landscape = true;
 }
 
 void Worksheet::fit_to_pages(int width, int height) {
@@ -407,14 +437,14 @@ void Worksheet::fit_to_pages(int width, int height) {
                     "\": cannot fit the print to " + std::to_string(width) + " by " +
                     std::to_string(height) + " pages");
     }
-    impl_->setup.fit_pages = std::make_pair(width, height);
+    open_setup().fit_pages = std::make_pair(width, height);
 }
 
 void Worksheet::repeat_rows(int first_row, int last_row) {
     if (first_row > last_row) std::swap(first_row, last_row);
     check_cell(first_row, 0);
     check_cell(last_row, 0);
-    impl_->setup.repeat_rows = std::make_pair(first_row, last_row);
+    open_setup().repeat_rows = std::make_pair(first_row, last_row);
 }
 
 void Worksheet::set_print_area(int first_row, int first_col, int last_row, int last_col) {
@@ -422,23 +452,24 @@ void Worksheet::set_print_area(int first_row, int first_col, int last_row, int l
     if (first_col > last_col) std::swap(first_col, last_col);
     check_cell(first_row, first_col);
     check_cell(last_row, last_col);
-    impl_->setup.print_area = MergeRange{first_row, first_col, last_row, last_col};
+    open_setup().print_area = MergeRange{first_row, first_col, last_row, last_col};
 }
 
 void Worksheet::set_h_pagebreaks(std::vector<int> rows) {
     for (int row : rows) check_cell(row, 0);
-    impl_->setup.h_breaks = std::move(rows);
+    open_setup().h_breaks = std::move(rows);
 }
 
 void Worksheet::set_v_pagebreaks(std::vector<int> cols) {
     for (int col : cols) check_cell(0, col);
-    impl_->setup.v_breaks = std::move(cols);
+    open_setup().v_breaks = std::move(cols);
 }
 
 void Worksheet::protect(const std::string& password, const Protection& permissions) {
-    impl_->setup.is_protected = true;
-    impl_->setup.password = password;
-    impl_->setup.protection = permissions;
+    PageSetup& setup = open_setup();
+    setup.is_protected = true;
+    setup.password = password;
+    setup.protection = permissions;
 }
 
 int Worksheet::max_row() const {
@@ -509,6 +540,34 @@ const Format* Workbook::add_format(const FormatSpec& look) {
     return formats_.back().get();
 }
 
+namespace {
+
+// Failures of the package writer that are not the file's own (a drawing that
+// cannot be read, and the like) are told which workbook they cost.
+template <class Step>
+void writing(const std::string& target, Step&& step) {
+    try {
+        step();
+    } catch (const FileError&) {
+        throw;
+    } catch (const Error& e) {
+        throw Error("cannot write " + shown_path(target) + ": " + e.what());
+    }
+}
+
+}  // namespace
+
+void Workbook::finish_sheet(Worksheet& sheet) {
+    if (closed_)
+        throw Error(file_name_of(target_path_) + ": the workbook has already been written");
+    if (sheet.finished()) return;
+    writing(target_path_, [&] {
+        if (!writer_) writer_ = std::make_unique<PackageWriter>(*this);
+        writer_->add_sheet(sheet);
+    });
+    sheet.release_contents();
+}
+
 void Workbook::close() {
     if (closed_)
         throw Error(file_name_of(target_path_) + ": the workbook has already been written");
@@ -519,14 +578,11 @@ void Workbook::close() {
         }
     }
     check_output_is_no_input({"the output workbook", target_path_}, drawings);
-    try {
-        write_package(*this, target_path_);
-    } catch (const FileError&) {
-        throw;
-    } catch (const Error& e) {
-        // A drawing that cannot be read, or the like: the message names it.
-        throw Error("cannot write " + shown_path(target_path_) + ": " + e.what());
-    }
+    writing(target_path_, [&] {
+        if (!writer_) writer_ = std::make_unique<PackageWriter>(*this);
+        writer_->write(target_path_);
+    });
+    writer_.reset();
     closed_ = true;
 }
 

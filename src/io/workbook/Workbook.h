@@ -105,6 +105,8 @@ struct MergeRange {
 
 class Workbook;
 struct Slot;
+struct PageSetup;
+class PackageWriter;
 
 class Worksheet {
   public:
@@ -186,7 +188,15 @@ class Worksheet {
     const Impl& impl() const { return *impl_; }
     ~Worksheet();
 
+    // Whether the sheet is in the package already (Workbook::finish_sheet):
+    // its cells are gone and it takes no more writes.
+    bool finished() const { return finished_; }
+
   private:
+    friend class Workbook;
+    void release_contents();
+    void check_open() const;
+    PageSetup& open_setup();
     std::string where(int row, int col) const;
     void check_cell(int row, int col) const;
     std::uint32_t format_ref(const Format* format) const;
@@ -199,6 +209,7 @@ class Worksheet {
     std::string name_;
     std::unique_ptr<Impl> impl_;
     std::vector<Image> images_;
+    bool finished_ = false;
 };
 
 class Workbook {
@@ -222,6 +233,12 @@ class Workbook {
     void set_strings_to_numbers(bool on) { strings_to_numbers_ = on; }
     bool strings_to_numbers() const { return strings_to_numbers_; }
 
+    // Serializes the sheet into the package now and lets its cells, merged
+    // ranges and in-memory drawings go, so that a workbook of many sheets
+    // holds one sheet's cells at a time; later writes to it throw. Nothing
+    // reaches the disk before close().
+    void finish_sheet(Worksheet& sheet);
+
     // Writes the package to a temporary file beside the target and renames it
     // over the target when complete. On failure no new file is left and an
     // existing target is untouched; throws an Error naming the file.
@@ -234,6 +251,7 @@ class Workbook {
     std::vector<std::unique_ptr<Format>> formats_;
     bool strings_to_numbers_ = false;
     bool closed_ = false;
+    std::unique_ptr<PackageWriter> writer_;  // from the first finished sheet on
 };
 
 }  // namespace hvac::io

@@ -42,7 +42,7 @@ class ReportRun {
     void prepare_output();
     void select_sheets();
     void write_sheets();
-    void write_one(Sheet& sheet, int& next_page);
+    void write_one(SelectedSheet& entry, int& next_page);
     std::string information_text() const;
     void close_workbook();
     void fail(const std::exception& e, const std::string* permission_file);
@@ -173,11 +173,15 @@ void ReportRun::select_sheets() {
     }
 }
 
-void ReportRun::write_one(Sheet& sheet, int& next_page) {
+void ReportRun::write_one(SelectedSheet& entry, int& next_page) {
+    Sheet& sheet = *entry.sheet;
     sheet.total_page = next_page;
     next_page = sheet.Write_chapters();
     sheet.set_width_height();
     sheet.set_page_breaks();
+    // Into the package before the next sheet is laid out: the run holds one
+    // sheet's cells at a time. Its formulas refer to its own cells only.
+    cfg.output->finish_sheet(*entry.worksheet);
 }
 
 void ReportRun::write_sheets() {
@@ -195,14 +199,14 @@ void ReportRun::write_sheets() {
     if (SelectedSheet* proposal = find_tab(1)) {
         proposal->sheet = find_sheet_factory("Proposal")(
             proposal->template_sheet, *proposal->worksheet, doc["Proposal"], "Proposal");
-        write_one(*proposal->sheet, next_page);
+        write_one(*proposal, next_page);
     }
     cfg.put(15);
     for (int tab : writing_order()) {
         SelectedSheet* entry = find_tab(tab);
         if (!entry || tab == 1) continue;
         entry->sheet->sStep = step;
-        write_one(*entry->sheet, next_page);
+        write_one(*entry, next_page);
     }
 }
 

@@ -3,14 +3,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 
 #include "io/image/ImageFixtures.h"
+#include "io/util/Error.h"
 #include "io/workbook/PackageWriter.h"
 #include "io/workbook/PackageXml.h"
 #include "io/workbook/Workbook.h"
 #include "io/xlsx/XlsxReader.h"
 #include "platform/Files.h"
+#include "platform/System.h"
 #include "testutil/PackageCheck.h"
 
 using namespace hvac::io;
@@ -25,20 +29,14 @@ std::string file_bytes(const std::string& path) {
 // Sets SOURCE_DATE_EPOCH for one scope.
 class SourceDate {
   public:
-    explicit SourceDate(const char* value) {
-        if (const char* old = std::getenv("SOURCE_DATE_EPOCH")) old_ = old;
-        ::setenv("SOURCE_DATE_EPOCH", value, 1);
+    explicit SourceDate(const char* value) : old_(hvac::platform::environment(kName)) {
+        hvac::platform::set_environment(kName, value);
     }
-    ~SourceDate() {
-        if (old_.empty()) {
-            ::unsetenv("SOURCE_DATE_EPOCH");
-        } else {
-            ::setenv("SOURCE_DATE_EPOCH", old_.c_str(), 1);
-        }
-    }
+    ~SourceDate() { hvac::platform::set_environment(kName, old_); }
 
   private:
-    std::string old_;
+    static constexpr const char* kName = "SOURCE_DATE_EPOCH";
+    std::optional<std::string> old_;
 };
 
 struct PackageWriterTest : ::testing::Test {
@@ -46,8 +44,9 @@ struct PackageWriterTest : ::testing::Test {
         test_folder(::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::string file(const std::string& name) const { return (dir / name).string(); }
 
-    // A workbook with a bit of everything, several pieces long.
-    void fill(Workbook& book) {
+    // A workbook with a bit of everything, several pieces long; with
+    // `finish_each`, each sheet goes into the package before the next is written.
+    void fill(Workbook& book, bool finish_each = false) {
         FormatSpec look;
         look.font_name = "QN스마트체2.0 Regular";
         look.font_size = 7;
@@ -64,7 +63,11 @@ struct PackageWriterTest : ::testing::Test {
                 s.set_row_height(row, 17.75);
             }
             s.insert_image(3, 2, file("tree.png"), {0.5, 0.5, 8, 8});
+            s.insert_image_buffer(50, 2, fixtures::encode_png(fixtures::pattern(30, 20)),
+                                  "band.png");
             s.set_h_pagebreaks({44, 88});
+            s.repeat_rows(0, 1);
+            if (finish_each) book.finish_sheet(s);
         }
     }
 };
@@ -91,6 +94,43 @@ TEST_F(PackageWriterTest, SameModelSameBytes) {
     auto read = read_xlsx(file("one.xlsx"));
     EXPECT_EQ(read->sheet_by_name("Pipe Summary").cell_value(7999, 1).text, "Room 199");
     EXPECT_EQ(read->sheet_by_name("VELTO Z").cell_value(7999, 7).number, 7999 * 0.25 * 2);
+}
+
+// Sheets put into the package one by one, each before the next is written,
+// give the bytes of a workbook written whole; a finished sheet keeps no
+// cells and refuses every further write.
+TEST_F(PackageWriterTest, SheetsFinishedOneByOneGiveTheSameBytes) {
+    fixtures::write_png(file("tree.png"), 60, 40);
+    const SourceDate date("1700000000");
+    Workbook whole(file("whole.xlsx"));
+    fill(whole);
+    whole.close();
+    Workbook early(file("early.xlsx"));
+    fill(early, true);
+    Worksheet& done = *early.worksheets()[1];
+    EXPECT_TRUE(done.finished());
+    EXPECT_EQ(done.max_row(), 0);
+    EXPECT_TRUE(done.merged_ranges().empty());
+    ASSERT_EQ(done.images().size(), 1u);  // the drawing file stays named for the close's check
+    for (const auto& write : std::vector<std::function<void()>>{
+             [&] { done.write(0, 0, 1.0); },
+             [&] { done.merge_range(0, 0, 0, 2, std::string("x")); },
+             [&] { done.clear_cell(0, 1); },
+             [&] { done.insert_image(0, 0, file("tree.png")); },
+             [&] { done.set_row_height(0, 20); },
+             [&] { done.set_landscape(); },
+             [&] { done.protect("pw", {}); }}) {
+        try {
+            write();
+            ADD_FAILURE() << "a finished sheet took a write";
+        } catch (const hvac::Error& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "early.xlsx: sheet \"VELTO Z\" is in the package already and cannot be "
+                      "changed");
+        }
+    }
+    early.close();
+    EXPECT_EQ(file_bytes(file("early.xlsx")), file_bytes(file("whole.xlsx")));
 }
 
 TEST(PackageMeasures, ColumnWidthsAsExcelStoresThem) {
