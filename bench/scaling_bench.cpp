@@ -1,11 +1,14 @@
-// Writes the report of generated projects of about 30, 300 and 3,000 pages:
-// proposal rows, cost records of every family whose worksheet this build
-// writes (and its systems' pages), the project cost estimate priced from the
-// demo's unit price workbook (most models unpriced, so the missing-price list
-// grows too) and pipe summary systems. Each size runs in a child process so
-// that its peak memory is its own. Prints wall time, peak memory and time per
-// page for each size, and the per-page time at the largest size over that of
-// the middle one (near 1 when the time grows linearly).
+// Writes the demo report (about 100 pages) and the reports of generated
+// projects of about 300, 3,000 and 10,000 pages: proposal rows, cost records
+// of every family whose worksheet this build writes (and its systems' pages),
+// the project cost estimate priced from the demo's unit price workbook (most
+// models unpriced, so the missing-price list grows too) and pipe summary
+// systems. Each size runs in a child process so that its peak memory is its
+// own. Prints for each size wall time, peak memory, time per page and the
+// ratio to the time libdeflate at level 6 takes to compress the written
+// package's XML parts on one core (DeflateLimit.h); then the per-page time at
+// 10,000 pages over that at 3,000 and the peak memory at 3,000 pages over that
+// at 300. Run it under `taskset -c 0` for the one-core figures.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "BenchMain.h"
+#include "DeflateLimit.h"
 #include "ReportBenchRun.h"
 #include "io/util/Json.h"
 #include "io/xlsx/XlsxReader.h"
@@ -125,15 +129,20 @@ struct Figures {
     double seconds = 0;
     double peak_mib = 0;
     int long_merge_lists = 0;  // sheets with more merged ranges than 16 bits count
+    double deflate_seconds = 0;  // libdeflate-6 of the output's XML parts, one core
+    double xml_mib = 0;
     bool ok = false;
 };
 
 // Runs one size in this (child) process; `keep` leaves its output in place.
+// Scale 0 is the demo document as it stands.
 Figures run_size(int scale, bool keep = false) {
     Figures f;
     f.scale = scale;
     std::vector<std::string> families;
-    const ojson doc = bench_document(scale, families);
+    const ojson doc = scale == 0
+                          ? hvac::load_json_file((bench::demo_folder() / "report.json").string())
+                          : bench_document(scale, families);
     hvac::desktop::install(std::make_shared<QuietDesktop>());
     std::fflush(stdout);
     if (!std::freopen("/dev/null", "w", stdout)) return f;  // the trace lines
@@ -150,6 +159,9 @@ Figures run_size(int scale, bool keep = false) {
         f.pages += pages;
         if (sheet.merged_cells().size() > kSixteenBitCount) ++f.long_merge_lists;
     }
+    const bench::DeflateLimit limit = bench::deflate_limit(run->output.string());
+    f.deflate_seconds = limit.seconds;
+    f.xml_mib = static_cast<double>(limit.xml_bytes) / (1 << 20);
     if (keep)
         std::fprintf(stderr, "scaling_bench: output kept in %s\n", run->output.c_str());
     else
@@ -190,10 +202,10 @@ int run(int argc, char** argv) {
         const Figures f =
             run_size(std::stoi(argv[1]), argc > 2 && std::string(argv[2]) == "--keep");
         std::fprintf(stderr,
-                     "scaling_bench: scale %d, %d pages, %.3f s, %.1f MiB, %d sheets over %zu "
-                     "merged ranges\n",
-                     f.scale, f.pages, f.seconds, f.peak_mib, f.long_merge_lists,
-                     kSixteenBitCount);
+                     "scaling_bench: scale %d, %d pages, %.3f s, %.1f MiB, %.2f x the deflate "
+                     "limit, %d sheets over %zu merged ranges\n",
+                     f.scale, f.pages, f.seconds, f.peak_mib, f.seconds / f.deflate_seconds,
+                     f.long_merge_lists, kSixteenBitCount);
         return f.ok ? 0 : 1;
     }
     std::vector<std::string> families;
@@ -201,8 +213,8 @@ int run(int argc, char** argv) {
     std::string names;
     for (const auto& name : families) names += (names.empty() ? "" : ", ") + name;
     std::printf("scaling_bench: family sheets written: %s\n", names.c_str());
-    // The sizes are chosen from a first and a probe run, as pages grow
-    // linearly with the scale: about 30, 300 and 3,000 pages.
+    // The generated sizes are chosen from a first and a probe run, as pages
+    // grow linearly with the scale.
     const Figures first = run_in_child(1);
     const Figures probe = run_in_child(10);
     if (!first.ok || !probe.ok) {
@@ -215,22 +227,24 @@ int run(int argc, char** argv) {
         return std::max(1, static_cast<int>((pages - fixed) / slope + 0.5));
     };
     std::vector<Figures> all;
-    for (int scale : {1, scale_for(300), scale_for(3000)}) {
-        const Figures f = scale == 1 ? first : run_in_child(scale);
+    for (int scale : {0, scale_for(300), scale_for(3000), scale_for(10000)}) {
+        const Figures f = scale == 1 ? first : scale == 10 ? probe : run_in_child(scale);
         if (!f.ok) {
             std::fprintf(stderr, "scaling_bench: the run at scale %d failed\n", scale);
             return 1;
         }
         std::printf(
-            "scaling_bench: scale %3d, %5d pages: wall time %8.3f s, peak memory %7.1f MiB, "
-            "%.3f ms per page, %.3f MiB per page, %d sheets over %zu merged ranges\n",
-            f.scale, f.pages, f.seconds, f.peak_mib, 1000 * f.seconds / f.pages,
-            f.peak_mib / f.pages, f.long_merge_lists, kSixteenBitCount);
+            "scaling_bench: %-5s %6d pages: wall time %8.3f s, peak memory %7.1f MiB, "
+            "%.3f ms per page; deflate-6 limit %.3f s for %.1f MiB of XML: %.2f x the limit; "
+            "%d sheets over %zu merged ranges\n",
+            scale == 0 ? "demo" : ("x" + std::to_string(scale)).c_str(), f.pages, f.seconds,
+            f.peak_mib, 1000 * f.seconds / f.pages, f.deflate_seconds, f.xml_mib,
+            f.seconds / f.deflate_seconds, f.long_merge_lists, kSixteenBitCount);
         all.push_back(f);
     }
     const auto per_page = [](const Figures& f) { return f.seconds / f.pages; };
-    std::printf("scaling_bench: per-page time %d pages / %d pages = %.2f\n", all[2].pages,
-                all[1].pages, per_page(all[2]) / per_page(all[1]));
+    std::printf("scaling_bench: per-page time %d pages / %d pages = %.2f\n", all[3].pages,
+                all[2].pages, per_page(all[3]) / per_page(all[2]));
     std::printf("scaling_bench: peak memory %d pages / %d pages = %.2f for %.1f times the pages\n",
                 all[2].pages, all[1].pages, all[2].peak_mib / all[1].peak_mib,
                 static_cast<double>(all[2].pages) / all[1].pages);
