@@ -42,7 +42,10 @@ for t in "${targets[@]}"; do
     seed=$(seeds "$t")
     mkdir -p "$runs/$t/corpus"
     echo "== $t for ${seconds}s (log: $runs/$t/log)"
-    if ! (cd "$runs/$t" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    # The same suppressions as the sanitizer test run, for leaks in system libraries.
+    if ! (cd "$runs/$t" && ASAN_OPTIONS=detect_leaks=1:suppressions=$root/scripts/asan.supp \
+            LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp \
+            UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
             "$root/build-fuzz/$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
             -max_len=300000 corpus "$seed" >log 2>&1); then
         echo "   FAILED: $(grep -m1 -E 'ERROR|SUMMARY' "$runs/$t/log" || tail -n 1 "$runs/$t/log")"

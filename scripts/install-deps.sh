@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config
-    libgsf-1-dev libzip-dev libpugixml-dev libexpat1-dev nlohmann-json3-dev
+    libzip-dev libpugixml-dev libexpat1-dev nlohmann-json3-dev
     libpng-dev zlib1g-dev libdeflate-dev libminizip-dev libfmt-dev libwxgtk3.2-dev libx11-dev
     libgtest-dev libgmock-dev
     xvfb xauth

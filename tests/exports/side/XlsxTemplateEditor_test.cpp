@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "exports/side/SideTestSupport.h"
+#include "io/util/ByteSource.h"
 #include "io/util/Error.h"
 #include "io/xlsx/XlsxReader.h"
 
@@ -196,6 +197,17 @@ TEST(XlsxTemplateEditor, PartsPastTheSizeLimitAreRefused) {
     } catch (const Error& e) {
         EXPECT_NE(std::string(e.what()).find("too large"), std::string::npos) << e.what();
     }
+    // A template larger than any workbook may be is refused by its size, unread
+    // (a sparse file stands in for one of 256 MiB and a byte).
+    const std::string oversized = (folder / "oversized.xlsx").string();
+    std::filesystem::copy_file(template_path(), oversized,
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::resize_file(oversized, io::kMaxWorkbookFileBytes + 1);
+    EXPECT_THAT([&] { XlsxTemplateEditor e(oversized); },
+                testing::ThrowsMessage<Error>(testing::StrEq(
+                    oversized + ": the file is too large to be read (256.0 MiB; a workbook may "
+                                "have at most 256.0 MiB)")));
+    std::filesystem::remove(oversized);
     // A folder given for the template says so.
     try {
         XlsxTemplateEditor editor(folder.string());

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 
+#include "io/util/ByteSource.h"
 #include "io/util/Error.h"
 #include "io/xls/ByteReader.h"
 #include "io/xls/XlsReader.h"
+#include "io/xlsx/XlsxReader.h"
 
 namespace hvac::io {
 namespace {
@@ -167,6 +171,27 @@ TEST(XlsFixture, OpenWorkbookDispatchesOnContent) {
     EXPECT_EQ(xls->sheet_names().front(), "Cells");
     auto xlsx = open_workbook(std::string(HVAC_SOURCE_DIR) + "/tests/data/xlsx/basic.xlsx");
     EXPECT_EQ(xlsx->sheet_names().front(), "Prices");
+}
+
+// A file larger than any workbook may be is refused by its size alone: a
+// sparse file stands in for one of 256 MiB and a byte.
+TEST(XlsFixture, OversizedFilesAreRefusedBeforeReading) {
+    const std::string big = std::string(HVAC_BINARY_DIR) + "/xls_oversized.xls";
+    std::FILE* f = std::fopen(big.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    std::filesystem::resize_file(big, kMaxWorkbookFileBytes + 1);
+    for (auto reader : {&read_xls, &open_workbook, &read_xlsx}) {
+        try {
+            reader(big);
+            ADD_FAILURE() << "read without error";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      big + ": the file is too large to be read (256.0 MiB; a workbook may have "
+                            "at most 256.0 MiB)");
+        }
+    }
+    std::filesystem::remove(big);
 }
 
 }  // namespace

@@ -208,13 +208,17 @@ TEST(XlsxReader, SheetLargerThanAWholePart) {
     const std::size_t piece = 256 << 10;  // the reader's piece of a stream
     const std::string prefix = sheet("").substr(0, sheet("").size() - 12), head = "<sheetData>",
                       row = R"(<row r="1"><c r="A1" t="inlineStr"><is><t>)";
-    std::string body = head + std::string(piece - 8 - prefix.size() - head.size() - row.size(), ' ') +
-                       row + R"(straddles the edge</t></is></c>)"
-                             R"(<c r="B1" t="s"><v>3</v></c><c r="C1"><v>1234.5</v></c></row>)";
-    body.append(std::size_t{65} << 20, ' ');
-    body += R"(<row r="1048576"><c r="XFD1048576" t="s"><v>1</v></c></row></sheetData>)"
-            R"(<mergeCells><mergeCell ref="A2:B3"/></mergeCells>)";
-    auto path = write_package("large_sheet.xlsx", package(body));
+    Parts parts = package("");
+    std::string& xml = parts["xl/worksheets/z.xml"];  // built in place: it is large
+    xml.reserve((std::size_t{66} << 20));
+    xml = prefix + head;
+    xml.append(piece - 8 - xml.size() - row.size(), ' ');
+    xml += row + R"(straddles the edge</t></is></c>)"
+                 R"(<c r="B1" t="s"><v>3</v></c><c r="C1"><v>1234.5</v></c></row>)";
+    xml.append(std::size_t{65} << 20, ' ');
+    xml += R"(<row r="1048576"><c r="XFD1048576" t="s"><v>1</v></c></row></sheetData>)"
+           R"(<mergeCells><mergeCell ref="A2:B3"/></mergeCells></worksheet>)";
+    auto path = write_package("large_sheet.xlsx", parts);
     auto book = read_xlsx(path);
     const ReadSheet& s = book->sheet_by_name("Zeta");
     EXPECT_EQ(s.cell_value(0, 0), CellValue::make_text("straddles the edge"));
