@@ -35,11 +35,11 @@ std::unique_ptr<ReadBook> read_xls(const std::string& path) {
 }
 
 std::unique_ptr<ReadBook> open_workbook(const std::string& path) {
-    FileSource source(path);
+    auto source = std::make_unique<FileSource>(path);
     std::array<std::uint8_t, 8> start{};
-    if (source.size() >= start.size()) source.read(0, start);
-    if (xls::has_ole2_signature(start)) return read_xls_source(source);
-    if (starts_with_zip_signature(start)) return read_xlsx(path);
+    if (source->size() >= start.size()) source->read(0, start);
+    if (xls::has_ole2_signature(start)) return read_xls_source(*source);
+    if (starts_with_zip_signature(start)) return read_xlsx(std::move(source));
     throw Error(shown_path(path) + ": not an Excel workbook (neither .xls nor .xlsx)");
 }
 

@@ -496,11 +496,15 @@ class XlsxParser {
 
 std::unique_ptr<ReadBook> read_xlsx_bytes(const std::vector<std::uint8_t>& bytes,
                                           const std::string& name) {
-    return XlsxParser(std::make_unique<MemorySource>(bytes, name)).parse();
+    return read_xlsx(std::make_unique<MemorySource>(bytes, name));
 }
 
 std::unique_ptr<ReadBook> read_xlsx(const std::string& path) {
-    return XlsxParser(std::make_unique<FileSource>(path)).parse();
+    return read_xlsx(std::make_unique<FileSource>(path));
+}
+
+std::unique_ptr<ReadBook> read_xlsx(std::unique_ptr<ByteSource> source) {
+    return XlsxParser(std::move(source)).parse();
 }
 
 }  // namespace hvac::io
