@@ -88,7 +88,7 @@ std::uint64_t OleContainer::sector_offset(std::uint32_t sector) const {
 void OleContainer::read_at(std::uint64_t offset, std::span<std::uint8_t> out,
                            const std::string& what) const {
     if (offset > source_.size() || out.size() > source_.size() - offset)
-        fail(what + " lies past the end of the file");
+        fail(what + " lies past the end of the file, which is cut short or damaged");
     source_.read(offset, out);
 }
 
@@ -128,9 +128,12 @@ void OleContainer::read_fat(std::span<const std::uint8_t> header) {
         if (id > kMaxRegularSector)
             fail(fmt::format("the allocation table lists {} of its {} sectors", i, fat_sectors));
         if (id >= file_sectors_)
-            fail(fmt::format("allocation table sector {} lies outside the file", id));
+            fail(fmt::format(
+                "allocation table sector {} lies past the end of the file, which is cut short or "
+                "damaged",
+                id));
         read_at(sector_offset(id), sector, "an allocation table sector");
-        for (std::size_t i = 0; i < sector_size() / 4; ++i) fat_.push_back(le32(&sector[4 * i]));
+        for (std::size_t k = 0; k < sector_size() / 4; ++k) fat_.push_back(le32(&sector[4 * k]));
     }
 }
 

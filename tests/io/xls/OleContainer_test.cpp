@@ -174,7 +174,7 @@ TEST(OleContainer, DamageIsAnErrorNamingTheFileAndTheFault) {
              [&](CfbFile& f) { f.set_u32(entry(f, u"Big", CfbFile::kSize), 0x7FFFFFF0); },
              "claims 2147483632 bytes"},
             {"file cut short", [&](CfbFile& f) { f.bytes.resize(f.sector_offset(big_second) + 10); },
-             "lies outside the file"},
+             "lies past the end of the file, which is cut short or damaged"},
             {"chain into a sector past the end of the file",
              [&](CfbFile& f) {
                  std::uint32_t last = big;
@@ -226,7 +226,7 @@ TEST(OleContainer, DamageIsAnErrorNamingTheFileAndTheFault) {
             {"table listed short", [&](CfbFile& f) { f.set_u32(0x2C, 2); },
              "lists 1 of its 2 sectors"},
             {"table sector outside the file", [&](CfbFile& f) { f.set_u32(0x4C, 0x00FFFFFF); },
-             "lies outside the file"},
+             "allocation table sector 16777215 lies past the end of the file"},
             {"odd sector size", [&](CfbFile& f) { f.bytes[0x1E] = 10; }, "neither 512 nor 4096"},
             {"mini sector size", [&](CfbFile& f) { f.bytes[0x20] = 7; }, "mini sector size"},
             {"byte order", [&](CfbFile& f) { f.bytes[0x1C] = 0; }, "byte order"},
