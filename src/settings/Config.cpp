@@ -47,6 +47,9 @@ void Settings::reset() {
     font_list = nullptr;
     Que = std::move(fresh.Que);
     curStep = 0;
+    step_kind = {};
+    step_count = 0;
+    step_base = 0;
     common_data = ojson();
     DEBUG = false;
     Cost_rscSheet = nullptr;
@@ -64,9 +67,21 @@ void Settings::reset() {
 #undef HVAC_RESET_STYLE
 }
 
-void Settings::Qstep(double var) {
-    curStep += var;
+void Settings::Qstep(ProgressStep var, long long count) {
+    // A new kind of step, or a total set from outside, starts a new count there.
+    if (!(var == step_kind) || curStep != step_base + step_value()) {
+        step_base = curStep;
+        step_kind = var;
+        step_count = 0;
+    }
+    step_count += count;
+    curStep = step_base + step_value();
     Que->put(curStep);
+}
+
+double Settings::step_value() const {
+    return step_kind.share * static_cast<double>(step_count) /
+           static_cast<double>(step_kind.parts);
 }
 
 bool Settings::is_missing_price_listed(const PriceKey& key) {

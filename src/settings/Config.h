@@ -50,6 +50,11 @@ struct Settings {
 
     std::shared_ptr<ProgressQueue> Que;
     double curStep = 0;
+    // Steps of one kind made since the kind last changed, and the total they
+    // started from; curStep is computed from them.
+    ProgressStep step_kind;
+    long long step_count = 0;
+    double step_base = 0;
     ojson common_data;
     bool DEBUG = false;
     const io::ReadSheet* Cost_rscSheet = nullptr;
@@ -77,8 +82,10 @@ struct Settings {
     // progress values rise 1, 2, 2, 3, ... and stay below `next_progress`, the
     // value the caller puts next.
     void load_unit_cost_template(const std::string& path, double next_progress = 11);
-    // Adds `var` to curStep and puts (curStep, "") on Que.
-    void Qstep(double var);
+    // Adds `count` steps of `var` to curStep and puts (curStep, "") on Que.
+    void Qstep(ProgressStep var, long long count = 1);
+    // The steps counted since step_base, as a share of the bar.
+    double step_value() const;
     // Appends `key` to missing_price_list unless it is listed; true when appended.
     bool add_missing_price(const PriceKey& key);
     bool is_missing_price_listed(const PriceKey& key);

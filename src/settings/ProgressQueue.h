@@ -19,6 +19,21 @@ struct ProgressMessage {
     bool operator==(const ProgressMessage&) const = default;
 };
 
+// One step of a share of the bar cut into `parts` equal steps, or (from a
+// plain number) one step of that size. The running total counts whole steps
+// and computes the value from the count, so `parts` steps of a share end
+// exactly on it whatever the number of parts.
+struct ProgressStep {
+    double share = 0;
+    long long parts = 1;
+
+    ProgressStep() = default;
+    ProgressStep(double size) : share(size) {}
+    ProgressStep(double share_, long long parts_) : share(share_), parts(parts_ < 1 ? 1 : parts_) {}
+    double size() const { return share / static_cast<double>(parts); }
+    bool operator==(const ProgressStep&) const = default;
+};
+
 // Unbounded first-in-first-out queue, safe between the worker and the window.
 class ProgressQueue {
   public:

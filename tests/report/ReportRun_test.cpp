@@ -193,6 +193,25 @@ TEST_F(ReportRunTest, PagesAreNumberedInWritingOrderAndProgressReaches84) {
     }
 }
 
+// The sheets' share is counted in whole steps: fifteen steps of 84 / 15 end
+// exactly on 84 (adding them up ends at 83.99999999999999), and each value
+// is the exact fraction of the steps made so far.
+TEST_F(ReportRunTest, SheetsShareEndsExactlyOn84WhateverTheStepCount) {
+    fs::copy_file(fs::path(HVAC_SOURCE_DIR) / "tests/report/data/empty_sheets/ORVO_HVAC.xls",
+                  dir / "ORVO_HVAC.xls", fs::copy_options::overwrite_existing);
+    StandInFactories stand_ins;
+    stand_ins.add("VELTO Z", 1, 7);
+    stand_ins.add("ERV", 1, 8);
+    doc.erase("Proposal");
+    erase_families();
+    for (const char* family : {"VeltoZ", "ERV"}) doc[family] = ojson::object();
+    doc["Common"]["ReportItems"]["ModelSummary"] = true;
+    const auto v = values(run());
+    ASSERT_EQ(v.size(), 5u + 15u + 2u);
+    for (int k = 1; k <= 15; ++k) EXPECT_EQ(v[4 + k], 84.0 * k / 15) << k;
+    EXPECT_EQ(v[19], 84.0);
+}
+
 TEST_F(ReportRunTest, NothingSelectedGivesAnEmptyWorkbookWithOneStepBudget) {
     doc.erase("Proposal");
     auto messages = run();

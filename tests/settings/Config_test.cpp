@@ -38,6 +38,33 @@ TEST_F(ConfigProgress, FixedValuesDoNotMoveTheRunningTotal) {
                                                       {4.2 + 0.8, ""}}));
 }
 
+// A share cut into n steps ends exactly on the share whatever n, where adding
+// share / n n times drifts (84 / 49 added 49 times is not 84); the steps in
+// between are the share's exact fractions, and a sheet may make several at once.
+TEST_F(ConfigProgress, StepsOfAShareAddUpToExactlyTheShare) {
+    int drifting = 0;
+    for (long long n = 1; n <= 1000; ++n) {
+        cfg.reset();
+        double added = 0;
+        for (long long i = 1; i <= n; ++i) {
+            cfg.Qstep(ProgressStep(84, n));
+            added += 84.0 / static_cast<double>(n);
+            if (i == n / 2) {
+                ASSERT_EQ(cfg.curStep, 84.0 * static_cast<double>(i) / static_cast<double>(n)) << n;
+            }
+        }
+        ASSERT_EQ(cfg.curStep, 84.0) << n;
+        if (added != 84.0) ++drifting;
+    }
+    EXPECT_GT(drifting, 0) << "the accumulated sum is a sound comparison";
+
+    cfg.reset();
+    cfg.Qstep(ProgressStep(84, 49), 20);
+    cfg.Qstep(ProgressStep(84, 49), 29);
+    EXPECT_EQ(cfg.curStep, 84.0);
+    EXPECT_EQ(queued().back().value, 84.0);
+}
+
 // 100 says the file is written: steps and fixed values reaching it are held
 // just below, and only done() ends the run.
 TEST_F(ConfigProgress, OnlyDoneReachesOneHundred) {

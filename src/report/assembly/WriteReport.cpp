@@ -185,7 +185,8 @@ void ReportRun::write_one(SelectedSheet& entry, int& next_page) {
 }
 
 void ReportRun::write_sheets() {
-    const double step = 84.0 / (progress_count_ == 0 ? 1 : progress_count_);
+    // The sheets share 84 points, counted in whole steps.
+    const ProgressStep step(84, progress_count_ == 0 ? 1 : progress_count_);
     cfg.put(14);
     std::cout << "Write Report...\n";
     int next_page = 1;

@@ -13,7 +13,7 @@ namespace hvac::report {
 
 Chapter::Chapter(int page_, std::optional<JsonRef> data_, std::optional<JsonRef> string_data_,
                  const io::ReadSheet* rscSheet_, io::Worksheet* dstSheet_, std::string tChapter_,
-                 Sheet& mySheet_, double cStep_, std::optional<JsonRef> Tree_,
+                 Sheet& mySheet_, ProgressStep cStep_, std::optional<JsonRef> Tree_,
                  std::optional<JsonRef> Schematic_)
     : page(page_),
       tChapter(std::move(tChapter_)),

@@ -32,7 +32,7 @@ class Chapter {
   public:
     Chapter(int page, std::optional<JsonRef> data, std::optional<JsonRef> string_data,
             const io::ReadSheet* rscSheet, io::Worksheet* dstSheet, std::string tChapter,
-            Sheet& mySheet, double cStep, std::optional<JsonRef> Tree = std::nullopt,
+            Sheet& mySheet, ProgressStep cStep, std::optional<JsonRef> Tree = std::nullopt,
             std::optional<JsonRef> Schematic = std::nullopt);
     virtual ~Chapter() = default;
     Chapter(const Chapter&) = delete;
@@ -99,7 +99,7 @@ class Chapter {
     std::optional<std::vector<std::string>> Notes;
     Sheet& mySheet;
     RowRange writable_row_range;
-    double cStep;
+    ProgressStep cStep;
     int currow;
     std::optional<JsonRef> data;
     std::optional<JsonRef> string_data;

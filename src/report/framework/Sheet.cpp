@@ -19,7 +19,7 @@ constexpr double kColumnWidth = 1.25;
 }  // namespace
 
 Sheet::Sheet(const io::ReadSheet* rscSheet_, io::Worksheet& dstSheet_,
-             std::optional<JsonRef> sheet_data, std::string tSheet_, double sStep_)
+             std::optional<JsonRef> sheet_data, std::string tSheet_, ProgressStep sStep_)
     : rscSheet(rscSheet_),
       dstSheet(&dstSheet_),
       data(std::move(sheet_data)),
@@ -123,7 +123,7 @@ void Sheet::set_page_breaks() {
 }
 
 void Sheet::make_up_progress(int counted, int made) const {
-    if (counted > made) cfg.Qstep((counted - made) * sStep);
+    if (counted > made) cfg.Qstep(sStep, counted - made);
 }
 
 void Sheet::trace_system(std::string_view trace, std::size_t i, std::size_t n) {

@@ -9,6 +9,7 @@
 #include "io/util/Json.h"
 #include "io/util/ReadBook.h"
 #include "io/workbook/Workbook.h"
+#include "settings/ProgressQueue.h"
 
 namespace hvac::report {
 
@@ -18,7 +19,7 @@ namespace hvac::report {
 class Sheet {
   public:
     Sheet(const io::ReadSheet* rscSheet, io::Worksheet& dstSheet, std::optional<JsonRef> sheet_data,
-          std::string tSheet, double sStep = 0);
+          std::string tSheet, ProgressStep sStep = {});
     virtual ~Sheet() = default;
     Sheet(const Sheet&) = delete;
     Sheet& operator=(const Sheet&) = delete;
@@ -59,7 +60,7 @@ class Sheet {
     std::string tSheet;
     int page = 1;
     int total_page = 0;
-    double sStep = 0;
+    ProgressStep sStep;
     int cols_in_sheet;
     int rows_in_page;
 
