@@ -97,6 +97,9 @@ struct Settings {
     // Creates `output` for `filename` with the whole style catalogue on it.
     void get_output_workbook(const std::string& filename);
     void set_workbook_style();
+    // `base` with the number format of `form` (General: `base` itself); an
+    // Error when the catalogue has no such variant of `base`.
+    const io::Format* number_style(const io::Format* base, NumberForm form) const;
     // The catalogue format of that name; an unknown name is an Error.
     const io::Format* style_by_name(const std::string& name) const;
 

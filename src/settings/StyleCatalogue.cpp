@@ -62,6 +62,12 @@ struct StyleRow {
     const char* num_format;
 };
 
+// The number format of money cells, made from the run's currency (see money_format).
+constexpr const char* kMoney = "money";
+
+// The longest number format code a spreadsheet takes.
+constexpr std::size_t kMaxFormatCode = 255;
+
 constexpr HAlign hL = HAlign::Left, hC = HAlign::Center, hR = HAlign::Right, h_ = HAlign::None;
 constexpr VAlign vC = VAlign::Center, vB = VAlign::Bottom, vT = VAlign::Top,
                  vD = VAlign::Distributed, v_ = VAlign::None;
@@ -82,6 +88,8 @@ constexpr StyleRow kCatalogue[] = {
 {"Style_FS7_AHorR",                            R,      7,  kPlain,                             hR, vC, kNoColour,  kNoColour, kNoBorders,                     NoFlow, ""},
 {"Style_FS7_B1234_1_ASh",                      R,      7,  kPlain,                             hC, vC, kNoColour,  kNoColour, kAllThin,                       Sh,     ""},
 {"Style_FS7_B1234_1_ASh_num1",                 R,      7,  kPlain,                             hC, vC, kNoColour,  kNoColour, kAllThin,                       Sh,     "0.0"},
+{"Style_FS7_B1234_1_ASh_num2",                 R,      7,  kPlain,                             hC, vC, kNoColour,  kNoColour, kAllThin,                       Sh,     "0.00"},
+{"Style_FS7_B1234_1_AHorR_ASh_money",          R,      7,  kPlain,                             hR, vC, kNoColour,  kNoColour, kAllThin,                       Sh,     kMoney},
 {"Style_FS7_FGgray_B1234_1_ASh_num1",          R,      7,  kPlain,                             hC, vC, kLightGrey, kNoColour, kAllThin,                       Sh,     "0.0"},
 {"Style_FS7_B1234_1_AWrap",                    R,      7,  kPlain,                             hC, vC, kNoColour,  kNoColour, kAllThin,                       Wr,     ""},
 {"Style_FS7_FCgray_B1234_1_ASh",               R,      7,  kPlain,                             hC, vC, kNoColour,  kGrey,     kAllThin,                       Sh,     ""},
@@ -91,6 +99,9 @@ constexpr StyleRow kCatalogue[] = {
 {"Style_FS7_FGgray_B1234_1_AHorL",             R,      7,  kPlain,                             hC, vC, kLightGrey, kNoColour, kAllThin,                       NoFlow, ""},
 {"Style_FS7_FGgray_B1234_1_AHorL_AWrap",       R,      7,  kPlain,                             hC, vC, kLightGrey, kNoColour, kAllThin,                       Wr,     ""},
 {"Style_FS7_FGdgray_B1234_1_Ash",              R,      7,  kPlain,                             hC, vC, kDarkGrey,  kNoColour, kAllThin,                       Sh,     ""},
+{"Style_FS7_FGdgray_B1234_1_Ash_num1",         R,      7,  kPlain,                             hC, vC, kDarkGrey,  kNoColour, kAllThin,                       Sh,     "0.0"},
+{"Style_FS7_FGdgray_B1234_1_Ash_num2",         R,      7,  kPlain,                             hC, vC, kDarkGrey,  kNoColour, kAllThin,                       Sh,     "0.00"},
+{"Style_FS7_FGdgray_B1234_1_AHorR_Ash_money",  R,      7,  kPlain,                             hR, vC, kDarkGrey,  kNoColour, kAllThin,                       Sh,     kMoney},
 {"Style_FS7_Bold_FGdgray_B1234_1_Ash_num1",    R,      7,  kBoldAttr,                          hC, vC, kDarkGrey,  kNoColour, kAllThin,                       Sh,     "0.0"},
 {"Style_FS7_Bold_FCdgray_B1234_1_Ash",         R,      7,  kBoldAttr,                          hC, vC, kDarkGrey,  kNoColour, kAllThin,                       Sh,     ""},
 {"Style_FS8",                                  R,      8,  kPlain,                             hC, vC, kNoColour,  kNoColour, kNoBorders,                     NoFlow, ""},
@@ -178,7 +189,23 @@ void apply_borders(const Borders& borders, FormatSpec& look) {
     }
 }
 
-FormatSpec spec_of(const StyleRow& row) {
+// Thousands separator and two decimals after the currency text. The text comes
+// from the price workbook: quoted (a quote in it escaped), it stays a literal
+// and cannot change the format; one that would not fit a format code, or holds
+// control characters, is left to the currency line alone.
+std::string money_format(const std::string& currency) {
+    const std::string number = "#,##0.00";
+    std::string quoted = "\"";
+    for (char c : currency) {
+        if (static_cast<unsigned char>(c) < 0x20) return number;
+        quoted += c == '"' ? std::string("\"\\\"\"") : std::string(1, c);
+    }
+    quoted += '"';
+    if (currency.empty() || quoted.size() + number.size() > kMaxFormatCode) return number;
+    return quoted + number;
+}
+
+FormatSpec spec_of(const StyleRow& row, const std::string& currency) {
     FormatSpec look;
     look.font_name = face_name(row.face);
     look.font_size = row.size;
@@ -194,7 +221,8 @@ FormatSpec spec_of(const StyleRow& row) {
     apply_borders(row.borders, look);
     look.shrink = row.flow == Flow::Shrink;
     look.wrap = row.flow == Flow::Wrap;
-    look.num_format = row.num_format;
+    look.num_format = std::string_view(row.num_format) == kMoney ? money_format(currency)
+                                                                 : row.num_format;
     return look;
 }
 
@@ -226,8 +254,29 @@ static_assert(every_row_names_a_field(), "every catalogue row names a style fiel
 void Settings::set_workbook_style() {
     if (!output) throw Error("cannot create the cell styles: no output workbook");
     for (const StyleRow& row : kCatalogue) {
-        this->*field_of(row.name) = output->add_format(spec_of(row));
+        this->*field_of(row.name) = output->add_format(spec_of(row, currency));
     }
+}
+
+const io::Format* Settings::number_style(const io::Format* base, NumberForm form) const {
+    if (form == NumberForm::General) return base;
+    struct Variant {
+        StyleField base;
+        NumberForm form;
+        StyleField variant;
+    };
+    static constexpr Variant kVariants[] = {
+        {&Settings::Style_FS7_B1234_1_ASh, NumberForm::OneDecimal, &Settings::Style_FS7_B1234_1_ASh_num1},
+        {&Settings::Style_FS7_B1234_1_ASh, NumberForm::TwoDecimals, &Settings::Style_FS7_B1234_1_ASh_num2},
+        {&Settings::Style_FS7_B1234_1_ASh, NumberForm::Money, &Settings::Style_FS7_B1234_1_AHorR_ASh_money},
+        {&Settings::Style_FS7_FGdgray_B1234_1_Ash, NumberForm::OneDecimal, &Settings::Style_FS7_FGdgray_B1234_1_Ash_num1},
+        {&Settings::Style_FS7_FGdgray_B1234_1_Ash, NumberForm::TwoDecimals, &Settings::Style_FS7_FGdgray_B1234_1_Ash_num2},
+        {&Settings::Style_FS7_FGdgray_B1234_1_Ash, NumberForm::Money, &Settings::Style_FS7_FGdgray_B1234_1_AHorR_Ash_money},
+    };
+    for (const Variant& v : kVariants) {
+        if (this->*v.base == base && v.form == form) return this->*v.variant;
+    }
+    throw Error(fmt::format("no number look of form {} for this cell style", static_cast<int>(form)));
 }
 
 const io::Format* Settings::style_by_name(const std::string& name) const {

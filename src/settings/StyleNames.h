@@ -1,6 +1,13 @@
 #pragma once
 
-// The 67 named cell formats of the report and equipment schedules, in catalogue order.
+// How a column of numbers prints: as the number is (whole numbers without a
+// decimal point), with one or two decimals, or as money (thousands separator,
+// two decimals and the run's currency).
+namespace hvac {
+enum class NumberForm { General, OneDecimal, TwoDecimals, Money };
+}
+
+// The 72 named cell formats of the report and equipment schedules, in catalogue order.
 #define HVAC_STYLE_NAMES(X) \
     X(Style_FS5_FGgray_B1234_1_AHorLWrap) \
     X(Style_FS6_FGgray_B1234_1_AHorLWrap) \
@@ -11,6 +18,8 @@
     X(Style_FS7_AHorR) \
     X(Style_FS7_B1234_1_ASh) \
     X(Style_FS7_B1234_1_ASh_num1) \
+    X(Style_FS7_B1234_1_ASh_num2) \
+    X(Style_FS7_B1234_1_AHorR_ASh_money) \
     X(Style_FS7_FGgray_B1234_1_ASh_num1) \
     X(Style_FS7_B1234_1_AWrap) \
     X(Style_FS7_FCgray_B1234_1_ASh) \
@@ -20,6 +29,9 @@
     X(Style_FS7_FGgray_B1234_1_AHorL) \
     X(Style_FS7_FGgray_B1234_1_AHorL_AWrap) \
     X(Style_FS7_FGdgray_B1234_1_Ash) \
+    X(Style_FS7_FGdgray_B1234_1_Ash_num1) \
+    X(Style_FS7_FGdgray_B1234_1_Ash_num2) \
+    X(Style_FS7_FGdgray_B1234_1_AHorR_Ash_money) \
     X(Style_FS7_Bold_FGdgray_B1234_1_Ash_num1) \
     X(Style_FS7_Bold_FCdgray_B1234_1_Ash) \
     X(Style_FS8) \

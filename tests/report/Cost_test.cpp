@@ -39,8 +39,17 @@ TEST_F(CostTest, SheetEstimateWritesFormulasSubtotalsAndTotalLine) {
     EXPECT_EQ(text_at(ws, 13, kPrice), "");
     EXPECT_EQ(text_at(ws, 13, kTotal), "=SUM(AF12:AM13)");
     EXPECT_EQ(format_at(ws, 13, kName), cfg.Style_FS7_Bold_FCdgray_B1234_1_Ash);
-    EXPECT_EQ(format_at(ws, 13, kTotal), cfg.Style_FS7_FGdgray_B1234_1_Ash);
+    EXPECT_EQ(format_at(ws, 13, kAmount), cfg.Style_FS7_FGdgray_B1234_1_Ash);
     EXPECT_EQ(format_at(ws, 11, kName), cfg.Style_FS7_B1234_1_ASh);
+    EXPECT_EQ(format_at(ws, 11, kAmount), cfg.Style_FS7_B1234_1_ASh);
+    // Money cells print as money, right-aligned as their heads.
+    EXPECT_EQ(printed_at(ws, 11, kPrice), "$90.00");
+    for (const auto& [row, col] : {std::pair{11, kPrice}, {11, kTotal}, {12, kPrice}}) {
+        EXPECT_EQ(format_at(ws, row, col), cfg.Style_FS7_B1234_1_AHorR_ASh_money);
+    }
+    EXPECT_EQ(format_at(ws, 13, kPrice), cfg.Style_FS7_FGdgray_B1234_1_AHorR_Ash_money);
+    EXPECT_EQ(format_at(ws, 13, kTotal), cfg.Style_FS7_FGdgray_B1234_1_AHorR_Ash_money);
+    EXPECT_EQ(format_at(ws, 7, kAmount), cfg.Style_FS7_FGdgray_B1234_1_AHorR_Ash_money);
     // Indoor units from row 15; branch pipes from row 20 with one record and a filler row.
     EXPECT_EQ(text_at(ws, 15, 2), "2. Indoor Units");
     EXPECT_EQ(text_at(ws, 20, 2), "3. Branch Pipes");
@@ -176,9 +185,11 @@ TEST_F(CostTest, PipeLengthsShowOneDecimalAndSubtotalLeavesAmountEmpty) {
     chapter.Write();
     EXPECT_EQ(text_at(ws, 9, 2), "1. Pipes");
     EXPECT_EQ(text_at(ws, 10, kAmount), "Length (m)");
-    EXPECT_EQ(text_at(ws, 11, kAmount), "12.2");
-    EXPECT_EQ(text_at(ws, 12, kAmount), "3.0");
-    EXPECT_EQ(text_at(ws, 13, kAmount), "12.3");
+    // Numbers that print with one decimal, and compute with what they show.
+    EXPECT_EQ(printed_at(ws, 11, kAmount), "12.2");
+    EXPECT_EQ(printed_at(ws, 12, kAmount), "3.0");
+    EXPECT_EQ(printed_at(ws, 13, kAmount), "12.3");
+    EXPECT_EQ(format_at(ws, 11, kAmount), cfg.Style_FS7_B1234_1_ASh_num1);
     EXPECT_EQ(text_at(ws, 14, kAmount), "");
     EXPECT_EQ(text_at(ws, 14, kTotal), "=SUM(AF12:AM14)");
     EXPECT_DOUBLE_EQ(value_at(ws, "AF15"), 4 * 12.2 + 4 * 12.3);

@@ -42,7 +42,7 @@ TEST_F(ProjectCostTest, EqualModelsDiametersAndRefrigerantsAreMergedInFirstMetOr
     EXPECT_EQ(data.at("IDU"), ojson::array());
     EXPECT_EQ(data.at("PIPE"), ojson::parse(R"([
         {"Diameter": "9.52", "Length": 12.55}, {"Diameter": "6.35", "Length": "4"}])"));
-    EXPECT_EQ(data.at("REF"), ojson::parse(R"([{"RefType": "R410A", "AdditionalRef": "3.75"}])"));
+    EXPECT_EQ(data.at("REF"), ojson::parse(R"([{"RefType": "R410A", "AdditionalRef": 3.75}])"));
     EXPECT_EQ(data.at("ACC"), ojson::parse(R"([
         {"ModelName": "A1", "Quantity": 4}, {"ModelName": "A2", "Quantity": "1"}])"));
     EXPECT_EQ(data.at("BDU"), ojson::parse(R"([{"ModelName": "B1", "Quantity": 3}])"));
@@ -81,8 +81,11 @@ TEST_F(ProjectCostTest, SheetListsTablesInOrderWithLiveTotals) {
     EXPECT_EQ(text_at(ws, 11, kAmount), "5");
     EXPECT_DOUBLE_EQ(value_at(ws, "AF14"), 500);
     // Pipes continue on page 2 because title, head and two rows no longer fit.
-    EXPECT_EQ(text_at(ws, 53, kAmount), "12.6");
-    EXPECT_EQ(text_at(ws, 54, kAmount), "4.0");
+    EXPECT_EQ(printed_at(ws, 53, kAmount), "12.6");
+    EXPECT_EQ(printed_at(ws, 54, kAmount), "4.0");
+    // The merged refrigerant prints the two decimals it was rounded to.
+    EXPECT_EQ(printed_at(ws, 59, kAmount), "3.75");
+    EXPECT_EQ(format_at(ws, 59, kAmount), cfg.Style_FS7_B1234_1_ASh_num2);
     EXPECT_EQ(text_at(ws, 55, kTotal), "=SUM(AF54:AM55)");
     const std::string total = text_at(ws, 7, kAmount);
     EXPECT_EQ(std::count(total.begin(), total.end(), '+'), 7) << total;
@@ -113,8 +116,10 @@ TEST_F(ProjectCostTest, AmountsThatAreNotNumbersEndTheRun) {
         const char* message;
     };
     const Case cases[] = {
-        {R"({"ODU": [{"ModelName": "X", "Quantity": "2"}]})",
-         "Multi.Cost.ODU[0].Quantity: expected a number"},
+        {R"({"ODU": [{"ModelName": "X", "Quantity": "two"}]})",
+         "Multi.Cost.ODU[0].Quantity: the quantity is not a number"},
+        {R"({"ODU": [{"ModelName": "X", "Quantity": 1, "UnitPrice": "a lot"}]})",
+         "Multi.Cost.ODU[0].UnitPrice: the unit price is not a number"},
         {R"({"PIPE": [{"Diameter": "9.52", "Length": "ten"}]})",
          "Multi.Cost.PIPE[0].Length: the pipe length is not a number"},
         {R"({"REF": [{"RefType": "R32", "AdditionalRef": "-"}]})",
@@ -145,6 +150,43 @@ TEST_F(ProjectCostTest, AmountsThatAreNotNumbersEndTheRun) {
         const std::string message = error_of([&] { sheet.Write_chapters(); });
         EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;
     }
+}
+
+// The same record has the same price everywhere: a price the document gives
+// is kept through the merge, so records of one model merge only with those of
+// the same price, and the workbook prices the others.
+TEST_F(ProjectCostTest, RecordsKeepTheirOwnUnitPriceThroughTheMerge) {
+    set_price("Unit", "U1", 2000);
+    set_price("ACC&CONTROL", "F1", 10);
+    const ojson doc = ojson::parse(R"({
+        "ERV": {"Cost": {
+            "Units": [{"ModelName": "U1", "Quantity": 2, "UnitPrice": 2100}],
+            "ACC": [{"ModelName": "F1", "Quantity": 4, "UnitPrice": 12.5}]}},
+        "Single": {"Cost": {
+            "ODU": [{"ModelName": "S1", "Quantity": 1, "UnitPrice": "500"}],
+            "ACC": [{"ModelName": "F1", "Quantity": 1}]}},
+        "Multi": {"Cost": {
+            "ODU": [{"ModelName": "S1", "Quantity": 2, "UnitPrice": 500},
+                    {"ModelName": "S1", "Quantity": 1, "UnitPrice": 480}],
+            "ACC": [{"ModelName": "F1", "Quantity": 3, "UnitPrice": ""}]}}
+    })");
+    io::Worksheet& ws = worksheet();
+    SheetProjectCost sheet(rsc_, ws, JsonRef(doc));
+    FakeSheet fake(rsc_, ws, std::nullopt, "Cost Estimate");
+    ChapterProjectCost chapter(1, JsonRef(doc), std::nullopt, rsc_, &ws, "CostEstimate", fake, 0);
+    chapter.gather_cost_data();
+    EXPECT_EQ(chapter.CostData.at("ODU"), ojson::parse(R"([
+        {"ModelName": "S1", "Quantity": 3.0, "UnitPrice": 500.0},
+        {"ModelName": "S1", "Quantity": 1.0, "UnitPrice": 480.0}])"));
+    EXPECT_EQ(chapter.CostData.at("ACC"), ojson::parse(R"([
+        {"ModelName": "F1", "Quantity": 4},
+        {"ModelName": "F1", "Quantity": 4, "UnitPrice": 12.5}])"));
+
+    sheet.Write_chapters();
+    // Units 2 x 2100 (not the workbook's 2000), S1 3 x 500 + 1 x 480,
+    // accessories 4 x 12.5 + 4 x 10 from the workbook.
+    EXPECT_DOUBLE_EQ(value_at(ws, "P8"), 2 * 2100 + 3 * 500 + 480 + 4 * 12.5 + 4 * 10);
+    EXPECT_TRUE(cfg.missing_price_list.empty());
 }
 
 }  // namespace

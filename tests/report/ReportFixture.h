@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "io/util/Error.h"
+#include "io/util/PyNum.h"
 #include "io/util/ReadBook.h"
 #include "io/workbook/Workbook.h"
 #include "report/framework/Chapter.h"
@@ -106,6 +107,27 @@ inline std::string text_at(const io::Worksheet& ws, int row, int col) {
 inline const io::Format* format_at(const io::Worksheet& ws, int row, int col) {
     const io::Cell* c = ws.cell(row, col);
     return c ? c->format : nullptr;
+}
+
+// A number cell as its number format prints it, for the formats the report
+// uses ("0.0", "0.00", and money: a quoted currency before "#,##0.00");
+// "<text>" for a cell that is not a number, so a number stored as text shows.
+inline std::string printed_at(const io::Worksheet& ws, int row, int col) {
+    const io::Cell* c = ws.cell(row, col);
+    if (!c || c->type != io::Cell::Type::Number) return "<text>";
+    const std::string format = c->format ? c->format->look().num_format : std::string();
+    if (format == "0.0") return format_fixed(c->number, 1);
+    if (format == "0.00") return format_fixed(c->number, 2);
+    const auto money = format.find("#,##0.00");
+    if (money == std::string::npos) return text_at(ws, row, col);
+    std::string digits = format_fixed(c->number, 2);
+    for (auto pos = static_cast<long>(digits.find('.')) - 3; pos > (digits[0] == '-' ? 1 : 0);
+         pos -= 3) {
+        digits.insert(static_cast<std::size_t>(pos), ",");
+    }
+    std::string currency = format.substr(0, money);
+    if (currency.size() >= 2) currency = currency.substr(1, currency.size() - 2);
+    return currency + digits;
 }
 
 inline std::string error_of(const std::function<void()>& f) {

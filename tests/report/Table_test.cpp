@@ -140,6 +140,93 @@ TEST(TableInput, RowColumnAndReadyForms) {
     EXPECT_FALSE(none.data.has_value());
 }
 
+// Amounts (quantities, lengths, refrigerant amounts, prices) are read as the
+// program reads numbers everywhere; a cost table, whose formulas compute with
+// them, refuses any other text, a plain table writes it as it is.
+TEST(TableAmounts, NumberLikeTextsBecomeNumbersAndCostTablesRefuseOthers) {
+    using C = io::CellInput;
+    const C blank{std::string()};
+    struct Case {
+        ojson value;
+        C plain;
+        std::optional<C> cost;  // nullopt: refused
+    };
+    const Case cases[] = {
+        {3, 3.0, 3.0},
+        {"3", 3.0, 3.0},
+        {" 2.5 ", 2.5, 2.5},
+        {"1e3", 1000.0, 1000.0},
+        {"", blank, blank},
+        {nullptr, blank, blank},
+        {"-", C{std::string("-")}, std::nullopt},
+        {"two", C{std::string("two")}, std::nullopt},
+        {"nan", C{std::string("nan")}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.dump());
+        ojson rows = ojson::array({{{"Name", "A"}, {"Quantity", c.value}}});
+        Table plain("-", "C3:AM3", JsonRef(rows, "ACC"), {"Name", "Quantity"}, {});
+        EXPECT_EQ((*plain.data)[0][1], c.plain);
+        TableOptions cost;
+        cost.amounts_are_numbers = true;
+        if (c.cost) {
+            Table t("-", "C3:AM3", JsonRef(rows, "ACC"), {"Name", "Quantity"}, {}, cost);
+            EXPECT_EQ((*t.data)[0][1], *c.cost);
+        } else {
+            EXPECT_EQ(error_of([&] {
+                          Table("-", "C3:AM3", JsonRef(rows, "ACC"), {"Name", "Quantity"}, {},
+                                cost);
+                      }),
+                      "ACC[0].Quantity: the quantity \"" + c.value.get<std::string>() +
+                          "\" is not a number");
+        }
+    }
+
+    // Every form of input, every column of amounts; other columns keep their text.
+    ojson doc = ojson::parse(R"({
+        "cols": {"Name": ["7", "8"], "UnitPrice": ["12.50", 3], "Length": "2.25"},
+        "ready": [["9", "4.5", "1,5"]]
+    })");
+    TableOptions columns;
+    columns.isData_row_format = false;
+    columns.number_forms["Length"] = NumberForm::OneDecimal;
+    Table cols("-", "C3:AM3", JsonRef(doc)["cols"], {"Name", "UnitPrice", "Length"}, {}, columns);
+    EXPECT_EQ(*cols.data, (std::vector<TableRow>{{std::string("7"), 12.5, 2.2},
+                                                 {std::string("8"), 3.0, 2.2}}));
+    TableOptions ready;
+    ready.rowFormat = true;
+    Table r("-", "C3:AM3", JsonRef(doc)["ready"], {"Name", "AdditionalRef", "Quantity"}, {},
+            ready);
+    EXPECT_EQ(*r.data, (std::vector<TableRow>{{std::string("9"), 4.5, std::string("1,5")}}));
+    Table made("-", "C3:AM3", std::vector<TableRow>{{std::string("x"), std::string("0.25")}},
+               {"Name", "Length"}, {}, columns);
+    EXPECT_EQ(*made.data, (std::vector<TableRow>{{std::string("x"), 0.2}}));
+    EXPECT_EQ(made.number_form("Length"), NumberForm::OneDecimal);
+    EXPECT_EQ(made.number_form("TotalPrice"), NumberForm::Money);
+    EXPECT_EQ(made.number_form("Quantity"), NumberForm::General);
+    EXPECT_EQ(made.number_form("Name"), std::nullopt);
+}
+
+// A record that gives its own unit price keeps it: the document's price wins
+// over the workbook's, and such a record is never missing a price.
+TEST_F(TableTest, ARecordsOwnUnitPriceIsKept) {
+    cfg.unit_cost_sheets["Unit"] = {{PriceKey(std::string("M1")), {100, 90}}};
+    ojson doc = ojson::parse(R"([
+        {"ModelName": "M1", "Quantity": 1, "UnitPrice": 75},
+        {"ModelName": "M1", "Quantity": 1, "UnitPrice": "80.5"},
+        {"ModelName": "M1", "Quantity": 1, "UnitPrice": ""},
+        {"ModelName": "M1", "Quantity": 1, "UnitPrice": null},
+        {"ModelName": "Q", "Quantity": 1, "UnitPrice": 12}
+    ])");
+    TableOptions options;
+    options.unit_cost_type = "Unit";
+    Table table("-", "C3:AM3", JsonRef(doc, "Units"), {"ModelName", "UnitPrice"}, {}, options);
+    std::vector<io::CellInput> prices;
+    for (const auto& row : *table.data) prices.push_back(row[1]);
+    EXPECT_EQ(prices, (std::vector<io::CellInput>{75.0, 80.5, 90.0, 90.0, 12.0}));
+    EXPECT_TRUE(cfg.missing_price_list.empty());
+}
+
 TEST_F(TableTest, UnitPricesTryModelThenBuyerNameAndReportMissingOnce) {
     cfg.unit_cost_sheets["Unit"] = {{PriceKey(std::string("M1")), {100, 90}},
                                     {PriceKey(std::string("B2")), {200, 180}}};

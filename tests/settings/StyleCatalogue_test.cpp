@@ -72,7 +72,7 @@ TEST_F(StyleCatalogueTest, EveryStyleIsCreatedOnceOnTheNewWorkbookAndNothingIsWr
     EXPECT_EQ(cfg.output->target_path(), target_.string());
 
     const auto names = all_style_names();
-    ASSERT_EQ(names.size(), 67u);
+    ASSERT_EQ(names.size(), 72u);
     EXPECT_EQ(cfg.output->formats().size(), names.size());
     std::set<const io::Format*> distinct;
     for (const std::string& name : names) {
@@ -93,7 +93,7 @@ TEST_F(StyleCatalogueTest, ANewOutputWorkbookGetsItsOwnCatalogue) {
     cfg.get_output_workbook(target_.string());
     std::set<const io::Format*> owned;
     for (const auto& format : cfg.output->formats()) owned.insert(format.get());
-    EXPECT_EQ(owned.size(), 67u);
+    EXPECT_EQ(owned.size(), 72u);
     const auto names = all_style_names();
     for (std::size_t i = 0; i < names.size(); ++i) {
         SCOPED_TRACE(names[i]);
@@ -326,6 +326,63 @@ TEST_F(StyleCatalogueTest, OnlySixFormatsUseTheBoldFace) {
                              "Style_FS12_Bold_AHorL", "Style_FS16_ASh", "Style_FS16_Bold",
                              "Style_FS16_Bold_U2_italic_AHorL",
                              "Style_FS18_Bold_FGpurple_B1_3_AVerB", "Style_FS22_Bold_AWrap"}));
+}
+
+// Money prints with a thousands separator, two decimals and the run's
+// currency; the currency is the price workbook's text and stays a literal in
+// the format code whatever it holds.
+TEST_F(StyleCatalogueTest, MoneyFormatsCarryTheCurrencyAsALiteral) {
+    struct Case {
+        std::string currency;
+        std::string format;
+    };
+    const Case cases[] = {
+        {"$", "\"$\"#,##0.00"},
+        {"€", "\"€\"#,##0.00"},
+        {"", "#,##0.00"},
+        {"0.00%", "\"0.00%\"#,##0.00"},
+        {"\"US\"", "\"\"\\\"\"US\"\\\"\"\"#,##0.00"},
+        {"US\n$", "#,##0.00"},
+        {std::string(300, 'x'), "#,##0.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.currency);
+        cfg.currency = c.currency;
+        cfg.get_output_workbook(target_.string());
+        EXPECT_EQ(look("Style_FS7_B1234_1_AHorR_ASh_money").num_format, c.format);
+        EXPECT_EQ(look("Style_FS7_FGdgray_B1234_1_AHorR_Ash_money").num_format, c.format);
+        EXPECT_EQ(look("Style_FS7_B1234_1_AHorR_ASh_money").halign, HAlign::Right);
+    }
+}
+
+// The number looks of the table cells: the same cell style with the format of
+// the column's amounts, and nothing made up for a style that has none.
+TEST_F(StyleCatalogueTest, NumberLooksKeepTheCellStyle) {
+    struct Case {
+        const io::Format* base;
+        NumberForm form;
+        const io::Format* expected;
+    };
+    const Case cases[] = {
+        {cfg.Style_FS7_B1234_1_ASh, NumberForm::General, cfg.Style_FS7_B1234_1_ASh},
+        {cfg.Style_FS7_B1234_1_ASh, NumberForm::OneDecimal, cfg.Style_FS7_B1234_1_ASh_num1},
+        {cfg.Style_FS7_B1234_1_ASh, NumberForm::TwoDecimals, cfg.Style_FS7_B1234_1_ASh_num2},
+        {cfg.Style_FS7_B1234_1_ASh, NumberForm::Money, cfg.Style_FS7_B1234_1_AHorR_ASh_money},
+        {cfg.Style_FS7_FGdgray_B1234_1_Ash, NumberForm::OneDecimal,
+         cfg.Style_FS7_FGdgray_B1234_1_Ash_num1},
+        {cfg.Style_FS7_FGdgray_B1234_1_Ash, NumberForm::TwoDecimals,
+         cfg.Style_FS7_FGdgray_B1234_1_Ash_num2},
+        {cfg.Style_FS7_FGdgray_B1234_1_Ash, NumberForm::Money,
+         cfg.Style_FS7_FGdgray_B1234_1_AHorR_Ash_money},
+        {cfg.Style_FS7_FCgray_B1234_1_ASh, NumberForm::General, cfg.Style_FS7_FCgray_B1234_1_ASh},
+    };
+    for (const Case& c : cases) EXPECT_EQ(cfg.number_style(c.base, c.form), c.expected);
+    // Apart from the number format, a variant looks like its base.
+    FormatSpec money = look("Style_FS7_FGdgray_B1234_1_AHorR_Ash_money");
+    money.num_format.clear();
+    money.halign = HAlign::Center;
+    EXPECT_EQ(money, look("Style_FS7_FGdgray_B1234_1_Ash"));
+    EXPECT_THROW(cfg.number_style(cfg.Style_FS7_FCgray_B1234_1_ASh, NumberForm::Money), Error);
 }
 
 }  // namespace

@@ -57,17 +57,35 @@ double add_amount(double sum, double amount, const JsonRef& at, const char* what
     return sum;
 }
 
-// Groups the records by the value under `key`, in the order each value is
-// first met.
+// The unit price a record gives itself, if any: it prices the record in the
+// project estimate as in its family's, so records of one model with different
+// prices of their own stay apart.
+std::optional<double> own_price(const JsonRef& record) {
+    auto price = record.get("UnitPrice");
+    if (!price || price->is_null()) return std::nullopt;
+    if (price->is_string() && price->str().empty()) return std::nullopt;
+    return number_of(*price, "unit price");
+}
+
+// Groups the records by the value under `key` and their own unit price, in
+// the order each is first met.
 std::vector<Gathered> group_by(const Gathered& records, const char* key) {
     std::vector<Gathered> groups;
     std::map<ojson, std::size_t> index;
     for (const JsonRef& record : records) {
-        auto [it, added] = index.try_emplace(record[key].raw(), groups.size());
+        const auto price = own_price(record);
+        ojson group_key = ojson::array({record[key].raw(), price ? ojson(*price) : ojson()});
+        auto [it, added] = index.try_emplace(std::move(group_key), groups.size());
         if (added) groups.emplace_back();
         groups[it->second].push_back(record);
     }
     return groups;
+}
+
+// `merged` with the group's own unit price, when its records give one.
+ojson with_own_price(ojson merged, const Gathered& group) {
+    if (auto price = own_price(group.front())) merged["UnitPrice"] = *price;
+    return merged;
 }
 
 // Outdoor and indoor units: quantities (numbers) added up, the buyer's model
@@ -76,12 +94,14 @@ ojson merge_units(const Gathered& records) {
     ojson merged = ojson::array();
     for (const Gathered& group : group_by(records, "ModelName")) {
         double quantity = 0;
-        for (const JsonRef& r : group)
-            quantity = add_amount(quantity, r["Quantity"].number(), r["Quantity"], "quantity");
+        for (const JsonRef& r : group) {
+            const JsonRef q = r["Quantity"];
+            quantity = add_amount(quantity, number_of(q, "quantity"), q, "quantity");
+        }
         ojson record = {{"ModelName", group.front()["ModelName"].raw()}, {"Quantity", quantity}};
         if (auto buyer = group.front().get("BuyerModelName"))
             record["BuyerModelName"] = buyer->raw();
-        merged.push_back(std::move(record));
+        merged.push_back(with_own_price(std::move(record), group));
     }
     return merged;
 }
@@ -105,7 +125,8 @@ ojson merge_accessories(const Gathered& records) {
             sum += truncate_toward_zero(n);
         }
         ojson quantity = group.size() > 1 ? ojson(sum) : group.front()["Quantity"].raw();
-        merged.push_back({{"ModelName", group.front()["ModelName"].raw()}, {"Quantity", quantity}});
+        merged.push_back(with_own_price(
+            {{"ModelName", group.front()["ModelName"].raw()}, {"Quantity", quantity}}, group));
     }
     return merged;
 }
@@ -120,12 +141,14 @@ ojson merge_pipes(const Gathered& records) {
             sum = add_amount(sum, number_of(length, "pipe length"), length, "pipe length");
         }
         ojson length = group.size() > 1 ? ojson(sum) : group.front()["Length"].raw();
-        merged.push_back({{"Diameter", group.front()["Diameter"].raw()}, {"Length", length}});
+        merged.push_back(with_own_price(
+            {{"Diameter", group.front()["Diameter"].raw()}, {"Length", length}}, group));
     }
     return merged;
 }
 
-// Refrigerants: amounts of one type added up, as text with two decimals.
+// Refrigerants: amounts of one type added up and rounded to the two decimals
+// the table prints.
 ojson merge_refrigerants(const Gathered& records) {
     ojson merged = ojson::array();
     for (const Gathered& group : group_by(records, "RefType")) {
@@ -135,8 +158,9 @@ ojson merge_refrigerants(const Gathered& records) {
             sum = add_amount(sum, number_of(amount, "refrigerant amount"), amount,
                              "refrigerant amount");
         }
-        merged.push_back(
-            {{"RefType", group.front()["RefType"].raw()}, {"AdditionalRef", format_fixed(sum, 2)}});
+        merged.push_back(with_own_price(
+            {{"RefType", group.front()["RefType"].raw()}, {"AdditionalRef", py_round(sum, 2)}},
+            group));
     }
     return merged;
 }
@@ -215,15 +239,19 @@ void ChapterProjectCost::Write() {
             if (it != CostData.end()) {
                 records = JsonRef(it->second, std::string("ProjectCost.") + entry.key);
                 if (entry.form == CostForm::Pipe) {
-                    lengths = pipe_lengths_as_text(*records);
+                    lengths = pipe_lengths_rounded(*records);
                     records = JsonRef(lengths, records->path());
                 }
             }
             auto paths = CostPaths.find(entry.key);
-            writeTableCost(make_cost_table(
+            Table table = make_cost_table(
                 cost_entry("TableTitle", entry.title_entry), entry.form, records, 1,
                 entry.unit_cost_type, kCostHead,
-                paths == CostPaths.end() ? std::vector<std::string>{} : paths->second));
+                paths == CostPaths.end() ? std::vector<std::string>{} : paths->second);
+            // Merged amounts show the two decimals they were rounded to.
+            if (entry.form == CostForm::Refrigerant)
+                table.number_forms["AdditionalRef"] = NumberForm::TwoDecimals;
+            writeTableCost(std::move(table));
         }
         cfg.Qstep(cStep);
     }

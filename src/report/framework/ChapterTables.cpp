@@ -274,9 +274,10 @@ std::vector<const io::Format*> Chapter::row_styles(bool total, const std::string
         const io::Format* bold[] = {cfg.Style_FS7_Bold_B1234_1_AHorL_ASh,
                                     cfg.Style_FS7_Bold_B1234_1_ASh, cfg.Style_FS7_Bold_B1234_1_ASh};
         for (std::size_t i = 0; i < std::min<std::size_t>(3, n); ++i) styles[i] = bold[i];
-        return styles;
+        return table ? with_number_looks(*table, std::move(styles)) : styles;
     }
-    return get_style_list(total, FIDU);
+    auto styles = get_style_list(total, FIDU);
+    return table ? with_number_looks(*table, std::move(styles)) : styles;
 }
 
 void Chapter::write_table_data(const TableRow& row, bool total, const std::string& row_case,

@@ -88,14 +88,17 @@ Table make_cost_table(const std::string& title, CostForm form, std::optional<Jso
     options.total = std::vector<std::string>{form == CostForm::Equipment ? "Quantity" : "Blank"};
     options.unit_cost_type = std::move(unit_cost_type);
     options.record_paths = std::move(record_paths);
+    // The formulas multiply and add these: they must be numbers.
+    options.amounts_are_numbers = true;
+    if (form == CostForm::Pipe) options.number_forms["Length"] = NumberForm::OneDecimal;
     return Table(title, head, std::move(records), cost_keys(form), cost_texts(heads), options);
 }
 
-ojson pipe_lengths_as_text(const JsonRef& records) {
-    return one_decimal_texts(records, "Length", "pipe length");
+ojson pipe_lengths_rounded(const JsonRef& records) {
+    return one_decimal_numbers(records, "Length", "pipe length");
 }
 
-ojson one_decimal_texts(const JsonRef& records, std::string_view key, std::string_view what) {
+ojson one_decimal_numbers(const JsonRef& records, std::string_view key, std::string_view what) {
     ojson result = ojson::array();
     if (records.is_null()) return result;
     records.for_each_element([&](std::size_t, const JsonRef& record) {
@@ -103,7 +106,7 @@ ojson one_decimal_texts(const JsonRef& records, std::string_view key, std::strin
         auto value = read_finite_number(member.raw());
         if (!value) member.fail(fmt::format("the {} is not a number", what));
         ojson copy = record.raw();
-        copy[std::string(key)] = format_fixed(*value, 1);
+        copy[std::string(key)] = py_round(*value, 1);
         result.push_back(std::move(copy));
     });
     return result;
@@ -142,7 +145,7 @@ void finish_cost_total_line(Chapter& chapter, int row) {
     std::string page_total = chapter.pageTotalString;
     if (!page_total.empty()) page_total.pop_back();  // the last "+", or a lone "="
     chapter.mySheet.write_merge(row, row, kTotalFirst, kTotalLast, io::Formula{page_total},
-                                cfg.Style_FS7_FGdgray_B1234_1_Ash);
+                                cfg.Style_FS7_FGdgray_B1234_1_AHorR_Ash_money);
 }
 
 void Chapter::writeTableCost(Table t) {
@@ -218,6 +221,7 @@ void Chapter::writeTableDataCost(const TableRow& row, bool bTotal) {
         styles.assign(values.size(), cfg.Style_FS7_FGdgray_B1234_1_Ash);
         styles[0] = cfg.Style_FS7_Bold_FCdgray_B1234_1_Ash;
     }
+    if (table) styles = with_number_looks(*table, std::move(styles));
     for (std::size_t i = 0; i < values.size(); ++i) {
         mySheet.write_merge(currow, currow, first_col(i), last_col(i), values[i], styles[i]);
     }
@@ -259,7 +263,7 @@ void Chapter::write_system_cost(bool isSystem) {
         if (written) {
             ojson lengths;
             if (records && entry.form == CostForm::Pipe) {
-                lengths = pipe_lengths_as_text(*records);
+                lengths = pipe_lengths_rounded(*records);
                 records = JsonRef(lengths, records->path());
             }
             writeTableCost(make_cost_table(cost_entry("TableTitle", entry.title_entry), entry.form,

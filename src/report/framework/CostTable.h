@@ -37,12 +37,12 @@ Table make_cost_table(const std::string& title, CostForm form, std::optional<Jso
                       const std::string& head = kCostHead,
                       std::vector<std::string> record_paths = {});
 
-// The pipe records with every Length as a number written with one decimal.
-// The result keeps the records' paths for later messages.
-ojson pipe_lengths_as_text(const JsonRef& records);
+// The pipe records with every Length as a number rounded to one decimal, as
+// the tables print it (NumberForm::OneDecimal).
+ojson pipe_lengths_rounded(const JsonRef& records);
 // The same for the member `key` of every record; a value that is not a number
 // fails naming its path and "the <what> is not a number". Null gives no rows.
-ojson one_decimal_texts(const JsonRef& records, std::string_view key, std::string_view what);
+ojson one_decimal_numbers(const JsonRef& records, std::string_view key, std::string_view what);
 
 // "=SUM(P10:W15)+SUM(P54:W60)": one SUM term per run of consecutive rows over
 // the columns first_col..last_col; the empty text when there are no rows.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <tuple>
 
 #include "io/util/A1.h"
@@ -85,11 +86,42 @@ std::optional<PriceKey> price_key_of(const ojson& value) {
     return std::nullopt;
 }
 
+// A record that gives its own unit price keeps it: the same record then has the
+// same price in its family's estimate and in the project's.
+bool has_own_price(const ojson& record) {
+    auto it = record.find("UnitPrice");
+    if (it == record.end() || it->is_null()) return false;
+    return !(it->is_string() && it->get_ref<const std::string&>().empty());
+}
+
 const PricePair* find_price(const PriceTable& prices, const ojson& value) {
     auto key = price_key_of(value);
     if (!key) return nullptr;
     auto it = prices.find(*key);
     return it == prices.end() ? nullptr : &it->second;
+}
+
+// An amount as its column prints it: lengths and refrigerant amounts shown with
+// one or two decimals hold the value shown, so what a formula computes with is
+// what the page says.
+double rounded(double value, NumberForm form) {
+    switch (form) {
+        case NumberForm::OneDecimal:
+            return py_round(value, 1);
+        case NumberForm::TwoDecimals:
+            return py_round(value, 2);
+        default:
+            return value;
+    }
+}
+
+std::string amount_name(const std::string& key) {
+    if (key == "Quantity") return "quantity";
+    if (key == "Length") return "length";
+    if (key == "AdditionalRef") return "refrigerant amount";
+    if (key == "UnitPrice") return "unit price";
+    if (key == "TotalPrice") return "total price";
+    return "value of " + key;
 }
 
 }  // namespace
@@ -125,7 +157,9 @@ Table::Table(TableTitle title_, std::string sPosStr, std::optional<JsonRef> raw,
       numMinRow(options.numMinRow),
       total(std::move(options.total)),
       new_page(options.new_page),
-      unit_cost_type(std::move(options.unit_cost_type)) {
+      unit_cost_type(std::move(options.unit_cost_type)),
+      number_forms(std::move(options.number_forms)),
+      amounts_are_numbers(options.amounts_are_numbers) {
     const bool has_rows = raw && !raw->is_null();
     if (has_rows) {
         if (!options.isData_row_format && !options.rowFormat) {
@@ -159,8 +193,58 @@ Table::Table(TableTitle title_, std::string sPosStr, std::vector<TableRow> rows,
       numRows(static_cast<int>(rows.size())),
       numMinRow(options.numMinRow),
       total(std::move(options.total)),
-      new_page(options.new_page) {
+      new_page(options.new_page),
+      number_forms(std::move(options.number_forms)),
+      amounts_are_numbers(options.amounts_are_numbers) {
     data = std::move(rows);
+    amounts_to_numbers();
+}
+
+std::vector<const io::Format*> with_number_looks(const Table& table,
+                                                 std::vector<const io::Format*> styles) {
+    for (std::size_t i = 0; i < styles.size() && i < table.order.size(); ++i) {
+        if (auto form = table.number_form(table.order[i]))
+            styles[i] = cfg.number_style(styles[i], *form);
+    }
+    return styles;
+}
+
+std::optional<NumberForm> Table::number_form(const std::string& key) const {
+    if (auto it = number_forms.find(key); it != number_forms.end()) return it->second;
+    if (key == "UnitPrice" || key == "TotalPrice") return NumberForm::Money;
+    if (key == "Quantity" || key == "Length" || key == "AdditionalRef") return NumberForm::General;
+    return std::nullopt;
+}
+
+io::CellInput Table::cell_of(const std::string& key, const JsonRef& value) const {
+    const auto form = number_form(key);
+    if (!form || !value.is_string()) {
+        io::CellInput cell = cell_value_of(value);
+        if (const double* n = std::get_if<double>(&cell); n && form) return rounded(*n, *form);
+        return cell;
+    }
+    const std::string& text = value.raw().get_ref<const std::string&>();
+    if (text.empty()) return std::string();
+    if (auto n = read_finite_number(value.raw())) return rounded(*n, *form);
+    if (amounts_are_numbers) {
+        value.fail(fmt::format("the {} {} is not a number", amount_name(key), quote_value(text)));
+    }
+    return cell_value_of(value);
+}
+
+void Table::amounts_to_numbers() {
+    if (!data) return;
+    for (TableRow& row : *data) {
+        for (std::size_t c = 0; c < row.size() && c < order.size(); ++c) {
+            const auto form = number_form(order[c]);
+            if (!form) continue;
+            if (const auto* text = std::get_if<std::string>(&row[c])) {
+                if (auto n = parse_number(*text); n && std::isfinite(*n)) row[c] = rounded(*n, *form);
+            } else if (const double* n = std::get_if<double>(&row[c])) {
+                row[c] = rounded(*n, *form);
+            }
+        }
+    }
 }
 
 std::string Table::name() const {
@@ -176,7 +260,7 @@ void Table::convert_row_form() {
         TableRow row;
         for (const auto& key : order) {
             auto value = record.get(key);
-            row.push_back(value ? cell_value_of(*value) : io::CellInput(std::string()));
+            row.push_back(value ? cell_of(key, *value) : io::CellInput(std::string()));
         }
         rows.push_back(std::move(row));
     }
@@ -191,14 +275,14 @@ void Table::convert_column_form(const JsonRef& record) {
     JsonRef first = record[order.front()];
     if (!first.is_array()) {
         TableRow row;
-        for (const auto& key : order) row.push_back(cell_value_of(record[key]));
+        for (const auto& key : order) row.push_back(cell_of(key, record[key]));
         rows.push_back(std::move(row));
     } else {
         for (std::size_t i = 0; i < first.size(); ++i) {
             TableRow row;
             for (const auto& key : order) {
                 JsonRef column = record[key];
-                row.push_back(cell_value_of(column.is_array() ? column[i] : column));
+                row.push_back(cell_of(key, column.is_array() ? column[i] : column));
             }
             rows.push_back(std::move(row));
         }
@@ -212,8 +296,9 @@ void Table::convert_ready_rows(const JsonRef& rows_ref) {
     std::vector<TableRow> rows;
     rows_ref.for_each_element([&](std::size_t, const JsonRef& row_ref) {
         TableRow row;
-        row_ref.for_each_element(
-            [&](std::size_t, const JsonRef& v) { row.push_back(cell_value_of(v)); });
+        row_ref.for_each_element([&](std::size_t i, const JsonRef& v) {
+            row.push_back(i < order.size() ? cell_of(order[i], v) : cell_value_of(v));
+        });
         rows.push_back(std::move(row));
     });
     numRows = static_cast<int>(rows.size());
@@ -298,14 +383,14 @@ void Table::get_unit_cost() {
         JsonRef record(rec.value, rec.path);
         if (!record.is_object()) record.fail("expected a record to price");
         bool has_key = false;
-        bool priced = false;
+        bool priced = has_own_price(rec.value);
         for (const char* key : kPriceKeys) {
             if (!rec.value.contains(key)) continue;
             has_key = true;
+            if (priced) continue;
             if (const PricePair* price = find_price(sheet->second, rec.value[key])) {
                 rec.value["UnitPrice"] = price->second;
                 priced = true;
-                break;
             }
         }
         if (!has_key) {

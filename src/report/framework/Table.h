@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "io/util/ReadBook.h"
 #include "io/workbook/Workbook.h"
 #include "report/framework/ReportData.h"
+#include "settings/StyleNames.h"
 
 namespace hvac::report {
 
@@ -41,6 +43,13 @@ struct TableOptions {
     // Where each row record came from, when the rows were put together from
     // several members; empty: the entries' own paths.
     std::vector<std::string> record_paths;
+    // Columns of amounts whose print differs from the defaults of
+    // Table::number_form, by key.
+    std::map<std::string, NumberForm> number_forms;
+    // A text that is not a number in a column of amounts is an error naming
+    // its member (cost tables, whose formulas compute with them); otherwise it
+    // is written as text.
+    bool amounts_are_numbers = false;
 };
 
 // One table before writing: title, head range in the template, head texts, rows
@@ -60,6 +69,9 @@ class Table {
     // Reads the data spans from the template row below the head; sets numCols.
     std::vector<ColumnSpan> get_data_merge_format(const io::ReadSheet& sheet);
     void add_total_row(const std::string& totalString);
+    // How the column `key` prints when it holds amounts (quantities, lengths,
+    // refrigerant amounts, prices); nullopt for other columns.
+    std::optional<NumberForm> number_form(const std::string& key) const;
     bool is_pipe_summary() const { return head_sPosStr == "B8:AN9"; }
 
     // One input record with where it came from, for messages.
@@ -80,6 +92,8 @@ class Table {
     std::optional<std::vector<std::string>> total;
     bool new_page = false;
     std::optional<std::string> unit_cost_type;
+    std::map<std::string, NumberForm> number_forms;
+    bool amounts_are_numbers = false;
 
   private:
     void pipe_ordering();
@@ -87,8 +101,18 @@ class Table {
     void convert_row_form();
     void convert_column_form(const JsonRef& record);
     void convert_ready_rows(const JsonRef& rows);
+    // The cell of `value` in the column `key`: amounts as numbers (see
+    // amounts_are_numbers), everything else as cell_value_of gives it.
+    io::CellInput cell_of(const std::string& key, const JsonRef& value) const;
+    // Number-like texts in the columns of amounts of rows made by the caller.
+    void amounts_to_numbers();
     std::string name() const;
 };
+
+// `styles`, one per column of `table`, with the number formats of its columns
+// of amounts.
+std::vector<const io::Format*> with_number_looks(const Table& table,
+                                                 std::vector<const io::Format*> styles);
 
 // Keys of the pipe ordering: a size text ("9.52", "3/8", "1-1/8") as a number.
 double pipe_size_of(const std::string& piece);

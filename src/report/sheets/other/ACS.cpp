@@ -188,7 +188,7 @@ void ACS_Analysis::Write() {
                         heads.empty() ? std::string() : heads.back(),
                         cfg.Style_FS7_FGgray_B1234_1_AHorL);
     mySheet.write_merge(total_row, total_row, kTotalFirst, kTotalLast, io::Formula{total},
-                        cfg.Style_FS7_FGdgray_B1234_1_Ash);
+                        cfg.Style_FS7_FGdgray_B1234_1_AHorR_Ash_money);
     turn_page();
 }
 

@@ -160,11 +160,15 @@ void MULTI_Summary::Write() {
 
     const auto pipe = data->get("PIPE");
     const auto bdu = data->get("BDU");
-    const ojson pipes = pipe ? one_decimal_texts(*pipe, "Quantity", "pipe quantity") : ojson::array();
+    const ojson pipes =
+        pipe ? one_decimal_numbers(*pipe, "Quantity", "pipe quantity") : ojson::array();
+    TableOptions one_decimal;
+    one_decimal.number_forms["Quantity"] = NumberForm::OneDecimal;
     // Both tables get the rows of the longer list, at least three.
     writeTablesSideBySide(Table(table_title("PIPE"), "C33:W33",
                                 JsonRef(pipes, pipe ? pipe->path() : data->path() + ".PIPE"),
-                                {"Code", "TubingSize", "Quantity"}, text_list(strings["PIPE"])),
+                                {"Code", "TubingSize", "Quantity"}, text_list(strings["PIPE"]),
+                                one_decimal),
                           Table(table_title("BDU"), "Z33:AM33", bdu, {"ModelNo", "Quantity"},
                                 text_list(strings["BDU"])),
                           "", 3, [&] { cfg.Qstep(cStep); });

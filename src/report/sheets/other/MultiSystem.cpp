@@ -122,11 +122,13 @@ void MULTI_System::write_piping(const JsonRef& strings, const std::vector<std::s
     }
     const auto pipe = data->get("PIPE");
     const auto bdu = data->get("BDU");
-    const ojson pipes = pipe ? one_decimal_texts(*pipe, "Length", "pipe length") : ojson::array();
+    const ojson pipes = pipe ? one_decimal_numbers(*pipe, "Length", "pipe length") : ojson::array();
+    TableOptions one_decimal;
+    one_decimal.number_forms["Length"] = NumberForm::OneDecimal;
     writeTablesSideBySide(
         Table(title_less(titles[3], 3), "C83:W83",
               JsonRef(pipes, pipe ? pipe->path() : data->path() + ".PIPE"),
-              {"Code", "TubingSize", "Length"}, text_list(strings["PIPE"])),
+              {"Code", "TubingSize", "Length"}, text_list(strings["PIPE"]), one_decimal),
         Table(title_less(titles[4], 3), "Z83:AM83", bdu, {"ModelNo", "Quantity"},
               text_list(strings["BDU"])),
         "", 3, [&] { cfg.Qstep(cStep); });

@@ -158,9 +158,10 @@ void SplitDOASSummary::Write() {
     cfg.Qstep(cStep);
 
     const JsonRef pipes = list("PIPE");
-    const ojson lengths = pipe_lengths_as_text(pipes);
+    const ojson lengths = pipe_lengths_rounded(pipes);
     TableOptions pipe_options;
     pipe_options.pipe_ordering = true;
+    pipe_options.number_forms["Length"] = NumberForm::OneDecimal;
     writeTable(Table(TableTitle::from_json(titles[3]), "C103:AM103",
                      JsonRef(lengths, pipes.path()), {"No", "Diameter", "Length"},
                      text_list(strings["PIPE"]), pipe_options));

@@ -189,10 +189,11 @@ void VeltoZ_Summary::Write() {
     cfg.Qstep(cStep);
     {
         ojson rows = edited("PIPE");
-        ojson lengths = pipe_lengths_as_text(ref(rows, "PIPE"));
+        ojson lengths = pipe_lengths_rounded(ref(rows, "PIPE"));
         GetNumber(lengths, "PIPE");
         TableOptions ordered;
         ordered.pipe_ordering = true;
+        ordered.number_forms["Length"] = NumberForm::OneDecimal;
         writeTable(Table(title_of(3), "C23:AM23", ref(lengths, "PIPE"),
                          {"No", "Diameter", "Length"}, heads_of("PIPE"), ordered));
     }

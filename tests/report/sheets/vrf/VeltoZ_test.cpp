@@ -174,7 +174,7 @@ TEST_F(VeltoZSheetTest, SummaryNumbersRowsRewritesLengthsAndKeepsTheDocument) {
         EXPECT_EQ(at(odu + 2 + k, 2), numbers[k]);
         EXPECT_EQ(at(odu + 2 + k, 5), models[k]);
     }
-    // Pipes sorted by size and numbered again, lengths with one decimal.
+    // Pipes sorted by size and numbered again, lengths numbers with one decimal.
     const int pipes = row_of(p, 2, "4. Refrigerant Pipes");
     ASSERT_GT(pipes, 0);
     int length_col = 0;
@@ -185,7 +185,7 @@ TEST_F(VeltoZSheetTest, SummaryNumbersRowsRewritesLengthsAndKeepsTheDocument) {
     std::vector<std::string> lengths;
     for (int k = 0; k < 4; ++k) {
         EXPECT_EQ(at(pipes + 2 + k, 2), std::to_string(k + 1));
-        lengths.push_back(at(pipes + 2 + k, length_col));
+        lengths.push_back(printed_at(*ws, pipes + 2 + k, length_col));
     }
     EXPECT_NE(std::find(lengths.begin(), lengths.end(), "12.0"), lengths.end());
     EXPECT_NE(std::find(lengths.begin(), lengths.end(), "40.1"), lengths.end());
