@@ -24,6 +24,9 @@ class CostReportRunTest : public ReportRunTest {
 };
 
 TEST_F(CostReportRunTest, DemoReportEndsWithLiveCostEstimateAndPipeSummary) {
+    // Units are listed as they come: forty more make their table run on.
+    for (int i = 0; i < 40; ++i)
+        doc["ERV"]["Cost"]["Units"].push_back(doc["ERV"]["Cost"]["Units"][0]);
     const auto messages = run();
     ASSERT_EQ(failure_text(messages), "<no failure>");
     const auto v = values(messages);
@@ -57,9 +60,8 @@ TEST_F(CostReportRunTest, DemoReportEndsWithLiveCostEstimateAndPipeSummary) {
     }
     EXPECT_EQ(split_subtotals, 1);
 
-    // Unpriced models are listed once at the end.
-    ASSERT_EQ(desktop_->infos.size(), 1u);
-    EXPECT_NE(desktop_->infos[0].find("ACS-RC10"), std::string::npos);
+    // The demo prices every model it shows: no missing-price box.
+    EXPECT_TRUE(desktop_->infos.empty());
 
     // Nine systems: eight on the first page, the ninth after the repeated head;
     // the water table on a page of its own.
@@ -73,6 +75,20 @@ TEST_F(CostReportRunTest, DemoReportEndsWithLiveCostEstimateAndPipeSummary) {
     EXPECT_EQ(read_text(pipes, 88 + 9, 10), "DN20");
     EXPECT_EQ(read_text(pipes, 88 + 10, 1), "VZ-2 (Floor 2)");
     EXPECT_TRUE(has_merge(pipes, {98, 102, 1, 6}));
+}
+
+// The second sample's quotation names models the price workbook lacks: they
+// are listed once, in the order met, in the box at the end.
+TEST_F(CostReportRunTest, UnpricedSampleEndsWithTheMissingPriceBox) {
+    doc = load_json_file((demo / "report_unpriced.json").string());
+    const auto messages = run();
+    ASSERT_EQ(failure_text(messages), "<no failure>");
+    ASSERT_EQ(desktop_->infos.size(), 1u);
+    EXPECT_EQ(desktop_->infos[0],
+              "Info|No unit price was found for these models:\n - MX-H071T, MX-W050S, MX-CTL09"
+              "\n\nPlease ask your sales representative for current prices.");
+    auto book = io::read_xlsx((dir / "out" / "HarborView_Tenant_Quotation.xlsx").string());
+    EXPECT_EQ(book->sheet_names(), (std::vector<std::string>{"Project Cost Estimate"}));
 }
 
 // Every amount member of the document, wherever it is, as the text of its number.

@@ -19,6 +19,7 @@ struct SampleRun {
 
 const SampleRun kSampleRuns[] = {
     {"report", "demo/report.json", {"demo/out/HarborView_Report.xlsx"}},
+    {"report", "demo/report_unpriced.json", {"demo/out/HarborView_Tenant_Quotation.xlsx"}},
     {"EquipmentList", "equipment/equipment.json", {"equipment/out/EquipmentSchedule.xlsx"}},
     {"EquipmentList", "equipment/equipment_na.json", {"equipment/out/EquipmentSchedule_NA.xlsx"}},
     {"VORN", "vorn/vorn.json", {"vorn/out/HarborView_VORN.xlsx"}},

@@ -1,6 +1,6 @@
 """The control system subtree of the sample project."""
 
-from templates import report_layout
+from templates import demo_costs, demo_veltoz, report_layout
 
 
 def _texts(rng):
@@ -10,19 +10,34 @@ def _texts(rng):
     raise KeyError(rng)
 
 
-def family(cost):
-    controllers = [
-        {"ModelName": "ACS-CC64", "Quantity": 1, "ControllerName": "Central controller"},
-        {"ModelName": "ACS-BAC01", "Quantity": 1, "ControllerName": "BACnet gateway"},
-        {"ModelName": "ACS-RC10", "Quantity": 2, "ControllerName": "Simple remote controller"},
-    ]
+# Controllers of each system; the summary lists both systems', the price
+# analysis and the estimate price them at the price workbook's prices.
+BUILDING = [
+    {"ModelName": "ACS-CC64", "Quantity": 1, "ControllerName": "Central controller"},
+    {"ModelName": "ACS-BAC01", "Quantity": 1, "ControllerName": "BACnet gateway"},
+]
+ANNEX = [{"ModelName": "ACS-RC10", "Quantity": 2, "ControllerName": "Simple remote controller"}]
+ACCESSORIES = [("ACS-WRC20", 4)]
+PRICES = {"ACS-CC64": 1828.0, "ACS-BAC01": 1462.0, "ACS-RC10": 82.0, "ACS-WRC20": 123.0}
+
+
+def _priced(items):
+    return [{"ModelName": m, "Quantity": q, "UnitPrice": PRICES[m], "TotalPrice": PRICES[m] * q}
+            for m, q in items]
+
+
+def family():
+    controllers = BUILDING + ANNEX
+    counted = [(c["ModelName"], c["Quantity"]) for c in controllers]
+    # Every indoor unit of the Velto Z systems, by its system's name.
     addresses = [
-        {"Controller": "CC-1", "GroupName": "Floor 1", "SystemName": "VZ-1",
-         "IDUModelName": model, "Tag": tag, "RoomName": room, "ControlAddress": f"{i:02d}"}
-        for i, (model, tag, room) in enumerate([
-            ("VZ-D036CS", "FCU-101", "Lobby"), ("VZ-D028CS", "FCU-102", "Open Office A"),
-            ("VZ-D028CS", "FCU-103", "Open Office A"), ("VZ-D022WM", "FCU-104", "Meeting Room 101"),
-        ])
+        {"Controller": "CC-1", "GroupName": floor, "SystemName": system["name"],
+         "IDUModelName": unit[2], "Tag": unit[0], "RoomName": unit[1],
+         "ControlAddress": f"{i:02d}"}
+        for i, (floor, system, unit) in enumerate(
+            (floor, system, unit)
+            for floor, system in (("Floor 1", demo_veltoz.FLOOR_1), ("Floor 2", demo_veltoz.FLOOR_2))
+            for unit in system["units"])
     ]
     return {
         "Summary": {
@@ -38,7 +53,7 @@ def family(cost):
                         "ControlAddress": _texts("C71:AM72")},
             "Notes": ["Notes", "Run the F1/F2 bus as one daisy chain, shielded 2-core cable.",
                       "Ground the shield at the central controller only."],
-            "Controller": controllers,
+            "Controller": BUILDING,
             "ControlAddress": addresses,
             "Images": {"Title": "Control Wiring", "ImageName": "drawings/ACS_Wiring.png",
                        "Notes": ["Wiring of central controller, gateway and indoor units."]},
@@ -49,10 +64,7 @@ def family(cost):
                         "Controller": _texts("C53:AM53"),
                         "ControlAddress": _texts("C71:AM72")},
             "Notes": ["Notes", "The annex units are run from their simple remote controllers."],
-            "Controller": [
-                {"ModelName": "ACS-RC10", "Quantity": 2,
-                 "ControllerName": "Simple remote controller"},
-            ],
+            "Controller": ANNEX,
             "ControlAddress": None,
             "Images": {"Title": "Control Wiring", "ImageName": "drawings/ACS_Wiring.png",
                        "Notes": ["Wiring of the annex remote controllers."]},
@@ -60,12 +72,9 @@ def family(cost):
         "Analysis": {
             "Title": "Control System - Price Analysis",
             "Strings": {"Title": ["Controllers", "Accessories"]},
-            "Controller": [
-                {"ModelName": "ACS-CC64", "Quantity": 1, "UnitPrice": 1828.0, "TotalPrice": 1828.0},
-                {"ModelName": "ACS-BAC01", "Quantity": 1, "UnitPrice": 1462.0, "TotalPrice": 1462.0},
-            ],
-            "Acc": [{"ModelName": "ACS-WRC20", "Quantity": 4, "UnitPrice": 123.0,
-                     "TotalPrice": 492.0}],
+            "Controller": _priced(counted),
+            "Acc": _priced(ACCESSORIES),
         },
-        "Cost": cost,
+        "Cost": {"Controller": demo_costs.rows(demo_costs.tally(counted)),
+                 "ACC": demo_costs.rows(ACCESSORIES)},
     }

@@ -66,3 +66,10 @@ def doas():
         "Tree": [{"Title": "Piping Tree", "ImageName": "drawings/DOAS-1_Tree.png"},
                  {"Title": "Piping Tree", "ImageName": "drawings/DOAS-2_Tree.png"}],
     }
+
+
+def pipe_runs(family):
+    """Each system's pipes as the pipe summary takes them."""
+    return [{"SystemName": s["SystemName"],
+             "Pipe": [{"Diameter": p["Diameter"].replace(" / ", ":"), "Length": p["Length"]}
+                      for p in s["PIPE"]]} for s in family["System"]]

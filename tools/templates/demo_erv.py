@@ -3,6 +3,15 @@
 from templates import report_layout
 
 
+# The project's design conditions, as every sheet shows them.
+DESIGN_CONDITIONS = [
+    {"-": "Outdoor", "CoolDB": 35.0, "CoolWB": 24.0, "CoolRH": 40,
+     "HeatDB": -5.0, "HeatWB": -6.0, "HeatRH": 80},
+    {"-": "Indoor", "CoolDB": 26.0, "CoolWB": 19.0, "CoolRH": 50,
+     "HeatDB": 20.0, "HeatWB": 14.5, "HeatRH": 40},
+]
+
+
 def _texts(rng):
     for h in report_layout.sheets()["TEMPLATE_ERV"]:
         if h["range"] == rng:
@@ -10,19 +19,35 @@ def _texts(rng):
     raise KeyError(rng)
 
 
-def family(cost):
+# The ERV sheet's estimate carries its own prices (the sheet looks none up);
+# they are the price workbook's, so the project estimate shows the same.
+UNIT_PRICES = {"ERV-X500H": 2108.0, "ERV-X250H": 1490.0, "ERV-FLT500": 81.0}
+
+
+def cost():
+    s = family_summary()
+    priced = lambda rows: [{"ModelName": r["ModelName"], "Quantity": r["Quantity"],  # noqa: E731
+                            "UnitPrice": UNIT_PRICES[r["ModelName"]]} for r in rows]
+    return {"Units": priced(s["Units"]), "ACC": priced(s["ACC"])}
+
+
+def family_summary():
     return {
-        "Summary": {
-            "Title": "ERV - Model Summary",
-            "Strings": {"Title": ["1. Ventilation Units", "2. Accessories"],
-                        "Units": _texts("C8:AM8"), "ACC": _texts("C36:AM36")},
-            "Units": [
-                {"ModelName": "ERV-X500H", "Quantity": 2, "Description": "Energy recovery ventilator, 500 m³/h"},
-                {"ModelName": "ERV-X250H", "Quantity": 1, "Description": "Energy recovery ventilator, 250 m³/h"},
-            ],
-            "ACC": [{"Index": 1, "ModelName": "ERV-FLT500", "Quantity": 2,
-                     "Description": "MERV 13 filter set"}],
-        },
+        "Title": "ERV - Model Summary",
+        "Strings": {"Title": ["1. Ventilation Units", "2. Accessories"],
+                    "Units": _texts("C8:AM8"), "ACC": _texts("C36:AM36")},
+        "Units": [
+            {"ModelName": "ERV-X500H", "Quantity": 2, "Description": "Energy recovery ventilator, 500 m³/h"},
+            {"ModelName": "ERV-X250H", "Quantity": 1, "Description": "Energy recovery ventilator, 250 m³/h"},
+        ],
+        "ACC": [{"Index": 1, "ModelName": "ERV-FLT500", "Quantity": 2,
+                 "Description": "MERV 13 filter set"}],
+    }
+
+
+def family():
+    return {
+        "Summary": family_summary(),
         "System": [{
             "SystemName": "ERV-1 (Floor 1)",
             "SystemSummary": {
@@ -37,12 +62,7 @@ def family(cost):
                     "SimResults3": _texts("C80:AM80"),
                 },
                 "Notes": ["Notes", "Efficiencies at rated air volume and design conditions."],
-                "DesignConditions1": [
-                    {"-": "Outdoor", "CoolDB": 33.0, "CoolWB": 27.0, "CoolRH": 63,
-                     "HeatDB": -5.0, "HeatWB": -6.0, "HeatRH": 70},
-                    {"-": "Indoor", "CoolDB": 26.0, "CoolWB": 19.0, "CoolRH": 50,
-                     "HeatDB": 20.0, "HeatWB": 14.0, "HeatRH": 40},
-                ],
+                "DesignConditions1": DESIGN_CONDITIONS,
                 "bNAModel": 0,
                 "bAHRI": 0,
                 "ERV": {"ModelName": "ERV-X500H", "CoolTempExEff": 72, "HeatTempExEff": 76,
@@ -50,15 +70,15 @@ def family(cost):
                 "ERV2": {"ESP": 120, "SAVolume": 500, "EAVolume": 500},
                 "SimResults1": {"RowName": ["Recovered energy (kW)", "Fan power (kW)"],
                                 "Summer": [2.1, 0.24], "Winter": [4.6, 0.24]},
-                "SimResults2": {"RowName": "Temperature (°C)", "CoolOA": 33.0, "CoolRA": 26.0,
-                                "CoolSA": 28.4, "CoolEA": 30.6},
+                "SimResults2": {"RowName": "Temperature (°C)", "CoolOA": 35.0, "CoolRA": 26.0,
+                                "CoolSA": 28.5, "CoolEA": 32.5},
                 "SimResults3": {"RowName": "Temperature (°C)", "HeatOA": -5.0, "HeatRA": 20.0,
-                                "HeatSA": 13.6, "HeatEA": 1.4},
+                                "HeatSA": 14.0, "HeatEA": 1.0},
             },
             "Chart": {"Title": "ERV Performance Charts",
                       "Images": [f"drawings/ERV_Chart_{i}.png" for i in range(1, 5)]},
         }, _north_american()],
-        "Cost": cost,
+        "Cost": cost(),
     }
 
 
@@ -87,12 +107,8 @@ def _north_american():
                       "Certified to the AHRI Air-to-Air Exchanger Performance Certification "
                       "Program based on AHRI Standard 1060.",
                       "Certified ratings are listed in the AHRI directory."],
-            "DesignConditions1": [
-                {"-": "Outdoor", "CoolDB": 91.0, "CoolWB": 68.0, "CoolRH": 31,
-                 "HeatDB": 35.0, "HeatWB": 33.0, "HeatRH": 80},
-                {"-": "Indoor", "CoolDB": 75.0, "CoolWB": 63.0, "CoolRH": 50,
-                 "HeatDB": 70.0, "HeatWB": 58.0, "HeatRH": 40},
-            ],
+            # The heads of this table read °C in either form.
+            "DesignConditions1": DESIGN_CONDITIONS,
             "bNAModel": 1,
             "bAHRI": 1,
             "ERV": ["ERV-X250H", 150, 150, 150, 0.4, 74, 78, 60, 66, 96, 1],
@@ -101,10 +117,10 @@ def _north_american():
                      {"Text": "External static pressure (in.WG)", "SA": 0.4, "EA": 0.4}],
             "SimResults1": {"RowName": ["Recovered energy (Btu/h)", "Fan power (W)"],
                             "Summer": [4100, 96], "Winter": [9800, 96]},
-            "SimResults2": {"RowName": "Temperature (°F)", "CoolOA": 91.0, "CoolRA": 75.0,
-                            "CoolSA": 79.2, "CoolEA": 86.8},
-            "SimResults3": {"RowName": "Temperature (°F)", "HeatOA": 35.0, "HeatRA": 70.0,
-                            "HeatSA": 61.3, "HeatEA": 43.7},
+            "SimResults2": {"RowName": "Temperature (°F)", "CoolOA": 95.0, "CoolRA": 78.8,
+                            "CoolSA": 83.0, "CoolEA": 90.8},
+            "SimResults3": {"RowName": "Temperature (°F)", "HeatOA": 23.0, "HeatRA": 68.0,
+                            "HeatSA": 58.1, "HeatEA": 32.9},
         },
         "Chart": {"Title": "ERV Performance Charts",
                   "Images": [f"drawings/ERV_Chart_{i}.png" for i in range(1, 5)]},

@@ -1,7 +1,7 @@
 """The multi split subtree of the sample project: model summary and one
 system, with head texts taken from the template layout."""
 
-from templates import report_layout
+from templates import demo_costs, report_layout
 
 
 def _texts(rng):
@@ -124,7 +124,26 @@ def system_without_piping():
     }
 
 
-def family(cost):
+def cost():
+    """The sheet's estimate: what the summary lists."""
+    s = summary()
+    return demo_costs.cost(
+        odu=[(r["ModelName"], r["Quantity"]) for r in s["ODU"]],
+        idu=[(r["ModelName"], r["Quantity"]) for r in s["IDU"]],
+        pipes=[(r["TubingSize"], r["Quantity"]) for r in s["PIPE"]],
+        acc=[(r["ModelName"], r["Quantity"]) for r in s["ACC"]],
+        ref=[(r["RefType"], r["AdditionalRef"]) for r in s["REF"]])
+
+
+def pipe_runs():
+    """Each system's pipes as the pipe summary takes them; the second system
+    has none."""
+    return [{"SystemName": system()["SystemName"],
+             "Pipe": [{"Diameter": p["TubingSize"].replace(" / ", ":"), "Length": p["Length"]}
+                      for p in system()["PIPE"]]}]
+
+
+def family():
     return {
         "Summary": summary(),
         "System": [system(), system_without_piping()],
@@ -132,5 +151,5 @@ def family(cost):
         # The second system has no tree drawing: its entry is null.
         "Tree": [{"SystemName": "MX-1 (Reception)", "Title": "Piping Tree",
                   "ImageName": "drawings/MX-1_Tree.png"}, None],
-        "Cost": cost,
+        "Cost": cost(),
     }

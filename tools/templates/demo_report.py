@@ -3,7 +3,7 @@ template layout so that they always match the template."""
 
 import json
 
-from templates import (demo_acs, demo_doas, demo_erv, demo_multi, demo_single,
+from templates import (demo_acs, demo_costs, demo_doas, demo_erv, demo_multi, demo_single,
                        demo_split_doas, demo_txv, demo_veltoz, report_layout)
 from templates.heads import texts_of
 from templates.xlsbook import write_if_changed
@@ -131,11 +131,11 @@ def proposal():
                 "CoolHeatLoad": head_texts("TEMPLATE_MAIN", "E152:AQ153"),
             },
             "DesignConditions": [
-                {"-": "Dry Bulb (°F)", "Cooling": "91.0", "Heating": "35.0"},
-                {"-": "Wet Bulb (°F)", "Cooling": "68.0", "Heating": "-"},
-                {"-": "Relative Humidity (%)", "Cooling": "31", "Heating": "-"},
-                {"-": "Dry Bulb (°F)", "Cooling": "75.0", "Heating": "70.0"},
-                {"-": "Wet Bulb (°F)", "Cooling": "63.0", "Heating": "-"},
+                {"-": "Dry Bulb (°C)", "Cooling": "35.0", "Heating": "-5.0"},
+                {"-": "Wet Bulb (°C)", "Cooling": "24.0", "Heating": "-"},
+                {"-": "Relative Humidity (%)", "Cooling": "40", "Heating": "-"},
+                {"-": "Dry Bulb (°C)", "Cooling": "26.0", "Heating": "20.0"},
+                {"-": "Wet Bulb (°C)", "Cooling": "19.0", "Heating": "-"},
                 {"-": "Relative Humidity (%)", "Cooling": "50", "Heating": "-"},
             ],
             "CoolHeatLoad": [
@@ -156,184 +156,64 @@ def proposal():
     }
 
 
-def _cost_veltoz():
-    return {
-        "ODU": [
-            {"ModelName": "VZ-H120DX", "BuyerModelName": "VZ120-HP", "Quantity": 1},
-            {"ModelName": "VZ-H080DX", "BuyerModelName": "VZ080-HP", "Quantity": 1},
-        ],
-        "IDU": [
-            {"ModelName": "VZ-D028CS", "BuyerModelName": "VZ028-CS", "Quantity": 6},
-            {"ModelName": "VZ-D036CS", "BuyerModelName": "VZ036-CS", "Quantity": 4},
-            {"ModelName": "VZ-D022WM", "BuyerModelName": "VZ022-WM", "Quantity": 3},
-            {"ModelName": "VZ-D056DT", "BuyerModelName": "VZ056-DT", "Quantity": 2},
-        ],
-        "YBR": [
-            {"ModelName": "BK-Y22A", "Quantity": 9},
-            {"ModelName": "BK-Y33A", "Quantity": 4},
-        ],
-        "PIPE": [
-            {"Diameter": "6.35", "Length": 24.5},
-            {"Diameter": "9.52", "Length": 61.3},
-            {"Diameter": "12.7", "Length": 38.25},
-            {"Diameter": "15.88", "Length": 44.1},
-            {"Diameter": "19.05", "Length": 12.0},
-            {"Diameter": "22.2", "Length": 26.4},
-            {"Diameter": "28.58", "Length": 18.6},
-        ],
-        "ACC": [{"ModelName": "VZ-WRC20", "Quantity": 15}],
-        "REF": [{"RefType": "R410A", "AdditionalRef": 14.6}],
-    }
-
-
-def _cost_multi():
-    return {
-        "ODU": [{"ModelName": "MX-H050T", "BuyerModelName": "MX050-T", "Quantity": 1}],
-        "IDU": [
-            {"ModelName": "MX-W025S", "BuyerModelName": "MX025-S", "Quantity": 2},
-            {"ModelName": "MX-W035S", "BuyerModelName": "MX035-S", "Quantity": 1},
-        ],
-        "PIPE": [
-            {"Diameter": "6.35", "Length": 21.5},
-            {"Diameter": "9.52", "Length": 14.0},
-            {"Diameter": "12.7", "Length": 6.3},
-        ],
-        "ACC": [{"ModelName": "MX-DRN01", "Quantity": 3}, {"ModelName": "", "Quantity": 0}],
-        "REF": [{"RefType": "R32", "AdditionalRef": 0.45}],
-    }
-
-
-def _cost_split_doas():
-    return {
-        "ODU": [{"ModelName": "VZ-H160DX", "BuyerModelName": "VZ160-HP", "Quantity": 1}],
-        "IDU": [{"ModelName": "VZ-A100AH", "BuyerModelName": "VZ100-AH", "Quantity": 2}],
-        "BDU": [{"ModelName": "BDU-03S", "Quantity": 3}],
-        "PIPE": [
-            {"Diameter": "9.52", "Length": 8.5},
-            {"Diameter": "15.88", "Length": 8.5},
-            {"Diameter": "34.9", "Length": 5.25},
-        ],
-        "REF": [{"RefType": "R410A", "AdditionalRef": 3.2}],
-    }
-
-
-def _cost_single():
-    return {
-        "ODU": [{"ModelName": "SC-C052H", "Quantity": 1}],
-        "ACC": [{"ModelName": "MX-DRN01", "Quantity": 1}],
-        "REF": [{"RefType": "R32", "AdditionalRef": 0.2}],
-    }
-
-
-def _cost_ahu():
-    return {
-        "ODU": [{"ModelName": "VZ-H160DX", "Quantity": 1}],
-        "ACC": [{"ModelName": "VZ-WRC20", "Quantity": 1}],
-        "PIPE": [{"Diameter": "15.88", "Length": 22.0}, {"Diameter": "28.58", "Length": 22.0}],
-        "REF": [{"RefType": "R410A", "AdditionalRef": 6.2}],
-    }
-
-
-def _cost_erv():
-    return {
-        "Units": [
-            {"ModelName": "ERV-X500H", "Quantity": 2, "UnitPrice": 2108.0},
-            {"ModelName": "ERV-X250H", "Quantity": 1, "UnitPrice": 1490.0},
-        ],
-    }
-
-
-def _cost_acs():
-    return {
-        "Controller": [
-            {"ModelName": "ACS-CC64", "Quantity": 1},
-            {"ModelName": "ACS-BAC01", "Quantity": 1},
-            {"ModelName": "ACS-RC10", "Quantity": 2},
-            {"ModelName": "ACS-WRC20", "Quantity": 6},
-            {"ModelName": "ACS-TS01", "Quantity": 2},
-            {"ModelName": "ACS-OS02", "Quantity": 8},
-            {"ModelName": "ACS-PI01", "Quantity": 1},
-            {"ModelName": "ACS-WF01", "Quantity": 3},
-        ],
-        "ACC": [{"ModelName": "ACS-WRC20", "Quantity": 4}],
-    }
-
-
-def pipe_summary():
+def pipe_summary(families):
+    """The pipes of every system, as the family sheets list them."""
     texts = head_texts("TEMPLATE_PIPESUMMARY", "B8:AN9")
     return {
         "Title": "Pipe Summary",
         "DiameterUnit": "mm",
         "String": texts[:4] + ["Liquid", "Gas", "Gas (HP/LP)", "Sum"],
         "TableTitle": ["Refrigerant Pipe Length", "Water Pipe Length"],
-        "VeltoZ": [
-            {"SystemName": "VZ-1 (Floor 1)", "Pipe": [
-                {"Diameter": "9.52:15.88", "Length": 22.4},
-                {"Diameter": "9.52:19.05", "Length": 10.25},
-                {"Diameter": "12.7:28.58", "Length": 18.6},
-                {"Diameter": "6.35:12.7", "Length": "24.5"},
-            ]},
-            {"SystemName": "VZ-2 (Floor 2)", "Pipe": [
-                {"Diameter": "9.52:15.88:12.7", "Length": 16.0},
-                {"Diameter": "12.7:22.2:19.05", "Length": 12.0},
-                {"Diameter": "9.52:22.2", "Length": 14.4},
-                {"Diameter": "DN20:DN20", "Length": 6.0},
-            ]},
-        ],
-        "Multi": [
-            {"SystemName": "MX-1 (Reception)", "Pipe": [
-                {"Diameter": "6.35:9.52", "Length": 14.0},
-                {"Diameter": "6.35:12.7", "Length": 7.5},
-            ]},
-            {"SystemName": "MX-2 (Meeting Room 101)", "Pipe": [
-                {"Diameter": "6.35:12.7", "Length": 11.0},
-            ]},
-        ],
-        "SplitDOAS": [
-            {"SystemName": "SD-1 (Lobby Fresh Air)", "Pipe": [
-                {"Diameter": "9.52:15.88", "Length": 8.5},
-                {"Diameter": "15.88:34.9", "Length": 5.25},
-            ]},
-        ],
-        "TXV": [
-            {"SystemName": "TX-1 (Server Room)", "Pipe": [
-                {"Diameter": "9.52:19.05", "Length": 16.35},
-            ]},
-            {"SystemName": "TX-2 (Archive)", "Pipe": [
-                {"Diameter": "6.35:12.7", "Length": 9.0},
-            ]},
-        ],
-        "DOAS": [
-            {"SystemName": "DA-1 (Roof Ventilation)", "Pipe": [
-                {"Diameter": "12.7:22.2", "Length": 21.0},
-                {"Diameter": "DN20:DN20", "Length": 4.5},
-            ]},
-            {"SystemName": "DA-2 (Kitchen Make-up Air)", "Pipe": [
-                {"Diameter": "9.52:15.88", "Length": 12.75},
-                {"Diameter": "DN20:DN20", "Length": 3.0},
-            ]},
-        ],
+        "VeltoZ": [{"SystemName": s["name"], "Pipe": demo_veltoz.pipe_runs(s)}
+                   for s in (demo_veltoz.FLOOR_1, demo_veltoz.FLOOR_2)],
+        "Multi": demo_multi.pipe_runs(),
+        "SplitDOAS": demo_split_doas.pipe_runs(),
+        "TXV": demo_txv.pipe_runs(families["TXV"]),
+        "DOAS": demo_doas.pipe_runs(families["DOAS"]),
+        "STD_AHU": [{"SystemName": demo_veltoz.ROOF_AHU["name"],
+                     "Pipe": demo_veltoz.pipe_runs(demo_veltoz.ROOF_AHU)}],
     }
 
 
 def document():
     """The whole report input document."""
+    families = {
+        "VeltoZ": demo_veltoz.family(),
+        "Multi": demo_multi.family(),
+        "Single": demo_single.single(),
+        "ERV": demo_erv.family(),
+        "TXV": demo_txv.txv(),
+        "AHU": demo_txv.ahu(),
+        "DOAS": demo_doas.doas(),
+        "SplitDOAS": demo_split_doas.split_doas(),
+        "ACS": demo_acs.family(),
+        "STD_AHU": demo_veltoz.std_ahu(),
+    }
+    demo_costs.check_priced([f["Cost"] for f in families.values() if "Cost" in f] +
+                            [s["Cost"] for f in families.values() for s in f.get("System", [])
+                             if "Cost" in s])
+    return dict({"Common": common(), "bUnitCost": True, "UnitCostTemplate": "UnitCost.xls",
+                 "Proposal": proposal()}, **families, PipeSummary=pipe_summary(families))
+
+
+def unpriced_document():
+    """A second sample: a tenant's quotation whose project estimate names
+    models the price workbook lacks, so the run ends with the missing-price
+    box."""
+    items = {key: False for key in ("ModelSummary", "Systems", "Tree", "Schematic", "SystemCost",
+                                    "OilTrap")}
+    items.update(SystemTypeCost=0, ProjectCost=1, PipeSummary=0)
     return {
-        "Common": common(),
+        "Common": dict(common(), FileName="HarborView_Tenant_Quotation", ReportItems=items,
+                       isEEVKit=0),
         "bUnitCost": True,
         "UnitCostTemplate": "UnitCost.xls",
-        "Proposal": proposal(),
-        "VeltoZ": dict(demo_veltoz.family(), Cost=_cost_veltoz()),
-        "Multi": demo_multi.family(_cost_multi()),
-        "Single": demo_single.single(_cost_single()),
-        "ERV": demo_erv.family(_cost_erv()),
-        "TXV": demo_txv.txv(),
-        "AHU": demo_txv.ahu(_cost_ahu()),
-        "DOAS": demo_doas.doas(),
-        "SplitDOAS": dict(demo_split_doas.split_doas(), Cost=_cost_split_doas()),
-        "ACS": demo_acs.family(_cost_acs()),
-        "STD_AHU": demo_veltoz.std_ahu(),
-        "PipeSummary": pipe_summary(),
+        "Multi": {"Cost": demo_costs.cost(
+            odu=[("MX-H050T", 1), ("MX-H071T", 1)],
+            idu=[("MX-W025S", 2), ("MX-W050S", 2)],
+            pipes=[("6.35:9.52", 12.0), ("6.35:12.7", 9.5)],
+            acc=[("MX-DRN01", 2), ("MX-CTL09", 1)],
+            ref=[("R32", 0.6)])},
     }
 
 
@@ -343,3 +223,7 @@ def dump(obj):
 
 def write(path):
     write_if_changed(path, dump(document()))
+
+
+def write_unpriced(path):
+    write_if_changed(path, dump(unpriced_document()))

@@ -1,6 +1,6 @@
 """The single split and TXV subtrees of the sample project."""
 
-from templates import report_layout
+from templates import demo_costs, report_layout
 
 
 def _texts(sheet, rng):
@@ -10,7 +10,12 @@ def _texts(sheet, rng):
     raise KeyError(rng)
 
 
-def single(cost):
+# Each set is an indoor unit and its outdoor unit.
+INDOOR, OUTDOOR = "SC-C052H", "SC-U052H"
+REF_PER_SET = 0.2
+
+
+def single():
     t = lambda rng: _texts("TEMPLATE_SINGLE", rng)  # noqa: E731
     first = {
         "Title": ["Single Split System", "Psychrometric Chart"],
@@ -56,7 +61,11 @@ def single(cost):
     second = dict(first)
     second.pop("SimulResults")
     second["SystemName"] = "SC-2 (Archive)"
-    second["Requirements"] = dict(first["Requirements"], RoomName=["Room", "Archive"])
+    second["Requirements"] = dict(first["Requirements"], RoomName=["Room", "Archive"],
+                                  TotalCoolLoad=["Total cooling load", "5.0 kW"],
+                                  SensCoolLoad=["Sensible cooling load", "4.4 kW"],
+                                  HeatLoad=["Heating load", "3.2 kW"],
+                                  ReqAirFlow=["Required air flow", "15.0 m³/min"])
     second["Psychrometric"] = dict(
         first["Psychrometric"],
         Heating=[{"-": "DB (°C)", "RA": 20.0, "OA": -5.0, "MA": 20.0, "SA": 38.5},
@@ -78,13 +87,14 @@ def single(cost):
                        "HeatCapa": 5.8, "TotalCoolCapaRatio": 104, "SensCoolCapaRatio": 105,
                        "HeatCapaRatio": 181, "Remark": ""}],
             "ACC": [{"ModelName": "MX-DRN01", "Quantity": 1, "Description": "Drain pump kit"}],
-            "REF": [{"RefType": "R32", "AdditionalRef": 0.2}],
+            "REF": [{"RefType": "R32", "AdditionalRef": round(2 * REF_PER_SET, 2)}],
         },
         "System": [first, second],
         "Strings": {"Title": ["1. Design Conditions", "2. Requirements", "3. Product Information",
                               "4. Simulation Results", "Psychrometric Points - Cooling",
                               "Psychrometric Points - Heating"],
                     "Design_Conditions": t("C53:AL54")},
-        "Cost": cost,
+        "Cost": demo_costs.cost(odu=[(OUTDOOR, 2)], idu=[(INDOOR, 2)], acc=[("MX-DRN01", 1)],
+                                ref=[("R32", 2 * REF_PER_SET)]),
     }
 

@@ -2,7 +2,7 @@
 with every block and a water-source system with long Tag runs, in North
 American units."""
 
-from templates import report_layout
+from templates import demo_costs, report_layout
 
 
 def _texts(rng):
@@ -51,8 +51,81 @@ def _strings():
     }
 
 
+# The charts Fan_Supply.png and Fan_Exhaust.png show the fan curve at this speed.
+FAN_RPM = 1650
+
+# The project's outdoor design conditions; the heads of this table read °C
+# (the DOAS unit tables below are in °F).
+OUTDOOR_CONDITIONS = [{"-": "Outdoor", "CoolDB": 35.0, "CoolWB": 24.0, "CoolRH": 40,
+                       "HeatDB": -5.0, "HeatWB": -6.0, "HeatRH": 80}]
+
+# What each system is made of; the summary and the estimate are derived from it.
+ROOF = {"name": "SD-1 (Roof)",
+        "outdoor": [("VZ-H120DX", 1, "Heat pump, 12 HP")],
+        "units": [("VZ-A100AH", 2, "Split DOAS unit, outdoor")],
+        "pipes": [("12.7:28.58", 16.0)], "branches": [("BK-Y45A", 1)], "ref": 5.6}
+OFFICES = {"name": "SD-2 (Offices, water source)",
+           "combination": ("VZ-W160DX", "Water-source combination, 16 HP",
+                           [("VZ-W080DX", 2, "Module, 8 HP")]),
+           "units": [("VZ-A080AH", 3, "Split DOAS unit, indoor")],
+           "pipes": [("15.88:34.9", 18.0)], "branches": [("BK-Y45A", 2)], "ref": 4.2}
+SYSTEMS = [ROOF, OFFICES]
+
+
+def _outdoor(s):
+    if "combination" in s:
+        return [(m, q) for m, q, _ in s["combination"][2]]
+    return [(m, q) for m, q, _ in s["outdoor"]]
+
+
+def cost():
+    return demo_costs.cost(
+        odu=[o for s in SYSTEMS for o in _outdoor(s)],
+        idu=[(m, q) for s in SYSTEMS for m, q, _ in s["units"]],
+        ybr=[b for s in SYSTEMS for b in s["branches"]],
+        pipes=[p for s in SYSTEMS for p in s["pipes"]],
+        ref=[("R410A", s["ref"]) for s in SYSTEMS])
+
+
+def pipe_runs():
+    """Each system's pipes as the pipe summary takes them."""
+    return [{"SystemName": s["name"], "Pipe": [{"Diameter": d, "Length": length}
+                                               for d, length in s["pipes"]]} for s in SYSTEMS]
+
+
+def _summary():
+    odu = []
+    for s in SYSTEMS:
+        if "combination" in s:
+            name, text, modules = s["combination"]
+            odu.append({"ModelName": name, "Quantity": 1, "Description": text})
+            odu += [{"ModelName": "       -" + m, "Quantity": q, "Description": d}
+                    for m, q, d in modules]
+        else:
+            odu += [{"ModelName": m, "Quantity": q, "Description": d} for m, q, d in s["outdoor"]]
+    return {
+        "Title": "Split DOAS - Model Summary",
+        "Strings": {
+            "TableTitle": ["Outdoor Units", "DOAS Units", "Branch Pipes", "Refrigerant Pipes",
+                           "Accessories", "Additional Refrigerant"],
+            "ODU": _texts("C98:AM98"),
+            "YBR": _texts("C103:AM103"),
+            "PIPE": _texts("C103:AM103"),
+            "ACC": _texts("C246:AM246"),
+            "REF": _texts("C292:AM292"),
+        },
+        "ODU": odu,
+        "IDU": [{"ModelName": m, "Quantity": q, "Description": d}
+                for s in SYSTEMS for m, q, d in s["units"]],
+        "YBR": demo_costs.rows(demo_costs.tally([b for s in SYSTEMS for b in s["branches"]])),
+        "PIPE": [{"Diameter": d, "Length": length} for s in SYSTEMS for d, length in s["pipes"]],
+        "ACC": [],
+        "REF": [{"RefType": "R410A", "AdditionalRef": round(sum(s["ref"] for s in SYSTEMS), 2)}],
+    }
+
+
 def _fan(kind, volume, image):
-    return {"Type": kind, "TotalVolume": volume, "ESP": 1.0, "TotalSP": 2.1, "RPM": 1650,
+    return {"Type": kind, "TotalVolume": volume, "ESP": 1.0, "TotalSP": 2.1, "RPM": FAN_RPM,
             "Power": 3.0, "MotorQty": 1, "MotorSize": "184T", "FanQty": 1,
             "FanType": "Plenum", "FanDriveType": "Direct", "ImageName": image}
 
@@ -86,7 +159,7 @@ def _idudoas():
                            "SensCoolCapa": 71.0, "ReheatCapa": 32.0, "HeatCapa": 88.0}
                           for t in ("DOAS-1", "DOAS-2")],
         "AirPerform": [{"Tag": t, "Type": kind, "TotalVolume": vol, "ESP": 1.0, "TotalSP": 2.1,
-                        "FRPM": 1650, "FanQty": 1, "FanType": "Plenum", "FanDriveType": "Direct"}
+                        "FRPM": FAN_RPM, "FanQty": 1, "FanType": "Plenum", "FanDriveType": "Direct"}
                        for t, kind, vol in [("DOAS-1", "Supply", 3000), ("DOAS-1", "Exhaust", 2700),
                                             ("DOAS-2", "Supply", 2000)]],
         "MotorSpec": [{"Tag": t, "Motor": kind, "Qty": 1, "Power": 3.0, "Size": "184T",
@@ -111,25 +184,23 @@ def _idudoas():
 
 def _system():
     return {
-        "SystemName": "SD-1 (Roof)",
+        "SystemName": ROOF["name"],
         "bWaterType": 0,
         "PageTitle": ["System Summary", "", "", "", "Validation of Properties", "",
                       "DOAS Performance", "Supply Fan Chart", "Exhaust Fan Chart",
                       "Energy Recovery - Cooling", "Energy Recovery - Heating"],
         "Strings": _strings(),
         "Summary": {
-            "DesignConditions": [
-                {"-": "Outdoor", "CoolDB": 95.0, "CoolWB": 75.0, "CoolRH": 40,
-                 "HeatDB": 23.0, "HeatWB": 20.0, "HeatRH": 70}],
+            "DesignConditions": OUTDOOR_CONDITIONS,
             "ODU1": [{"ModelName": "VZ-H120DX", "MaxNumIDU": 2, "IORatio": 98,
-                      "BlockLoad": 30.5, "ProductCharge": 11.5, "AddRef": 5.6}],
+                      "BlockLoad": 30.5, "ProductCharge": 11.5, "AddRef": ROOF["ref"]}],
             "ODU2": [{"ModelName": "VZ-H120DX", "Combination": "VZ-H120DX"}],
             "ODU3": [{"CoolCapa": 33.5, "HeatCapa": 37.5, "CoolPI": 8.9, "HeatPI": 8.6}],
             "ODU4": [{"CoolEffc": 3.76, "HeatEffc": 4.36, "Weight": 265,
                       "Dimension": "1240 x 1690 x 760", "Volt": 460, "Phase": 3, "Hz": 60,
                       "MCA": 18.5, "MFA/MOP": 25}],
-            "PIPE": [{"Diameter": "12.7:28.58", "Length": 16.0}],
-            "YBR": [{"ModelName": "BK-Y45A", "Quantity": 1}],
+            "PIPE": [{"Diameter": d, "Length": length} for d, length in ROOF["pipes"]],
+            "YBR": demo_costs.rows(ROOF["branches"]),
         },
         "ODUDetail": {
             "ImageName": "drawings/ODU_Detail.png",
@@ -169,7 +240,7 @@ def _idudoas_three_units():
              "SAWB": 60.0, "RADB": 75.0, "RAWB": 62.5, "EADB": 78.0, "EAWB": 64.0,
              "Capacity": 30.0} for t, c in conditions],
         "AirPerform": [{"Tag": t, "Type": kind, "TotalVolume": 2400, "ESP": 0.8, "TotalSP": 1.9,
-                        "FRPM": 1500, "FanQty": 1, "FanType": "Plenum", "FanDriveType": "Direct"}
+                        "FRPM": FAN_RPM, "FanQty": 1, "FanType": "Plenum", "FanDriveType": "Direct"}
                        for t in tags for kind in ("Supply", "Exhaust")],
         "MotorSpec": [{"Tag": t, "Motor": kind, "Qty": 1, "Power": 2.0, "Size": "145T",
                        "Efficiency": 88.5, "RPM": 1750}
@@ -191,17 +262,17 @@ def _idudoas_three_units():
 
 def _water_system():
     return {
-        "SystemName": "SD-2 (Offices, water source)",
+        "SystemName": OFFICES["name"],
         "bWaterType": 1,
         "PageTitle": ["System Summary", "", "", "", "Validation of Properties", "",
                       "DOAS Performance", "Supply Fan Chart", "Exhaust Fan Chart",
                       "Energy Recovery - Cooling", "Energy Recovery - Heating"],
         "Strings": _strings(),
         "Summary": {
-            "DesignConditions": [
-                {"-": "Outdoor", "CoolDB": 95.0, "CoolWB": 75.0, "CoolRH": 40,
-                 "HeatDB": 23.0, "HeatWB": 20.0, "HeatRH": 70}],
+            "DesignConditions": OUTDOOR_CONDITIONS,
             "ODU2": [{"ModelName": "VZ-W160DX", "Combination": "VZ-W080DX + VZ-W080DX"}],
+            "PIPE": [{"Diameter": d, "Length": length} for d, length in OFFICES["pipes"]],
+            "YBR": demo_costs.rows(OFFICES["branches"]),
             "ODU3": [{"CoolCapa": 45.0, "HeatCapa": 50.0, "CoolPI": 9.8, "HeatPI": 9.1}],
             "ODU4": [{"CoolEffc": 4.59, "HeatEffc": 5.49, "Weight": 330,
                       "Dimension": "880 x 1100 x 550", "Volt": 208, "Phase": 3, "Hz": 60,
@@ -220,32 +291,16 @@ def _water_system():
 
 def split_doas():
     return {
-        "Summary": {
-            "Title": "Split DOAS - Model Summary",
-            "Strings": {
-                "TableTitle": ["Outdoor Units", "DOAS Units", "Branch Pipes", "Refrigerant Pipes",
-                               "Accessories", "Additional Refrigerant"],
-                "ODU": _texts("C98:AM98"),
-                "YBR": _texts("C103:AM103"),
-                "PIPE": _texts("C103:AM103"),
-                "ACC": _texts("C246:AM246"),
-                "REF": _texts("C292:AM292"),
-            },
-            "ODU": [{"ModelName": "VZ-H120DX", "Quantity": 1, "Description": "Heat pump, 12 HP"}],
-            "IDU": [{"ModelName": "VZ-A100AH", "Quantity": 2, "Description": "Split DOAS unit"}],
-            "YBR": [{"ModelName": "BK-Y45A", "Quantity": 1}],
-            "PIPE": [{"Diameter": "12.7:28.58", "Length": 16.0}],
-            "ACC": [],
-            "REF": [{"RefType": "R410A", "AdditionalRef": 5.6}],
-        },
+        "Summary": _summary(),
         "System": [_system(), _water_system()],
-        "Tree": [{"SystemName": "SD-1 (Roof)", "Title": "Piping Tree",
-                  "ImageName": "drawings/DOAS-1_Tree.png"},
-                 {"SystemName": "SD-2 (Offices, water source)", "Title": "Piping Tree",
-                  "ImageName": "drawings/DOAS-1_Tree.png"}],
-        "Schematic": [{"SystemName": "SD-1 (Roof)", "Title": "Schematic",
+        "Tree": [{"SystemName": ROOF["name"], "Title": "Piping Tree",
+                  "ImageName": "drawings/SD-1_Tree.png"},
+                 {"SystemName": OFFICES["name"], "Title": "Piping Tree",
+                  "ImageName": "drawings/SD-2_Tree.png"}],
+        "Schematic": [{"SystemName": ROOF["name"], "Title": "Schematic",
                        "ImageName": "drawings/VZ-2_Schematic.png"}],
         "OilTrap": {"Title": "Oil Trap", "ImageName": "drawings/OilTrap.png",
                     "Notes": ["Oil trap", "Install an oil trap every 10 m of gas riser.",
                               "Use the trap kit of the outdoor unit."]},
+        "Cost": cost(),
     }

@@ -1,7 +1,7 @@
 """The TXV and AHU subtrees of the sample project: an air-source and a
 water-source TXV system, and an AHU system with its validation page."""
 
-from templates import report_layout
+from templates import demo_costs, report_layout
 
 
 def _texts(rng):
@@ -36,7 +36,7 @@ def txv():
     return {
         "Strings": _strings("TXV System"),
         "System": [{
-            "SystemName": "TX-1 (Server Room)",
+            "SystemName": "TX-1 (Data Room)",
             "bWater": 0,
             "Design_Conditions": AIR_CONDITIONS,
             "ODU": [{"ModelName": "VZ-H100DX", "CoolCapa": 28.0, "HeatCapa": 31.5,
@@ -52,7 +52,7 @@ def txv():
             ],
             "Notes": ["Notes", "One control kit serves every coil of the system."],
         }, {
-            "SystemName": "TX-2 (Archive)",
+            "SystemName": "TX-2 (Plant Room)",
             "bWater": 1,
             "Design_Conditions": [
                 {"ModelName": "VZ-W080DX", "InletCoolTemp": 30.0, "InletCoolLPM": 96.0,
@@ -71,19 +71,44 @@ def txv():
                       "Keep the water loop above 10 °C in heating."],
         }],
         "Tree": [
-            {"SystemName": "TX-1 (Server Room)", "Title": "Piping Tree",
+            {"SystemName": "TX-1 (Data Room)", "Title": "Piping Tree",
              "ImageName": "drawings/TX-1_Tree.png"},
-            {"SystemName": "TX-2 (Archive)", "Title": "Piping Tree",
+            {"SystemName": "TX-2 (Plant Room)", "Title": "Piping Tree",
              "ImageName": "drawings/TX-2_Tree.png"},
         ],
     }
 
 
-def ahu(cost):
+def pipe_runs(family):
+    """Each system's pipes as the pipe summary takes them."""
+    return [{"SystemName": s["SystemName"],
+             "Pipe": [{"Diameter": p["Diameter"].replace(" / ", ":"), "Length": p["Length"]}
+                      for p in s["PIPEACC"]]} for s in family["System"]]
+
+
+def ahu_cost(family):
+    """The AHU sheet's estimate: the outdoor unit, the kits, pipes and charge
+    of its system."""
+    s = family["System"][0]
+    kits = [(p[k], 1) for p in s["PIPEACC"] for k in ("ExpensionKit", "ComKit", "ControlKit")
+            if p[k] != "-"]
+    return demo_costs.cost(
+        odu=[(o["ModelName"], 1) for o in s["ODU"]], acc=kits,
+        pipes=[(p["Diameter"], p["Length"]) for p in s["PIPEACC"]],
+        ref=[("R410A", o["AddRef"]) for o in s["ODU"]])
+
+
+def ahu():
+    family = _ahu()
+    family["Cost"] = ahu_cost(family)
+    return family
+
+
+def _ahu():
     return {
         "Strings": _strings("AHU System"),
         "System": [{
-            "SystemName": "AHU-1 (Kitchen make-up air)",
+            "SystemName": "AHU-1 (Auditorium)",
             "bWater": 0,
             "Design_Conditions": AIR_CONDITIONS,
             "ODU": [{"ModelName": "VZ-H160DX", "CoolCapa": 45.0, "HeatCapa": 50.0,
@@ -105,7 +130,6 @@ def ahu(cost):
                 ],
             },
         }],
-        "Tree": [{"SystemName": "AHU-1 (Kitchen make-up air)", "Title": "Piping Tree",
+        "Tree": [{"SystemName": "AHU-1 (Auditorium)", "Title": "Piping Tree",
                   "ImageName": "drawings/AHU-1_Tree.png"}],
-        "Cost": cost,
     }

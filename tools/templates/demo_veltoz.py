@@ -2,7 +2,7 @@
 system with every block, drawings, oil trap and water setting. Head texts
 come from the template layout."""
 
-from templates import report_layout
+from templates import demo_costs, report_layout
 
 
 def _texts(rng):
@@ -14,7 +14,8 @@ def _texts(rng):
 
 SUB = "       -"  # marks the modules of an outdoor unit combination
 
-UNITS = [  # tag, room, model, type, loads (total, sensible, heat) and capacities in kW
+# tag, room, model, type, loads (total, sensible, heat) and capacities in kW
+UNITS_FLOOR_1 = [
     ("FCU-101", "Lobby", "VZ-D036CS", "4-Way Cassette", (3.1, 2.5, 2.7), (3.6, 2.9, 4.0)),
     ("FCU-102", "Open Office A", "VZ-D028CS", "4-Way Cassette", (2.4, 1.9, 2.0), (2.8, 2.2, 3.2)),
     ("FCU-103", "Open Office A", "VZ-D028CS", "4-Way Cassette", (2.4, 1.9, 2.0), (2.8, 2.2, 3.2)),
@@ -22,11 +23,100 @@ UNITS = [  # tag, room, model, type, loads (total, sensible, heat) and capacitie
     ("FCU-105", "Corridor", "VZ-D028CS", "4-Way Cassette", (2.1, 1.8, 1.9), (2.8, 2.2, 3.2)),
     ("FCU-106", "Future Tenant", "VZ-D056DT", "Ducted", (4.8, 3.9, 4.1), (5.6, 4.5, 6.3)),
 ]
+UNITS_FLOOR_2 = [
+    ("FCU-201", "Open Office B", "VZ-D036CS", "4-Way Cassette", (3.2, 2.6, 2.8), (3.6, 2.9, 4.0)),
+    ("FCU-202", "Open Office B", "VZ-D036CS", "4-Way Cassette", (3.2, 2.6, 2.8), (3.6, 2.9, 4.0)),
+    ("FCU-203", "Executive Office", "VZ-D028CS", "4-Way Cassette", (2.3, 1.9, 1.8), (2.8, 2.2, 3.2)),
+    ("FCU-204", "Meeting Room 201", "VZ-D022WM", "Wall Mounted", (1.8, 1.4, 1.5), (2.2, 1.8, 2.5)),
+    ("FCU-205", "Corridor", "VZ-D028CS", "4-Way Cassette", (2.0, 1.7, 1.8), (2.8, 2.2, 3.2)),
+    ("FCU-206", "Future Tenant", "VZ-D056DT", "Ducted", (4.6, 3.8, 4.0), (5.6, 4.5, 6.3)),
+]
+UNITS_ROOF_AHU = [
+    ("AHU-201", "Roof Air Handler", "VZ-AHK280", "AHU Kit", (24.0, 19.5, 21.0), (28.0, 22.4, 31.5)),
+]
+
+# What each system is made of; the summaries and the estimates are derived
+# from it (demo_costs).
+FLOOR_1 = {
+    "name": "VZ-1 (Floor 1)",
+    "combination": ("VZ-H200DX", "Heat recovery combination, 20 HP",
+                    [("VZ-H120DX", "Module, 12 HP"), ("VZ-H080DX", "Module, 8 HP")]),
+    "units": UNITS_FLOOR_1,
+    "pipes": [("12.7:28.58", 18.6), ("9.52:15.88", 22.4), ("6.35:12.7", 24.5)],
+    "branches": [("BK-Y22A", 5)],
+    "ref": ("R410A", 8.4),
+}
+FLOOR_2 = {
+    "name": "VZ-2 (Floor 2)",
+    "outdoor": [("VZ-G160WX", "Gas-driven water-source unit, 16 HP"),
+                ("VZ-W080WX", "Water-source heat pump, 8 HP")],
+    "units": UNITS_FLOOR_2,
+    "pipes": [("9.52:15.88:12.7", 16.0), ("12.7:22.2:19.05", 12.0), ("9.52:22.2", 14.4),
+              ("DN20:DN20", 6.0)],
+    "branches": [("BK-Y22A", 3), ("BK-Y33A", 2), ("BK-H04A", 1)],
+    "ref": ("R410A", 6.1),
+}
+ROOF_AHU = {
+    "name": "AHU-2 (Roof)",
+    "outdoor": [("VZ-H120DX", "Heat pump, 12 HP")],
+    "units": UNITS_ROOF_AHU,
+    "pipes": [("12.7:28.58", 14.0)],
+    "branches": [],
+    "ref": ("R410A", 3.2),
+}
 
 
-def summary():
+def outdoor_modules(s):
+    """The priced outdoor units of a system: the modules of its combination."""
+    if "combination" in s:
+        return [(m, 1) for m, _ in s["combination"][2]]
+    return [(m, 1) for m, _ in s["outdoor"]]
+
+
+def pipe_runs(s):
+    """The system's pipes as the pipe summary takes them."""
+    return [{"Diameter": d, "Length": length} for d, length in s["pipes"]]
+
+
+def system_cost(s):
+    return demo_costs.cost(odu=outdoor_modules(s), idu=[(u[2], 1) for u in s["units"]],
+                           ybr=s["branches"], pipes=s["pipes"], ref=[s["ref"]])
+
+
+def sheet_cost(systems):
+    """The sheet's estimate: every system's equipment, a remote controller per
+    indoor unit."""
+    units = [u for s in systems for u in s["units"]]
+    return demo_costs.cost(
+        odu=[m for s in systems for m in outdoor_modules(s)],
+        idu=[(u[2], 1) for u in units],
+        ybr=[b for s in systems for b in s["branches"]],
+        acc=[("VZ-WRC20", len(units))],
+        pipes=[p for s in systems for p in s["pipes"]],
+        ref=[s["ref"] for s in systems])
+
+
+DESCRIPTIONS = {
+    "VZ-D036CS": "4-way cassette, 3.6 kW", "VZ-D028CS": "4-way cassette, 2.8 kW",
+    "VZ-D022WM": "Wall mounted, 2.2 kW", "VZ-D056DT": "Ducted, 5.6 kW",
+    "VZ-AHK280": "AHU kit, 28 kW",
+}
+
+
+def summary(systems=None, title="Velto Z - Model Summary"):
+    systems = systems or [FLOOR_1, FLOOR_2]
+    odu = []
+    for s in systems:
+        if "combination" in s:
+            name, text, modules = s["combination"]
+            odu.append({"ModelName": name, "Quantity": 1, "Description": text})
+            odu += [{"ModelName": SUB + m, "Quantity": 1, "Description": d} for m, d in modules]
+        else:
+            odu += [{"ModelName": m, "Quantity": 1, "Description": d} for m, d in s["outdoor"]]
+    units = demo_costs.tally([(u[2], 1) for s in systems for u in s["units"]])
+    acc = sum(len(s["units"]) for s in systems)
     return {
-        "Title": "Velto Z - Model Summary",
+        "Title": title,
         "Strings": {
             "TableTitle": ["Outdoor Units", "Indoor Units", "Branch Pipes", "Refrigerant Pipes",
                            "Accessories", "Additional Refrigerant"],
@@ -37,28 +127,14 @@ def summary():
             "ACC": _texts("C27:AM27"),
             "REF": _texts("C906:AM906"),
         },
-        "ODU": [
-            {"ModelName": "VZ-H200DX", "Quantity": 1,
-             "Description": "Heat recovery combination, 20 HP"},
-            {"ModelName": SUB + "VZ-H120DX", "Quantity": 1, "Description": "Module, 12 HP"},
-            {"ModelName": SUB + "VZ-H080DX", "Quantity": 1, "Description": "Module, 8 HP"},
-            {"ModelName": "VZ-H080DX", "Quantity": 1, "Description": "Heat pump, 8 HP"},
-        ],
-        "IDU": [
-            {"ModelName": "VZ-D036CS", "Quantity": 4, "Description": "4-way cassette, 3.6 kW"},
-            {"ModelName": "VZ-D028CS", "Quantity": 6, "Description": "4-way cassette, 2.8 kW"},
-            {"ModelName": "VZ-D022WM", "Quantity": 3, "Description": "Wall mounted, 2.2 kW"},
-            {"ModelName": "VZ-D056DT", "Quantity": 2, "Description": "Ducted, 5.6 kW"},
-        ],
-        "YBR": [{"ModelName": "BK-Y22A", "Quantity": 9}, {"ModelName": "BK-Y33A", "Quantity": 4}],
-        "PIPE": [
-            {"Diameter": "12.7:28.58", "Length": 18.6},
-            {"Diameter": "9.52:15.88", "Length": 40.1},
-            {"Diameter": "6.35:12.7", "Length": "24.45"},
-            {"Diameter": "9.52:19.05:15.88", "Length": 12},
-        ],
-        "ACC": [{"ModelName": "VZ-WRC20", "Quantity": 15, "Description": "Wired remote controller"}],
-        "REF": [{"RefType": "R410A", "AdditionalRef": 14.6}],
+        "ODU": odu,
+        "IDU": [{"ModelName": m, "Quantity": q, "Description": DESCRIPTIONS[m]} for m, q in units],
+        "YBR": demo_costs.rows(demo_costs.tally([b for s in systems for b in s["branches"]])),
+        "PIPE": [p for s in systems for p in pipe_runs(s)],
+        "ACC": [{"ModelName": "VZ-WRC20", "Quantity": acc,
+                 "Description": "Wired remote controller"}],
+        "REF": [{"RefType": t, "AdditionalRef": round(kg, 2)}
+                for t, kg in demo_costs.tally([s["ref"] for s in systems])],
     }
 
 
@@ -102,9 +178,9 @@ def _system_strings():
     }
 
 
-def _indoor_tables():
+def _indoor_tables(units):
     idu1, idu2, idu3, idu4 = [], [], [], []
-    for tag, room, model, kind, load, capa in UNITS:
+    for tag, room, model, kind, load, capa in units:
         idu1.append({
             "SpaceName": room, "TotalCoolLoad": load[0], "SensCoolLoad": load[1],
             "HeatLoad": load[2], "InCoolDBT": 26.0, "InCoolWBT": 19.0, "InHeatDBT": 20.0,
@@ -127,9 +203,9 @@ def _indoor_tables():
 
 
 def system():
-    idu1, idu2, idu3, idu4 = _indoor_tables()
+    idu1, idu2, idu3, idu4 = _indoor_tables(FLOOR_1["units"])
     return {
-        "SystemName": "VZ-1 (Floor 1)",
+        "SystemName": FLOOR_1["name"],
         "bWaterType": 0,
         "refType": 3,
         "PageTitle": ["System Summary", "Indoor Units", "", "", "Validation of Properties",
@@ -147,21 +223,17 @@ def system():
                 {"-": "Indoor", "CoolDB": 26.0, "CoolWB": 19.0, "CoolRH": 50,
                  "HeatDB": 20.0, "HeatWB": 14.5, "HeatRH": 40},
             ],
-            "ODU1": [{"ModelName": "VZ-H120DX", "MaxNumIDU": 20, "IORatio": 104,
-                      "BlockLoad": 15.6, "ProductCharge": 11.5, "AddRef": 8.4}],
-            "ODU2": [{"ModelName": "VZ-H120DX", "Combination": "VZ-H120DX"}],
-            "ODU3": [{"CoolCapa": 33.5, "HeatCapa": 37.5, "CoolPI": 8.9, "HeatPI": 8.6}],
+            "ODU1": [{"ModelName": "VZ-H200DX", "MaxNumIDU": 32, "IORatio": 104,
+                      "BlockLoad": 15.6, "ProductCharge": 18.5, "AddRef": FLOOR_1["ref"][1]}],
+            "ODU2": [{"ModelName": "VZ-H200DX", "Combination": "VZ-H120DX + VZ-H080DX"}],
+            "ODU3": [{"CoolCapa": 56.0, "HeatCapa": 63.0, "CoolPI": 15.2, "HeatPI": 14.6}],
             "ODU4": [{"CoolEffc": 3.76, "HeatEffc": 4.36, "Weight": 265,
                       "Dimension": "1240 x 1690 x 760", "Volt": 380, "Phase": 3, "Hz": 60,
                       "MCA": 28.5, "MFA/MOP": 40}],
             "ODU5": [{"CoolRatedCurrent": 14.8, "HeatRatedCurrent": 14.3,
                       "CoolCorCurrent": 15.2, "HeatCorCurrent": 14.9}],
-            "PIPE": [
-                {"Diameter": "12.7:28.58", "Length": 18.6},
-                {"Diameter": "9.52:15.88", "Length": 22.4},
-                {"Diameter": "6.35:12.7", "Length": 24.5},
-            ],
-            "YBR": [{"ModelName": "BK-Y22A", "Quantity": 5}],
+            "PIPE": pipe_runs(FLOOR_1),
+            "YBR": demo_costs.rows(FLOOR_1["branches"]),
         },
         "ODUDetail": {
             "ImageName": "drawings/ODU_Detail.png",
@@ -191,28 +263,19 @@ def system():
             "Notes": ["Minimum room volume for the refrigerant charge of the system."],
             "Data": [["Meeting Room 101", 58.0, "FCU-104"], ["Lobby", 180.0, "FCU-101"]],
         },
-        "Cost": {
-            "ODU": [{"ModelName": "VZ-H120DX", "BuyerModelName": "VZ120-HP", "Quantity": 1}],
-            "IDU": [{"ModelName": "VZ-D036CS", "Quantity": 1},
-                    {"ModelName": "VZ-D028CS", "Quantity": 3},
-                    {"ModelName": "VZ-D022WM", "Quantity": 1},
-                    {"ModelName": "VZ-D056DT", "Quantity": 1}],
-            "YBR": [{"ModelName": "BK-Y22A", "Quantity": 5}],
-            "PIPE": [{"Diameter": "6.35", "Length": 24.5}, {"Diameter": "12.7", "Length": 43.1}],
-            "REF": [{"RefType": "R410A", "AdditionalRef": 8.4}],
-        },
+        "Cost": system_cost(FLOOR_1),
     }
 
 
 def system_water():
     """VZ-2: a water-source system of a gas-driven and an electric outdoor unit."""
-    idu1, idu2, idu3, idu4 = _indoor_tables()
+    idu1, idu2, idu3, idu4 = _indoor_tables(FLOOR_2["units"])
     strings = _system_strings()
     strings["DesignConditions"] = _texts("C837:AM838")
     strings["ODU1"] = _texts("C51:AM53")
     strings["MiniRoomArea"] = _texts("C901:AM902")
     return {
-        "SystemName": "VZ-2 (Floor 2)",
+        "SystemName": FLOOR_2["name"],
         "bWaterType": 1,
         "refType": 3,
         "PageTitle": ["System Summary", "Indoor Units", "", "", "Validation of Properties",
@@ -226,7 +289,7 @@ def system_water():
             "DesignConditions": {"CoolEWT": [30.0, 32.0], "CoolWFR": [96, 96],
                                  "HeatEWT": [20.0, 15.0], "HeatWFR": [96, 96]},
             "ODU1": [{"ModelName": "VZ-G160WX+VZ-W080WX", "MaxNumIDU": 26, "IORatio": 98,
-                      "BlockLoad": 21.2, "ProductCharge": 9.5, "AddRef": 6.1,
+                      "BlockLoad": 21.2, "ProductCharge": 9.5, "AddRef": FLOOR_2["ref"][1],
                       "FluidConcentration": 25}],
             "ODU2": [{"ModelName": "VZ-G160WX+VZ-W080WX",
                       "Combination": "VZ-G160WX + VZ-W080WX"}],
@@ -238,14 +301,8 @@ def system_water():
             "ODU4_1": [{"CoolEffc": 4.87, "HeatEffc": 5.21, "Weight": 160,
                         "Dimension": "780 x 1000 x 550", "Volt": 460, "Phase": 3, "Hz": 60,
                         "MCA": 15.5, "MFA/MOP": 25}],
-            "PIPE": [
-                {"Diameter": "9.52:15.88:12.7", "Length": 16.0},
-                {"Diameter": "12.7:22.2:19.05", "Length": 12.0},
-                {"Diameter": "9.52:22.2", "Length": 14.4},
-                {"Diameter": "DN20:DN20", "Length": 6.0},
-            ],
-            "YBR": [{"ModelName": "BK-Y22A", "Quantity": 3}, {"ModelName": "BK-Y33A", "Quantity": 2},
-                    {"ModelName": "BK-H04A", "Quantity": 1}],
+            "PIPE": pipe_runs(FLOOR_2),
+            "YBR": demo_costs.rows(FLOOR_2["branches"]),
         },
         "ODUDetail": {
             "ImageName": "drawings/ODU_Detail_Water.png",
@@ -283,31 +340,41 @@ def system_water():
         "MiniRoomArea": {
             "Notes": ["Minimum floor area and room volume for the refrigerant charge.",
                       "Rooms below the minimum need a leak detector and ventilation."],
-            "Data": [["Meeting Room 201", 24.0, 58.0, "FCU-201"],
-                     ["Open Office B", 160.0, 420.0, "FCU-202"]],
+            "Data": [["Meeting Room 201", 24.0, 58.0, "FCU-204"],
+                     ["Open Office B", 160.0, 420.0, "FCU-201"]],
         },
-        "Cost": {
-            "ODU": [{"ModelName": "VZ-G160WX", "Quantity": 1},
-                    {"ModelName": "VZ-W080WX", "Quantity": 1}],
-            "IDU": [{"ModelName": "VZ-D028CS", "Quantity": 4}],
-            "YBR": [{"ModelName": "BK-Y22A", "Quantity": 3}],
-            "PIPE": [{"Diameter": "9.52", "Length": 30.4}, {"Diameter": "12.7", "Length": 12.0}],
-            "REF": [{"RefType": "R32", "AdditionalRef": 6.1}],
-        },
+        "Cost": system_cost(FLOOR_2),
     }
 
 
 def std_ahu():
-    """The STD AHU sheet: air handling units on Velto Z outdoor units."""
+    """The STD AHU sheet: an air handling unit kit on a Velto Z outdoor unit."""
     sys = system()
-    sys["SystemName"] = "AHU-1 (Roof)"
+    idu1, idu2, idu3, idu4 = _indoor_tables(ROOF_AHU["units"])
+    sys["SystemName"] = ROOF_AHU["name"]
+    sys["IDU"] = dict(sys["IDU"], IDU1=idu1, IDU2=idu2, IDU3=idu3, IDU4=idu4,
+                      Notes=["Notes", "The kit's coil is sized for the unit's air flow."])
+    sys["Summary"] = dict(
+        sys["Summary"],
+        ODU1=[{"ModelName": "VZ-H120DX", "MaxNumIDU": 1, "IORatio": 84, "BlockLoad": 24.0,
+               "ProductCharge": 11.5, "AddRef": ROOF_AHU["ref"][1]}],
+        ODU2=[{"ModelName": "VZ-H120DX", "Combination": "VZ-H120DX"}],
+        ODU3=[{"CoolCapa": 33.5, "HeatCapa": 37.5, "CoolPI": 8.9, "HeatPI": 8.6}],
+        PIPE=pipe_runs(ROOF_AHU), YBR=[])
+    sys["ValidProperty"] = {
+        "Notes": ["All values are within the limits of the outdoor unit."],
+        "Data": [["Total pipe length (m)", "1000", "14.0"],
+                 ["Connection ratio (%)", "50 - 130", "84"]],
+    }
+    sys["Cost"] = system_cost(ROOF_AHU)
     for key in ("ODUDetail", "WaterInfo", "MiniRoomArea"):
         sys.pop(key, None)
     return {
-        "Summary": dict(summary(), Title="STD AHU - Model Summary"),
+        "Summary": summary([ROOF_AHU], "STD AHU - Model Summary"),
         "System": [sys],
-        "Tree": [{"SystemName": "AHU-1 (Roof)", "Title": "Piping Tree",
-                  "ImageName": "drawings/VZ-2_Tree.png"}],
+        "Cost": sheet_cost([ROOF_AHU]),
+        "Tree": [{"SystemName": ROOF_AHU["name"], "Title": "Piping Tree",
+                  "ImageName": "drawings/AHU-2_Tree.png"}],
         "OilTrap": {"Title": "Oil Trap", "ImageName": "drawings/OilTrap.png",
                     "Notes": ["Oil trap", "Install an oil trap every 10 m of gas riser."]},
     }
@@ -337,14 +404,15 @@ def water_setting():
 def family():
     return {
         "Summary": summary(),
+        "Cost": sheet_cost([FLOOR_1, FLOOR_2]),
         "System": [system(), system_water()],
-        "Tree": [{"SystemName": "VZ-1 (Floor 1)", "Title": "Piping Tree",
+        "Tree": [{"SystemName": FLOOR_1["name"], "Title": "Piping Tree",
                   "ImageName": "drawings/VZ-1_Tree.png"},
-                 {"SystemName": "VZ-2 (Floor 2)", "Title": "Piping Tree",
+                 {"SystemName": FLOOR_2["name"], "Title": "Piping Tree",
                   "ImageName": "drawings/VZ-2_Tree.png"}],
-        "Schematic": [{"SystemName": "VZ-1 (Floor 1)", "Title": "Schematic",
+        "Schematic": [{"SystemName": FLOOR_1["name"], "Title": "Schematic",
                        "ImageName": "drawings/VZ-1_Schematic.png"},
-                      {"SystemName": "VZ-2 (Floor 2)", "Title": "Schematic",
+                      {"SystemName": FLOOR_2["name"], "Title": "Schematic",
                        "ImageName": "drawings/VZ-2_Schematic.png"}],
         "OilTrap": {"Title": "Oil Trap", "ImageName": "drawings/OilTrap.png",
                     "Notes": ["Oil trap", "Install an oil trap every 10 m of gas riser.",

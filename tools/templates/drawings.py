@@ -7,6 +7,7 @@ import os
 
 from PIL import Image, ImageDraw, ImageFont
 
+from templates.demo_split_doas import FAN_RPM
 from templates.emf import Emf, rgb
 from templates.xlsbook import write_if_changed
 
@@ -210,24 +211,33 @@ def eev_kit(path, step):
 def write_all(folder):
     os.makedirs(folder, exist_ok=True)
     j = lambda name: os.path.join(folder, name)  # noqa: E731
-    tree(j("VZ-1_Tree.png"), "Piping tree - VZ-1 (Floor 1)", "VZ-H120DX",
+    tree(j("VZ-1_Tree.png"), "Piping tree - VZ-1 (Floor 1)", "VZ-H200DX",
          [("FCU-101", "9.52/15.88", 6.2), ("FCU-102", "6.35/12.7", 4.8),
           ("FCU-103", "6.35/12.7", 5.5), ("FCU-104", "6.35/12.7", 7.1),
           ("FCU-105", "9.52/15.88", 3.9), ("FCU-106", "6.35/12.7", 6.6)])
-    tree(j("VZ-2_Tree.png"), "Piping tree - VZ-2 (Floor 2)", "VZ-H080DX",
-         [("FCU-201", "9.52/15.88", 5.0), ("FCU-202", "6.35/12.7", 8.4),
-          ("FCU-203", "6.35/12.7", 4.1)])
+    tree(j("VZ-2_Tree.png"), "Piping tree - VZ-2 (Floor 2)", "VZ-G160WX + VZ-W080WX",
+         [("FCU-201", "9.52/15.88", 5.0), ("FCU-202", "9.52/15.88", 4.6),
+          ("FCU-203", "6.35/12.7", 8.4), ("FCU-204", "6.35/12.7", 4.1),
+          ("FCU-205", "6.35/12.7", 3.8), ("FCU-206", "9.52/15.88", 6.9)])
+    tree(j("AHU-2_Tree.png"), "Piping tree - AHU-2 (Roof)", "VZ-H120DX",
+         [("AHU-201", "12.7/28.58", 14.0)], w=1000, h=1300)
     tree(j("MX-1_Tree.png"), "Piping tree - MX-1 (Reception)", "MX-H050T",
-         [("MX-101", "6.35/9.52", 7.0), ("MX-102", "6.35/12.7", 7.5)], w=1114, h=1560)
-    tree(j("DOAS-1_Tree.png"), "Piping tree - DOAS-1", "VZ-H120DX",
-         [("DOAS-1", "12.7/28.58", 14.0)], w=1000, h=1300)
-    tree(j("DOAS-2_Tree.png"), "Piping tree - DOAS-2", "VZ-H140DX",
-         [("DOAS-2A", "9.52/15.88", 8.0), ("DOAS-2B", "9.52/15.88", 4.75)], w=1000, h=1300)
-    tree(j("TX-1_Tree.png"), "Piping tree - TX-1 (Server Room)", "VZ-H100DX",
+         [("MX-101", "6.35/9.52", 7.0), ("MX-102", "6.35/12.7", 7.5),
+          ("MX-103", "6.35/9.52", 7.0)], w=1114, h=1560)
+    tree(j("SD-1_Tree.png"), "Piping tree - SD-1 (Roof)", "VZ-H120DX",
+         [("DOAS-1", "12.7/28.58", 9.0), ("DOAS-2", "12.7/28.58", 7.0)], w=1000, h=1300)
+    tree(j("SD-2_Tree.png"), "Piping tree - SD-2 (Offices, water source)", "VZ-W160DX",
+         [("DOAS-3", "15.88/34.9", 5.0), ("DOAS-4", "15.88/34.9", 6.0),
+          ("DOAS-5", "15.88/34.9", 7.0)], w=1000, h=1300)
+    tree(j("DOAS-1_Tree.png"), "Piping tree - DA-1 (Roof Ventilation)", "VZ-H120DX",
+         [("DA-1", "12.7/22.2", 21.0)], w=1000, h=1300)
+    tree(j("DOAS-2_Tree.png"), "Piping tree - DA-2 (Kitchen Make-up Air)", "VZ-H140DX",
+         [("Kitchen", "9.52/15.88", 8.0), ("Dish wash", "9.52/15.88", 4.75)], w=1000, h=1300)
+    tree(j("TX-1_Tree.png"), "Piping tree - TX-1 (Data Room)", "VZ-H100DX",
          [("CRAH-1", "9.52/19.05", 16.35), ("CRAH-2", "9.52/19.05", 12.0)])
-    tree(j("TX-2_Tree.png"), "Piping tree - TX-2 (Archive)", "VZ-W080DX",
-         [("AHU-2", "6.35/12.7", 9.0)])
-    tree(j("AHU-1_Tree.png"), "Piping tree - AHU-1 (Kitchen make-up air)", "VZ-H160DX",
+    tree(j("TX-2_Tree.png"), "Piping tree - TX-2 (Plant Room)", "VZ-W080DX",
+         [("AHU coil", "6.35/12.7", 9.0)])
+    tree(j("AHU-1_Tree.png"), "Piping tree - AHU-1 (Auditorium)", "VZ-H160DX",
          [("AHU-1", "15.88/28.58", 22.0)], w=1000, h=1300)
     schematic(j("VZ-1_Schematic.png"), "Schematic - VZ-1", 5000)
     schematic(j("VZ-2_Schematic.png"), "Schematic - VZ-2", 2265)
@@ -238,10 +248,10 @@ def write_all(folder):
     # fixed scales (fan 0.9 from column E, recovery 0.74 by 0.86 from column C).
     fan = dict(w=540, h=600)
     chart(j("Fan_Supply.png"), "Supply fan performance", "Air volume (CFM)",
-          "Static pressure (in.WG)", [("1200 RPM", lambda x: 0.9 - 0.7 * x * x),
+          "Static pressure (in.WG)", [(f"{FAN_RPM} RPM", lambda x: 0.9 - 0.7 * x * x),
                                      ("System curve", lambda x: 0.05 + 0.8 * x * x)], **fan)
     chart(j("Fan_Exhaust.png"), "Exhaust fan performance", "Air volume (CFM)",
-          "Static pressure (in.WG)", [("1100 RPM", lambda x: 0.8 - 0.65 * x * x),
+          "Static pressure (in.WG)", [(f"{FAN_RPM} RPM", lambda x: 0.8 - 0.65 * x * x),
                                      ("System curve", lambda x: 0.04 + 0.7 * x * x)], **fan)
     recovery = dict(w=700, h=600)
     chart(j("Recovery_Cooling.png"), "Energy recovery - cooling", "Dry bulb (°F)",

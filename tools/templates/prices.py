@@ -8,19 +8,25 @@ from templates.xlsbook import save_xls, save_xlsx, style
 HEADING = ["Model Name", "Unit Price", "Discounted Price"]
 
 # Sheet name -> rows (model, unit price, discounted price; None for an empty
-# cell). Models of the samples that are deliberately missing here:
-# VZ-H120DX (priced through its buyer model name VZ120-HP), VZ-D056DT,
-# BK-Y33A, ERV-X250H and ACS-RC10.
+# cell). Every model the sample report prices is here, VZ-H120DX under its
+# buyer's model name VZ120-HP; the order lists and the second report sample
+# (report_unpriced.json) name models that are not.
 MODEL_SHEETS = [
     ("VELTO_Z", [
         ("VZ-H080DX", 14250.0, 12110.0),
         ("VZ120-HP", 19800.0, 16830.0),
         ("VZ-H160DX", 25400.0, 21590.0),
+        ("VZ-G160WX", 38500.0, 32725.0),
+        ("VZ-W080WX", 12900.0, 10965.0),
+        ("VZ-W080DX", 12600.0, 10710.0),
         ("VZ-D022WM", 865.0, 735.0),
         ("VZ-D028CS", 1240.0, 1054.0),
         ("VZ-D036CS", 1395.0, 1186.0),
+        ("VZ-D056DT", 2240.0, 1904.0),
         ("VZ-D071DT", 1980.0, 1683.0),
+        ("VZ-A080AH", 5150.0, 4378.0),
         ("VZ-A100AH", 6350.0, 5398.0),
+        ("VZ-AHK280", 2980.0, 2533.0),
         ("VZ-H224TX", 31600.0, None),
     ]),
     ("MULTI", [
@@ -32,23 +38,31 @@ MODEL_SHEETS = [
     ("SINGLE_CAC", [
         ("SC-C035H", 1460.0, 1241.0),
         ("SC-C052H", 1890.0, 1606.0),
+        ("SC-U052H", 1340.0, 1139.0),
     ]),
     ("SINGLE_CAC(SET)", [
         ("SC-S025W", 980.0, 833.0),
     ]),
     ("ERV", [
+        ("ERV-X250H", 1750.0, 1490.0),
         ("ERV-X500H", 2480.0, 2108.0),
         ("ERV-X1000H", 3950.0, 3358.0),
     ]),
     ("ACC&CONTROL", [
         ("VZ-WRC20", 145.0, 123.0),
+        ("VZ-TXV450", 640.0, 544.0),
+        ("VZ-CK01", 185.0, 157.0),
+        ("VZ-CTL02", 310.0, 264.0),
         ("ACS-CC64", 2150.0, 1828.0),
         ("ACS-WRC20", 145.0, 123.0),
         ("ACS-BAC01", 1720.0, 1462.0),
+        ("ACS-RC10", 96.0, 82.0),
         ("MX-DRN01", 38.0, 32.0),
+        ("ERV-FLT500", 95.0, 81.0),
     ]),
     ("BRANCH", [
         ("BK-Y22A", 96.0, 82.0),
+        ("BK-Y33A", 118.0, 100.0),
         ("BK-Y45A", 138.0, 117.0),
         ("BK-H04A", 410.0, 349.0),
         ("BDU-03S", 1280.0, 1088.0),
@@ -106,6 +120,11 @@ def write_xlsx(path):
         for row in rows:
             ws.append(list(row))
     save_xlsx(wb, path)
+
+
+def pipe_key(size):
+    """The text under which a metric pipe size is looked up (12.7, 22.0)."""
+    return repr(float(size))
 
 
 def priced_models():

@@ -23,7 +23,7 @@ _ROWS = [
     ["VZ-H080DX", "VRF outdoor unit, heat pump, 8 HP", 1, "", "", "EA", "ODU", ""],
     ["VZ-D028CS", "4-way cassette indoor unit, 2.8 kW", "6", "", "", "EA", "IDU", ""],
     ["VZ-D036CS", "4-way cassette indoor unit, 3.6 kW", 4, "", "", "EA", "IDU", ""],
-    ["VZ-D056DT", "Ducted indoor unit, 5.6 kW", 2.0, "", "", "EA", "IDU", "price on request"],
+    ["VZ-D056DT", "Ducted indoor unit, 5.6 kW", 2.0, "", "", "EA", "IDU", "future tenant"],
     ["BK-Y22A", "Branch pipe kit", 9, "", "", "EA", "Branch", ""],
     ["BK-H04A", "Heat recovery box, 4 ports", 2, "", "", "EA", "Branch", ""],
     ["VZ-WRC20", "Wired remote controller", 15, "", "", "EA", "Control", ""],

@@ -137,7 +137,7 @@ TEST_F(ACSTest, AnalysisTotalAddsBothTablesPrices) {
         ASSERT_EQ(failure_text(messages), "<no failure>");
         auto v = values(messages);
         ASSERT_EQ(v.size(), 5u + 2u + 2u);
-        EXPECT_NEAR(v[6], 84, 1e-9);
+        EXPECT_EQ(v[6], 84);
         const auto& s = written();
         if (cost_item == 0) {
             EXPECT_TRUE(page_numbers(s).empty());
@@ -150,7 +150,7 @@ TEST_F(ACSTest, AnalysisTotalAddsBothTablesPrices) {
         EXPECT_EQ(read_text(s, 41, 2), "Total");
         EXPECT_EQ(read_text(s, 7, 2), "Total Price");
         EXPECT_EQ(s.cell_formula(7, kPriceAmount), "SUM(AF12:AM23)+SUM(AF28:AM41)");
-        EXPECT_DOUBLE_EQ(s.cell_value(7, kPriceAmount).number, 1828 + 1462 + 492);
+        EXPECT_DOUBLE_EQ(s.cell_value(7, kPriceAmount).number, 1828 + 1462 + 2 * 82 + 492);
         EXPECT_EQ(page_numbers(s), (std::vector<std::string>{"1"}));
     }
 }

@@ -115,8 +115,8 @@ TEST_F(VeltoZSheetTest, EveryPageHasItsTopAndSystemPagesTheSystemLine) {
     // The summary, the sheet's estimate, oil trap and water setting carry no system line.
     for (const char* title : {"Velto Z - Model Summary", "Oil Trap", "Antifreeze Setting"}) {
         auto found = pages_titled(title);
-        ASSERT_EQ(found.size(), 1u) << title;
-        EXPECT_EQ(at(top(found[0]) + 5, 2), "") << title;
+        ASSERT_FALSE(found.empty()) << title;
+        for (int p : found) EXPECT_EQ(at(top(p) + 5, 2), "") << title;
     }
 }
 
@@ -139,7 +139,6 @@ TEST_F(VeltoZSheetTest, TablesOfASystemWithEveryBlockAreNumberedInOrder) {
     write(doc["VeltoZ"]);
     const auto summaries = pages_titled("System Summary");
     const auto costs = pages_titled("System Cost Estimate");
-    ASSERT_EQ(costs.size(), 2u);
     int first = 0;
     for (int p : summaries) {
         if (at(top(p) + 5, 2) == "System Name: VZ-2 (Floor 2)") {
@@ -148,6 +147,9 @@ TEST_F(VeltoZSheetTest, TablesOfASystemWithEveryBlockAreNumberedInOrder) {
         }
     }
     ASSERT_GT(first, 0);
+    // The system's pages end where its estimate starts.
+    const auto estimate = std::find_if(costs.begin(), costs.end(), [&](int p) { return p > first; });
+    ASSERT_NE(estimate, costs.end());
     const std::vector<std::string> expected = {
         "1. Design Conditions",         "2. Outdoor Units",
         "2-1. GHP(VZ-G160WX)",
@@ -158,7 +160,7 @@ TEST_F(VeltoZSheetTest, TablesOfASystemWithEveryBlockAreNumberedInOrder) {
         "10. Indoor Units(3)",          "11. Indoor Units(4)",
         "12. Validation of Properties", "13. Minimum Room Area",
     };
-    EXPECT_EQ(numbered_titles(*this, *ws, first, costs[1] - 1), expected);
+    EXPECT_EQ(numbered_titles(*this, *ws, first, *estimate - 1), expected);
 }
 
 TEST_F(VeltoZSheetTest, SummaryNumbersRowsRewritesLengthsAndKeepsTheDocument) {
@@ -169,7 +171,7 @@ TEST_F(VeltoZSheetTest, SummaryNumbersRowsRewritesLengthsAndKeepsTheDocument) {
     const int odu = row_of(p, 2, "1. Outdoor Units");
     ASSERT_GT(odu, 0);
     const std::vector<std::string> numbers = {"1", "1.1", "1.2", "2"};
-    const std::vector<std::string> models = {"VZ-H200DX", "VZ-H120DX", "VZ-H080DX", "VZ-H080DX"};
+    const std::vector<std::string> models = {"VZ-H200DX", "VZ-H120DX", "VZ-H080DX", "VZ-G160WX"};
     for (int k = 0; k < 4; ++k) {
         EXPECT_EQ(at(odu + 2 + k, 2), numbers[k]);
         EXPECT_EQ(at(odu + 2 + k, 5), models[k]);
@@ -183,12 +185,12 @@ TEST_F(VeltoZSheetTest, SummaryNumbersRowsRewritesLengthsAndKeepsTheDocument) {
     }
     ASSERT_GT(length_col, 0);
     std::vector<std::string> lengths;
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < 7; ++k) {
         EXPECT_EQ(at(pipes + 2 + k, 2), std::to_string(k + 1));
         lengths.push_back(printed_at(*ws, pipes + 2 + k, length_col));
     }
     EXPECT_NE(std::find(lengths.begin(), lengths.end(), "12.0"), lengths.end());
-    EXPECT_NE(std::find(lengths.begin(), lengths.end(), "40.1"), lengths.end());
+    EXPECT_NE(std::find(lengths.begin(), lengths.end(), "22.4"), lengths.end());
 }
 
 TEST_F(VeltoZSheetTest, FutureUnitsAreGreyInAllFourIndoorTables) {
@@ -204,6 +206,7 @@ TEST_F(VeltoZSheetTest, FutureUnitsAreGreyInAllFourIndoorTables) {
         // The indoor unit rows follow the two-row head of IDU3 and the three-row heads.
         int future = row_of(p, 1, "Future Tenant");
         if (future < 0) future = row_of(p, 1, "FCU-106");
+        if (future < 0) future = row_of(p, 1, "FCU-206");
         ASSERT_GT(future, 0) << "page " << p;
         EXPECT_TRUE(is_grey(future, 1)) << "page " << p;
         EXPECT_FALSE(is_grey(future - 1, 1)) << "page " << p;
@@ -537,7 +540,8 @@ TEST_F(VeltoZClosingTest, BranchesLongerThanPipesCarryTheNotesAndTheNextBlockOn)
         }
         summary[longer] = rows;
         write(family);
-        const int start = row_of(2, 23, "4. Branch Pipes") >= 0 ? 2 : 3;
+        int start = 1;
+        while (start < pages() && row_of(start, 23, "4. Branch Pipes") < 0) ++start;
         const int pipes = row_of(start, 2, "3. Refrigerant Pipes");
         ASSERT_GT(pipes, 0) << longer;
         EXPECT_EQ(row_of(start, 23, "4. Branch Pipes"), pipes) << "side by side";
