@@ -32,6 +32,13 @@ TableOptions counted(int numMinRow) {
     return options;
 }
 
+// The analysis adds its total prices up: its amounts must be numbers.
+TableOptions priced(int numMinRow) {
+    TableOptions options = counted(numMinRow);
+    options.amounts_are_numbers = true;
+    return options;
+}
+
 }  // namespace
 
 SheetACS::SheetACS(const io::ReadSheet* rscSheet_, io::Worksheet& dstSheet_,
@@ -177,11 +184,11 @@ void ACS_Analysis::Write() {
         total += total.empty() ? sum : "+" + sum.substr(1);
     };
     writeTable(Table(strings["Title"][0].text(), "C187:AM187", present_member(data, "Controller"),
-                     kPriceKeys, heads, counted(12)));
+                     kPriceKeys, heads, priced(12)));
     add_prices();
     cfg.Qstep(cStep);
     writeTable(Table(strings["Title"][1].text(), "C203:AM203", present_member(data, "Acc"),
-                     kPriceKeys, heads, counted(14)));
+                     kPriceKeys, heads, priced(14)));
     add_prices();
     cfg.Qstep(cStep);
     mySheet.write_merge(total_row, total_row, kTotalLabelFirst, kTotalLabelLast,

@@ -169,6 +169,10 @@ TEST_F(ACSTest, FaultsEndTheRunNamingTheMemberAndLeaveNoOutput) {
          "ACS.System[1].Images.ImageName: "},
         {"summary without strings", [](ojson& f) { f["Summary"].erase("Strings"); },
          "ACS.Summary: missing key \"Strings\""},
+        // The analysis adds its total prices up.
+        {"price that is no number",
+         [](ojson& f) { f["Analysis"]["Acc"][0]["TotalPrice"] = "492 USD"; },
+         "ACS.Analysis.Acc[0].TotalPrice: the total price \"492 USD\" is not a number"},
     };
     expect_faults_named(cases);
 }
