@@ -106,14 +106,18 @@ int SheetVeltoZ::GetProgressCount() const {
 
 void VeltoZ_Summary::GetNumber(ojson& list, const std::string& unitType) {
     if (!list.is_array()) return;
+    // A row that is no record is left for the table, which names it.
     if (unitType != "ODU") {
-        for (std::size_t k = 0; k < list.size(); ++k) list[k]["No"] = static_cast<int>(k) + 1;
+        for (std::size_t k = 0; k < list.size(); ++k) {
+            if (list[k].is_object()) list[k]["No"] = static_cast<int>(k) + 1;
+        }
         return;
     }
     int main_no = 1;
     int sub_no = 1;
     for (std::size_t k = 0; k < list.size(); ++k) {
         ojson& row = list[k];
+        if (!row.is_object()) continue;
         if (k == 0) {
             row["No"] = 1;
             continue;

@@ -78,6 +78,12 @@ TEST_F(VeltoZRunTest, FaultsEndTheRunNamingThePlaceAndKeepTheEarlierReport) {
              t.erase(t.begin() + 20, t.end());
          },
          "report.json: VeltoZ.System[1].Strings.TableTitle: missing entry [21]"},
+        {"unit row that is no record",
+         [](ojson& d) { d["VeltoZ"]["Summary"]["IDU"][0] = -1; },
+         "report.json: VeltoZ.Summary.IDU[0]: expected a record of the table's columns"},
+        {"outdoor row that is no record",
+         [](ojson& d) { d["VeltoZ"]["Summary"]["ODU"][1] = "nan"; },
+         "report.json: VeltoZ.Summary.ODU[1]: expected a record of the table's columns"},
         {"length not a number",
          [](ojson& d) { d["VeltoZ"]["Summary"]["PIPE"][1]["Length"] = "long"; },
          "report.json: VeltoZ.Summary.PIPE[1].Length: the pipe length is not a number"},
