@@ -28,6 +28,7 @@ run() {
 }
 
 run report "$ex/demo/report.json" demo/out/HarborView_Report.xlsx
+run report "$ex/demo/report_unpriced.json" demo/out/HarborView_Tenant_Quotation.xlsx
 run EquipmentList "$ex/equipment/equipment.json" equipment/out/EquipmentSchedule.xlsx
 run EquipmentList "$ex/equipment/equipment_na.json" equipment/out/EquipmentSchedule_NA.xlsx
 run VORN "$ex/vorn/vorn.json" vorn/out/HarborView_VORN.xlsx
