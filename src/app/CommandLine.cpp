@@ -15,6 +15,8 @@ bool take_option(const std::string& word, CommandLine& line) {
         line.help = true;
     } else if (word == "--version" || word == "-V") {
         line.version = true;
+    } else if (word == "--json") {
+        line.json = true;
     } else {
         return false;
     }
@@ -37,10 +39,18 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
             line.error = "unknown option " + shown_text(word);
         }
     }
+    if (!words.empty() && words[0] == kCheckWord) {
+        // `check COMMAND PATH`: nothing runs, so nothing is written either.
+        line.check = true;
+        words.erase(words.begin());
+        if (line.error.empty() && line.pdf) line.error = "check writes nothing, so --pdf does not go with it";
+    } else if (line.error.empty() && line.json) {
+        line.error = "--json goes with check only";
+    }
     if (words.size() >= 1) line.command = words[0];
     if (words.size() >= 2) line.path = words[1];
     // Only the exact lower-case word switches debug mode on; later words are ignored.
-    line.debug = words.size() >= 3 && words[2] == "debug";
+    line.debug = !line.check && words.size() >= 3 && words[2] == "debug";
     if (line.error.empty() && words.empty()) line.error = "missing COMMAND and PATH";
     if (line.error.empty() && words.size() == 1) line.error = "missing PATH";
     return line;

@@ -9,10 +9,13 @@ constexpr int kExitSuccess = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
-// `hvac-print COMMAND PATH [debug]`; the options may stand anywhere.
+// `hvac-print COMMAND PATH [debug]` or `hvac-print check COMMAND PATH
+// [--json]`; the options may stand anywhere.
 struct CommandLine {
-    std::string command;
+    std::string command;  // with `check`, the command whose input is checked
     std::string path;
+    bool check = false;  // check the input, run nothing
+    bool json = false;   // `check` prints its problems as a JSON list
     bool debug = false;
     bool headless = false;
     bool pdf = false;  // also write each workbook as PDF

@@ -18,6 +18,10 @@ using CommandEntry = std::pair<std::string, MainOperation>;
 const MainOperation* find_command(std::string_view name,
                                   const std::vector<CommandEntry>& extra = {});
 
+// The word that checks a command's input instead of running it:
+// `hvac-print check COMMAND PATH`.
+inline constexpr const char* kCheckWord = "check";
+
 // The names of the real commands, in table order.
 std::vector<std::string> command_names();
 

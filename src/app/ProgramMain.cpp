@@ -2,12 +2,14 @@
 
 #include <iostream>
 
+#include "app/Check.h"
 #include "app/CommandLine.h"
 #include "app/GuiRun.h"
 #include "app/HeadlessRun.h"
 #include "app/PdfExport.h"
 #include "app/WindowModule.h"
 #include "app/help/Help.h"
+#include "io/util/DocumentSchemas.h"
 #include "io/util/Error.h"
 #include "platform/System.h"
 #include "settings/Config.h"
@@ -19,6 +21,19 @@ namespace {
 int usage_error(const std::string& what) {
     std::cerr << "hvac-print: " << what << "\n\n" << help::usage_text();
     return kExitUsage;
+}
+
+// `check COMMAND PATH`: prints what keeps the command from running, nothing else.
+int check(const CommandLine& line) {
+    if (!line.error.empty()) return usage_error(line.error);
+    if (!document_kind_of_command(line.command))
+        return usage_error("unknown command " + hvac::quote_value(line.command));
+    try {
+        return print_check(line.path, check_input(line.command, line.path), line.json, std::cout);
+    } catch (const std::exception& e) {
+        std::cerr << "hvac-print: the check failed: " << e.what() << '\n';
+        return kExitFailure;
+    }
 }
 
 void print_current_dir() {
@@ -46,11 +61,11 @@ int run(int argc, char** argv, const ProgramVariant& variant) {
     platform::prepare_console();
     CommandLine line = parse_command_line(platform::arguments(argc, argv));
     if (line.help) {
-        if (line.command.empty()) {
+        if (line.command.empty() && !line.check) {
             std::cout << help::usage_text();
             return kExitSuccess;
         }
-        const std::string text = help::command_text(line.command);
+        const std::string text = help::command_text(line.check ? kCheckWord : line.command);
         if (text.empty()) return usage_error("unknown command " + hvac::quote_value(line.command));
         std::cout << text;
         return kExitSuccess;
@@ -59,6 +74,7 @@ int run(int argc, char** argv, const ProgramVariant& variant) {
         std::cout << "hvac-print " << HVAC_VERSION << "\n";
         return kExitSuccess;
     }
+    if (line.check) return check(line);
     print_current_dir();
     if (!line.error.empty()) return usage_error(line.error);
     const MainOperation* operation = find_command(line.command, variant.extra_commands);

@@ -64,6 +64,12 @@ bool is_read_only(const std::string& utf8) {
            (attributes & FILE_ATTRIBUTE_READONLY);
 }
 
+int folder_write_access(const std::string& utf8) {
+    DWORD attributes = ::GetFileAttributesW(fs_path(utf8).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return win32::errno_of(::GetLastError());
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? 0 : ENOTDIR;
+}
+
 int replace_file(const std::string& source, const std::string& target) {
     const fs::path from = fs_path(source), to = fs_path(target);
     // The temporary file is hidden; what takes the target's place must not be.
@@ -180,6 +186,10 @@ bool is_read_only(const std::string& utf8) {
     // No write bit at all is read-only even for root, as the attribute is on
     // Windows; otherwise the system decides for this user.
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(utf8.c_str(), W_OK) != 0;
+}
+
+int folder_write_access(const std::string& utf8) {
+    return ::access(utf8.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
 }
 
 int replace_file(const std::string& source, const std::string& target) {

@@ -38,6 +38,11 @@ int replace_file(const std::string& source, const std::string& target);
 // permission bit here, the read-only attribute on Windows).
 bool is_read_only(const std::string& utf8);
 
+// Whether new files can be made in the folder `utf8`: 0, or the errno value
+// that refuses it. Windows decides by access lists that only a write can
+// tell, so there a folder that exists counts as writable.
+int folder_write_access(const std::string& utf8);
+
 // Removes a file; returns 0 or an errno value.
 int remove_file(const std::string& utf8);
 

@@ -1,17 +1,21 @@
 #include "platform/System.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+#include <iostream>
 
 #include "platform/Files.h"
 
 #ifdef _WIN32
 #include "platform/Win32.h"
+#include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
 #else
 #include <sched.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -146,6 +150,49 @@ unsigned usable_cores() {
 #endif
     const unsigned n = std::thread::hardware_concurrency();
     return n == 0 ? 1 : n;
+}
+
+namespace {
+
+void flush_standard_streams() {
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(stdout);
+    std::fflush(stderr);
+}
+
+#ifdef _WIN32
+int open_null() { return ::_open("NUL", _O_WRONLY); }
+int duplicate(int fd) { return ::_dup(fd); }
+void redirect(int from, int to) { ::_dup2(from, to); }
+void close_fd(int fd) { ::_close(fd); }
+#else
+int open_null() { return ::open("/dev/null", O_WRONLY | O_CLOEXEC); }
+int duplicate(int fd) { return ::dup(fd); }
+void redirect(int from, int to) { ::dup2(from, to); }
+void close_fd(int fd) { ::close(fd); }
+#endif
+
+}  // namespace
+
+SilencedOutput::SilencedOutput() {
+    flush_standard_streams();
+    null_ = open_null();
+    if (null_ < 0) return;
+    saved_out_ = duplicate(1);
+    saved_err_ = duplicate(2);
+    redirect(null_, 1);
+    redirect(null_, 2);
+}
+
+SilencedOutput::~SilencedOutput() {
+    if (null_ < 0) return;
+    flush_standard_streams();
+    redirect(saved_out_, 1);
+    redirect(saved_err_, 2);
+    close_fd(saved_out_);
+    close_fd(saved_err_);
+    close_fd(null_);
 }
 
 std::string current_folder() {

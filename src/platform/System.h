@@ -32,6 +32,22 @@ bool is_terminal(Stream stream);
 // desktop); elsewhere when DISPLAY or WAYLAND_DISPLAY names a display.
 bool display_configured();
 
+// While it lives, what the process writes to its standard output and error
+// (the C and C++ streams alike) is dropped: for output that must stand alone,
+// such as a JSON list, while library code prints its trace lines.
+class SilencedOutput {
+  public:
+    SilencedOutput();
+    ~SilencedOutput();
+    SilencedOutput(const SilencedOutput&) = delete;
+    SilencedOutput& operator=(const SilencedOutput&) = delete;
+
+  private:
+    int null_ = -1;
+    int saved_out_ = -1;
+    int saved_err_ = -1;
+};
+
 // The current folder, as UTF-8; empty when it cannot be told.
 std::string current_folder();
 

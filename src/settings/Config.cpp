@@ -52,6 +52,7 @@ void Settings::reset() {
     step_base = 0;
     common_data = ojson();
     DEBUG = false;
+    dry_run = false;
     Cost_rscSheet = nullptr;
     is_unit_cost = false;
     drawing_bands.clear();

@@ -26,6 +26,10 @@ using PriceTable = std::map<PriceKey, PricePair>;
 
 std::string price_key_text(const PriceKey& key);
 
+// The report's template workbook and logo, beside the report document.
+inline constexpr const char* kReportTemplateFile = "ORVO_HVAC.xls";
+inline constexpr const char* kReportLogoFile = "report_qnw.bmp";
+
 // The process-wide settings record. One instance, `cfg`; only the worker uses
 // it once the command runs, except `Que`, which the window drains.
 struct Settings {
@@ -57,6 +61,8 @@ struct Settings {
     double step_base = 0;
     ojson common_data;
     bool DEBUG = false;
+    // Set by `check`: a command does all its work but writes no file.
+    bool dry_run = false;
     const io::ReadSheet* Cost_rscSheet = nullptr;
     bool is_unit_cost = false;
     double exchange_rate = 1;

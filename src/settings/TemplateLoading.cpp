@@ -5,14 +5,12 @@
 namespace hvac {
 
 namespace {
-constexpr const char* kTemplateFile = "ORVO_HVAC.xls";
-constexpr const char* kLogoFile = "report_qnw.bmp";
 constexpr const char* kCostSheet = "TEMPLATE_COST";
 }  // namespace
 
 void Settings::load_template(const std::string& source_path) {
-    template_path = source_path + kTemplateFile;
-    qnw_image_path = source_path + kLogoFile;
+    template_path = source_path + kReportTemplateFile;
+    qnw_image_path = source_path + kReportLogoFile;
     // The record takes the new template only once it is complete, so a failed
     // load leaves no half-set template behind.
     std::unique_ptr<io::ReadBook> book = io::read_xls(template_path);

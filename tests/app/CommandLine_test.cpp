@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/help/Help.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,39 @@ TEST(CommandLine, HelpAndVersionStandAnywhereInTheirShortFormsToo) {
     EXPECT_FALSE(parse_command_line({"report", "x"}).version);
     // Other short words are no options of ours.
     EXPECT_EQ(parse_command_line({"-v"}).command, "-v");
+}
+
+TEST(CommandLine, CheckTakesTheCommandAndThePathAfterIt) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string command, path;
+        bool check, json, usage_error;
+    };
+    const Case cases[] = {
+        {{"check", "report", "r.json"}, "report", "r.json", true, false, false},
+        {{"check", "VORN", "v.json", "--json"}, "VORN", "v.json", true, true, false},
+        {{"--json", "check", "ZynNetworkSheet", "sites/"}, "ZynNetworkSheet", "sites/", true, true, false},
+        // No window either way; debug opens nothing that was not written.
+        {{"check", "report", "r.json", "--headless", "debug"}, "report", "r.json", true, false, false},
+        {{"check", "report"}, "report", "", true, false, true},
+        {{"check"}, "", "", true, false, true},
+        {{"check", "report", "r.json", "--pdf"}, "report", "r.json", true, false, true},
+        {{"report", "r.json", "--json"}, "report", "r.json", false, true, true},
+        // "check" only as the first word.
+        {{"report", "check", "x"}, "report", "check", false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const CommandLine line = parse_command_line(c.args);
+        EXPECT_EQ(line.command, c.command);
+        EXPECT_EQ(line.path, c.path);
+        EXPECT_EQ(line.check, c.check);
+        EXPECT_EQ(line.json, c.json);
+        EXPECT_FALSE(line.debug);
+        EXPECT_EQ(!line.error.empty(), c.usage_error) << line.error;
+    }
+    EXPECT_NE(help::usage_text().find("hvac-print check COMMAND PATH [--json]"), std::string::npos);
+    EXPECT_NE(help::command_text("check").find("JSON Schema"), std::string::npos);
 }
 
 TEST(CommandTable, NamesAreComparedExactly) {

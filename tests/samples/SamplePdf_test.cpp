@@ -176,6 +176,38 @@ TEST_F(SamplePdf, EveryScriptPrintsAndTheRunSaysWhereThePdfWent) {
                 << name << ": no font for U+" << std::hex << static_cast<unsigned>(point)
                 << " among " << testing::PrintToString(fonts);
         }
+// Every device sheet prints landscape on one page across, under its column
+// heads on every page; the template's notes sheet does not print.
+TEST_F(SamplePdf, DeviceSheetsPrintOnePageAcrossUnderTheirHeads) {
+    // One site long enough to need more pages than one.
+    ojson many = {{"2_OutFilePath", "../out"}, {"IDU", ojson::array()}};
+    for (int i = 0; i < 90; ++i) {
+        many["IDU"].push_back({{"NetworkSlotPath", "/Drivers/QnZynNetwork/Long/IDU" + std::to_string(i)},
+                               {"DeviceName", "FCU-" + std::to_string(i)},
+                               {"IDUCentralControlAddress", std::to_string(i)}});
+    }
+    std::ofstream(examples / "network/sites/Long.json") << many.dump();
+    auto result = run_program({"ZynNetworkSheet", (examples / "network/sites").string(), "--headless", "--pdf"},
+                              {}, std::chrono::seconds(600));
+    ASSERT_EQ(result.status, 0) << result.err;
+    for (const char* site : {"HarborView_1F", "HarborView_2F", "HarborView_Annex", "Long"}) {
+        SCOPED_TRACE(site);
+        const fs::path pdf = examples / "network/out" / (std::string(site) + "_ZynNetworkSheet.pdf");
+        const auto pages = pdf_page_texts(pdf);
+        // The outdoor and the indoor sheet, a page each; the long list runs on.
+        if (std::string(site) == "Long") {
+            EXPECT_GT(pages.size(), 3u);
+        } else {
+            EXPECT_EQ(pages.size(), 2u);
+        }
+        for (const auto& page : pages) {
+            // The first and the last column on the same page, under the heads.
+            EXPECT_THAT(page, ::testing::HasSubstr("Network Slot Path"));
+            EXPECT_THAT(page, ::testing::HasSubstr("Central Control Address"));
+            EXPECT_THAT(page, ::testing::Not(::testing::HasSubstr("Device sheets for the Tridium")));
+        }
+        const std::string info = output_of("pdfinfo '" + pdf.string() + "'");
+        EXPECT_THAT(info, ::testing::HasSubstr("841.89 x 595.")) << "A4 landscape";
     }
 }
 

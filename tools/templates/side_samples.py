@@ -92,6 +92,15 @@ def _template_sheet(ws, kind):
     ws.row_dimensions[6].height = 30
     ws.freeze_panes = "A7"
     ws.sheet_properties.tabColor = "305496" if kind == "outdoor" else "548235"
+    # A device sheet prints landscape, all its columns on one page across, as
+    # many pages down as the devices need, each under the column heads.
+    ws.page_setup.orientation = "landscape"
+    ws.page_setup.paperSize = ws.PAPERSIZE_A4
+    ws.page_setup.fitToWidth = 1
+    ws.page_setup.fitToHeight = 0
+    ws.sheet_properties.pageSetUpPr.fitToPage = True
+    ws.print_title_rows = "$6:$6"
+    ws.print_options.horizontalCentered = True
     dv = DataValidation(type="list", formula1='"true,false"', allow_blank=True)
     dv.add("G7:G500")
     ws.add_data_validation(dv)
@@ -107,6 +116,8 @@ def network_template(path):
     notes = wb.create_sheet("Notes")
     notes["A1"] = "Device sheets for the Tridium integration of QnZyn controllers."
     notes["A2"] = "The program fills columns A, B, G and H from row 7 on."
+    # The notes are the template's own: hidden, so they are not printed.
+    notes.sheet_state = "hidden"
     save_xlsx(wb, path)
 
 

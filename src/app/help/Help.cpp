@@ -22,6 +22,9 @@ const std::vector<OptionHelp>& options() {
         {"--pdf",
          "also write each workbook as a PDF beside it, through LibreOffice; the run "
          "ends once the PDFs are written and prints their paths"},
+        {"--json",
+         "with check: print the problems as a JSON list for the design tool, nothing else on "
+         "stdout"},
         {"-h, --help", "this text; after a command, that command's help"},
         {"-V, --version", "the program's version"},
     };
@@ -140,6 +143,25 @@ const std::vector<CommandHelp>& commands() {
     return list;
 }
 
+const CommandHelp& check_help() {
+    static const CommandHelp help = {
+        "check",
+        "the path COMMAND would take",
+        "checks the input of COMMAND without writing anything",
+        {"Lists every problem that would keep COMMAND from running, each with its file and the "
+         "JSON path of its member.",
+         "- First the document against its JSON Schema (built into the program), then what the "
+         "command refuses before its work: path members with control characters, documents of "
+         "another command, templates and their sheets and heads, the unit price workbook, "
+         "drawings, the logo, output folders and outputs.",
+         "- When those pass, the command runs up to where it would write its files; nothing is "
+         "written.",
+         "- Exit status 0 when the command would run (warnings aside), 1 when it would not. With "
+         "--json: [{\"file\", \"member\", \"message\", \"severity\"}]."},
+        "hvac-print check VORN examples/vorn/vorn.json"};
+    return help;
+}
+
 const std::vector<EnvironmentHelp>& environment() {
     static const std::vector<EnvironmentHelp> list = {
         {"HVAC_SOFFICE", "the LibreOffice program that --pdf runs (default: soffice on PATH)"},
@@ -162,10 +184,12 @@ std::string usage_text() {
     std::vector<std::pair<std::string, std::string>> command_rows;
     for (const auto& c : commands())
         command_rows.emplace_back(c.name, c.summary + "; PATH: " + c.path);
+    command_rows.emplace_back("check COMMAND", check_help().summary);
     std::vector<std::pair<std::string, std::string>> environment_rows;
     for (const auto& e : environment()) environment_rows.emplace_back(e.name, e.text);
     return std::string("usage: ") + kSynopsis +
            "\n"
+           "       hvac-print check COMMAND PATH [--json]\n"
            "       hvac-print COMMAND --help\n"
            "       hvac-print --help | --version\n"
            "\n"
@@ -180,16 +204,21 @@ std::string command_text(std::string_view name) {
     const auto& list = commands();
     const auto it = std::find_if(list.begin(), list.end(),
                                  [&](const CommandHelp& c) { return c.name == name; });
-    if (it == list.end()) return {};
+    const bool check = name == check_help().name;
+    if (it == list.end() && !check) return {};
+    const CommandHelp& c = check ? check_help() : *it;
     std::string out =
-        "usage: hvac-print " + it->name + " PATH [debug] [--headless] [--pdf]\n\n" +
-        wrapped("hvac-print " + it->name + " " + it->summary + ". PATH: " + it->path + ".", 0) +
+        (check ? std::string("usage: hvac-print check COMMAND PATH [--json]\n\n")
+               : "usage: hvac-print " + c.name + " PATH [debug] [--headless] [--pdf]\n\n") +
+        wrapped("hvac-print " + c.name + " " + c.summary + ". " + (check ? "COMMAND PATH" : "PATH") +
+                    ": " + c.path + ".",
+                0) +
         "\n";
-    for (const auto& paragraph : it->details) {
+    for (const auto& paragraph : c.details) {
         out += paragraph.starts_with("- ") ? "  - " + wrapped(paragraph.substr(2), 4)
                                            : wrapped(paragraph, 0) + "\n";
     }
-    return out + "\nExample: " + it->example + "\n";
+    return out + "\nExample: " + c.example + "\n";
 }
 
 std::string man_page(std::string_view version) {
@@ -203,6 +232,10 @@ std::string man_page(std::string_view version) {
                       ".RB [ debug ]\n"
                       ".RB [ \\-\\-headless ]\n"
                       ".RB [ \\-\\-pdf ]\n"
+                      ".br\n"
+                      ".B hvac\\-print check\n"
+                      ".I COMMAND PATH\n"
+                      ".RB [ \\-\\-json ]\n"
                       ".br\n"
                       ".B hvac\\-print\n"
                       ".I COMMAND\n"
@@ -224,8 +257,11 @@ std::string man_page(std::string_view version) {
         out += ".TP\n.B " + roff(o.names) + "\n" + roff(o.text) + ".\n";
     }
     out += ".SH COMMANDS\n";
-    for (const auto& c : commands()) {
-        out += ".SS " + roff(c.name) + "\n.B hvac\\-print " + roff(c.name) + "\n.I PATH\n\\- " +
+    std::vector<CommandHelp> all = commands();
+    all.push_back(check_help());
+    for (const auto& c : all) {
+        out += ".SS " + roff(c.name) + "\n.B hvac\\-print " + roff(c.name) + "\n.I " +
+               (&c == &all.back() ? "COMMAND PATH" : "PATH") + "\n\\- " +
                roff(c.summary) + "; PATH is " + roff(c.path) + ".\n";
         for (const auto& paragraph : c.details) {
             if (paragraph.starts_with("- ")) {

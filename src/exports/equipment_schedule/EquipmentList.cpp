@@ -17,6 +17,7 @@
 #include "io/util/Error.h"
 #include "io/util/Json.h"
 #include "io/util/Paths.h"
+#include "io/util/Problems.h"
 #include "io/xls/XlsReader.h"
 #include "settings/Config.h"
 #include "platform/Desktop.h"
@@ -184,17 +185,83 @@ void load_template(const std::string& template_path) {
     cfg.font_list = &cfg.template_book->font_list();
 }
 
-// Everything after the document is read; throws on the first fault.
-void write_schedules(const ojson& document, const std::string& document_path) {
+ScheduleLayout layout_of(const SheetJob& job, const std::optional<std::string>& region) {
+    switch (job.writer) {
+        case WriterKind::VeltoZ:
+            return VeltoZEquipmentList::layout(job.name, region);
+        case WriterKind::SplitDOAS:
+            return SplitDOASEquipmentList::layout();
+        case WriterKind::Multi:
+            return MultiEquipmentList::layout(job.name);
+        case WriterKind::Single:
+            return SingleEquipmentList::layout();
+        case WriterKind::ERV:
+            return ERVEquipmentList::layout();
+    }
+    throw Error("unknown equipment schedule writer");
+}
+
+std::optional<std::string> region_of(const JsonRef& root, const SchedulePlan& plan) {
+    if (!plan.needs_region()) return std::nullopt;
+    return root["REGION"].str();
+}
+
+// Every sheet the document asks for is in the template, with a head of one
+// cell per head text.
+void check_template_sheets(const JsonRef& root, const std::string& file, Problems& problems) {
+    std::optional<SchedulePlan> plan;
+    std::optional<std::string> region;
+    if (!problems.check(file, [&] {
+            plan.emplace(root);
+            region = region_of(root, *plan);
+        }))
+        return;
+    for (const SheetJob& job : plan->jobs()) {
+        problems.check(file, [&] {
+            try {
+                const io::ReadSheet& sheet = cfg.template_book->sheet_by_name(job.name);
+                const ScheduleLayout head = layout_of(job, region);
+                check_head_fits(sheet, head.head_range, head.head_keys.size(), region);
+            } catch (const Error& e) {
+                throw MemberError("TemplatePath", e.what());
+            }
+        });
+    }
+}
+
+}  // namespace
+
+ScheduleInputs check_schedule_inputs(const ojson& document, const std::string& path,
+                                     Problems& problems) {
+    ScheduleInputs in;
     const JsonRef root(document);
-    const std::string folder = parent_folder(document_path);
-    const std::string output_path = path_member(root["FilePath"], folder);
-    const std::string template_path = path_member(root["TemplatePath"], folder);
-    check_output_is_no_input({"FilePath", output_path},
-                             {{"the document", document_path}, {"TemplatePath", template_path}});
-    check_output_folder({"FilePath", output_path});
-    std::printf("output path : %s\ntemplate path : %s\n", output_path.c_str(),
-                template_path.c_str());
+    const std::string folder = parent_folder(path);
+    check_path_members(document, DocumentKind::Equipment, path, problems);
+    const bool have_output =
+        problems.check(path, [&] { in.output_path = path_member(root["FilePath"], folder); });
+    const bool have_template =
+        problems.check(path, [&] { in.template_path = path_member(root["TemplatePath"], folder); });
+    if (have_output) {
+        problems.check(path, [&] {
+            check_output_is_no_input({"FilePath", in.output_path},
+                                     {{"the document", path}, {"TemplatePath", in.template_path}});
+        });
+        problems.check(path, [&] { check_output_folder({"FilePath", in.output_path}); });
+    }
+    if (have_template &&
+        problems.check(path, [&] { with_member("TemplatePath", [&] { load_template(in.template_path); }); })) {
+        check_template_sheets(root, path, problems);
+    }
+    return in;
+}
+
+namespace {
+
+// Everything after the document is read and checked; throws on the first fault.
+void write_schedules(const ojson& document, const ScheduleInputs& in) {
+    const JsonRef root(document);
+    std::printf("output path : %s\ntemplate path : %s\n", in.output_path.c_str(),
+                in.template_path.c_str());
 
     const JsonRef strings = root["String"];
     if (!strings.is_object()) {
@@ -202,19 +269,22 @@ void write_schedules(const ojson& document, const std::string& document_path) {
     }
     strings["RoomLoad"].str();  // the unit system of every schedule
     const SchedulePlan plan(root);
-    std::optional<std::string> region;
-    if (plan.needs_region()) region = root["REGION"].str();
+    const std::optional<std::string> region = region_of(root, plan);
     // Without a VRF family the region is optional; it still picks the paper.
     std::string paper_region;
     if (auto given = root.get("REGION"); given && given->is_string()) paper_region = given->str();
     const std::size_t rows = plan.row_count();
     const double step = 100.0 / static_cast<double>(rows == 0 ? 1 : rows);
 
-    load_template(template_path);
-    cfg.get_output_workbook(output_path);
+    cfg.get_output_workbook(in.output_path);
     cfg.output->set_strings_to_numbers(true);
     for (const SheetJob& job : plan.jobs()) write_sheet(job, strings, step, region, paper_region);
-    cfg.output->close();
+    // `check` goes this far and writes nothing.
+    if (cfg.dry_run) {
+        cfg.output->check_before_write();
+    } else {
+        cfg.output->close();
+    }
 }
 
 }  // namespace
@@ -222,20 +292,27 @@ void write_schedules(const ojson& document, const std::string& document_path) {
 void main(const std::string& path) {
     ojson document;
     try {
-        document = load_json_document(path);  // its errors name the file
+        // Its errors name the file.
+        document = load_command_document(path, DocumentKind::Equipment);
     } catch (const std::exception& e) {
         cfg.put(-1, e.what());
         return;
     }
     std::printf("%s loaded.\n", path.c_str());
     try {
-        write_schedules(document, path);
+        Problems first(Problems::Mode::StopAtFirst);
+        const ScheduleInputs inputs = check_schedule_inputs(document, path, first);
+        try {
+            write_schedules(document, inputs);
+        } catch (const std::exception& e) {
+            throw Error(fmt::format("{}: {}", file_name_of(path), e.what()));
+        }
     } catch (const std::exception& e) {
-        cfg.put(-1, fmt::format("{}: {}", file_name_of(path), e.what()));
+        cfg.put(-1, e.what());
         return;
     }
     cfg.done();
-    if (cfg.DEBUG) desktop::open_with_default_app(cfg.output->target_path());
+    if (cfg.DEBUG && !cfg.dry_run) desktop::open_with_default_app(cfg.output->target_path());
 }
 
 }  // namespace hvac::EquipmentList

@@ -14,6 +14,7 @@
 #include "io/util/A1.h"
 #include "io/util/Error.h"
 #include "io/util/Paths.h"
+#include "io/util/Problems.h"
 #include "io/util/PyNum.h"
 #include "io/workbook/Workbook.h"
 #include "settings/Config.h"
@@ -199,10 +200,7 @@ std::string output_folder(const std::string& document_folder, const std::string&
         folder.starts_with("\\")) {
         folder = "\\" + folder;
     }
-    std::string resolved = resolve_document_path(document_folder, folder);
-    if (!fs::is_directory(platform::fs_path(resolved), ec))
-        throw Error(fmt::format("DirPath: no such folder: {}", shown_path(folder)));
-    return resolved;
+    return resolve_document_path(document_folder, folder);
 }
 
 std::string stamp_text(const std::string& email) {
@@ -251,22 +249,21 @@ std::size_t row_count(const JsonRef& rows) {
 
 void run(const std::string& path) {
     OrderList order;
-    order.document = load_json_document(path);
+    // Its errors name the file.
+    order.document = load_command_document(path, DocumentKind::Vorn);
     fmt::print("VORN Json file loaded.\n");
     const std::string document_name = file_name_of(path);
-    const std::string document_folder = parent_folder(path);
+    Problems first(Problems::Mode::StopAtFirst);
+    const OrderInputs inputs = check_order_inputs(order.document, path, first);
+    order.output_path = inputs.output_path;
     JsonRef root(order.document);
 
     bool unit_cost = false;
-    std::string unit_cost_template;
     reading(document_name, [&] {
-        std::string folder = output_folder(document_folder, root["DirPath"].str());
-        order.output_path = join_path(folder, root["FileName"].str());
         order.email = cell_text(root["Email"]);
         cfg.common_data = root["Common"].raw();
         order.rows_total = row_count(root["Values"]);
         unit_cost = root["bUnitCost"].boolean();
-        if (unit_cost) unit_cost_template = path_member(root["UnitCostTemplate"], document_folder);
         if (auto systems = root.get("Values_NA")) {
             order.layout = kPerSystemLayout;
             systems->for_each_element([&](std::size_t, const JsonRef& system) {
@@ -281,14 +278,11 @@ void run(const std::string& path) {
             });
         }
     });
-    check_output_is_no_input({"FileName", order.output_path},
-                             {{"the document", path}, {"UnitCostTemplate", unit_cost_template}});
-    reading(document_name, [&] { check_output_folder({"FileName", order.output_path}); });
     if (unit_cost) {
         cfg.is_unit_cost = true;
         reading(document_name, [&] {
             with_member("UnitCostTemplate", [&] {
-                cfg.load_unit_cost_template(unit_cost_template, cfg.curStep + kSetupStep);
+                cfg.load_unit_cost_template(inputs.unit_cost_template, cfg.curStep + kSetupStep);
             });
         });
         reading(document_name, [&] { get_unit_cost(order.document["Values"]); });
@@ -334,6 +328,12 @@ void run(const std::string& path) {
         });
     });
     main_sheet.write_string(kStampRow, kStampCol, stamp_text(order.email), formats.stamp);
+    // `check` goes this far and writes nothing.
+    if (cfg.dry_run) {
+        book.check_before_write();
+        cfg.done();
+        return;
+    }
     book.close();
 
     if (!info.empty()) desktop::show_info("Info", info);
@@ -359,6 +359,34 @@ ojson& get_unit_cost(ojson& data) {
         values[kDiscountedPricePos] = price->second;
     });
     return data;
+}
+
+OrderInputs check_order_inputs(const ojson& document, const std::string& path, Problems& problems) {
+    OrderInputs in;
+    const std::string document_folder = parent_folder(path);
+    const JsonRef root(document);
+    check_path_members(document, DocumentKind::Vorn, path, problems);
+    std::string folder;
+    const bool have_folder = problems.check(path, [&] {
+        folder = output_folder(document_folder, root["DirPath"].str());
+        check_output_folder_member("DirPath", folder);
+    });
+    const bool have_name = problems.check(path, [&] {
+        in.output_path = join_path(folder, root["FileName"].str());
+        if (have_folder) check_output_folder({"FileName", in.output_path});
+    });
+    problems.check(path, [&] {
+        if (!root["bUnitCost"].boolean()) return;
+        in.unit_cost_template = path_member(root["UnitCostTemplate"], document_folder);
+        with_member("UnitCostTemplate", [&] { check_input_file(in.unit_cost_template); });
+    });
+    if (have_folder && have_name) {
+        problems.check(path, [&] {
+            check_output_is_no_input({"FileName", in.output_path},
+                                     {{"the document", path}, {"UnitCostTemplate", in.unit_cost_template}});
+        });
+    }
+    return in;
 }
 
 void main(const std::string& FilePath) {

@@ -12,6 +12,7 @@
 #include "io/util/Error.h"
 #include "io/util/Json.h"
 #include "io/util/Paths.h"
+#include "io/util/Problems.h"
 #include "settings/Config.h"
 #include "platform/Files.h"
 
@@ -33,8 +34,6 @@ struct DeviceList {
 constexpr DeviceList kOutdoor{"ODU", "Tridium-QnOduDevice.ntpl", "ODUCentralControlAddress"};
 constexpr DeviceList kIndoor{"IDU", "Tridium-QnIduDevice.ntpl", "IDUCentralControlAddress"};
 
-// Columns A, B, G and H of one device row.
-using DeviceRow = std::array<TemplateValue, 4>;
 constexpr std::array<const char*, 4> kRowColumns{"A", "B", "G", "H"};
 
 bool is_separator(char c) {
@@ -65,7 +64,10 @@ std::string template_path_for(const std::string& folder) {
 std::vector<std::string> list_input_files(const std::string& folder) {
     std::error_code error;
     std::filesystem::directory_iterator entries(platform::fs_path(native_path(folder)), error);
-    if (error) throw Error(fmt::format("{}: cannot list the folder: {}", folder, error.message()));
+    if (error) {
+        throw Error(fmt::format("cannot list the folder {}: {}", shown_path(absolute_path(folder)),
+                                error.message()));
+    }
     std::vector<std::string> files;
     for (const auto& entry : entries) {
         std::string name = platform::utf8_of(entry.path().filename());
@@ -106,28 +108,27 @@ void fill_sheet(side::TemplateSheet& sheet, const std::vector<DeviceRow>& rows) 
     }
 }
 
-// What one input document asks for, read before the template is touched.
-struct SheetRequest {
-    std::string output_path;
-    std::optional<std::vector<DeviceRow>> outdoor, indoor;
-};
-
-SheetRequest read_request(const std::string& input) {
-    ojson document = load_json_document(input);
-    std::string name = file_name_of(input);
-    fmt::print("{} loaded.\n", name);
-    try {
-        JsonRef root(document);
-        SheetRequest request;
-        std::string out_folder = path_member(root["2_OutFilePath"], parent_folder(input));
-        request.output_path =
-            join_path(out_folder, name.substr(0, name.size() - 5) + kOutputSuffix);
+SheetRequest read_request(const std::string& input, const ojson& document,
+                          Problems& problems) {
+    const std::string& file = input;
+    const std::string name = file_name_of(input);
+    SheetRequest request;
+    JsonRef root(document);
+    check_path_members(document, DocumentKind::Network, file, problems);
+    std::string out_folder;
+    const bool have_folder = problems.check(file, [&] {
+        out_folder = path_member(root["2_OutFilePath"], parent_folder(input));
+        check_output_folder_member("2_OutFilePath", out_folder);
+    });
+    if (have_folder) {
+        request.output_path = join_path(out_folder, name.substr(0, name.size() - 5) + kOutputSuffix);
+        problems.check(file, [&] { check_output_folder({"2_OutFilePath", request.output_path}); });
+    }
+    problems.check(file, [&] {
         if (root.has(kOutdoor.key)) request.outdoor = device_rows(root, kOutdoor);
         if (root.has(kIndoor.key)) request.indoor = device_rows(root, kIndoor);
-        return request;
-    } catch (const Error& e) {
-        throw Error(fmt::format("{}: {}", name, e.what()));
-    }
+    });
+    return request;
 }
 
 void write_workbook(const std::string& template_path, const SheetRequest& request) {
@@ -137,27 +138,68 @@ void write_workbook(const std::string& template_path, const SheetRequest& reques
     if (request.outdoor) fill_sheet(outdoor, *request.outdoor);
     if (request.indoor) fill_sheet(indoor, *request.indoor);
     fmt::print("{}\n", request.output_path);
-    editor.save_as(request.output_path);
+    // `check` goes this far and writes nothing.
+    if (!cfg.dry_run) editor.save_as(request.output_path);
+}
+
+// The template lies above the folder, or inside it when the folder argument
+// ends with a separator; a missing one says where it was looked for and why.
+void check_template(const std::string& folder, const std::string& template_path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(platform::fs_path(native_path(template_path)), ec)) {
+        const bool inside = !folder.empty() && is_separator(folder.back());
+        throw Error(fmt::format(
+            "the template {} is missing: it was looked for at {}; {}", kTemplateName,
+            shown_path(absolute_path(template_path)),
+            inside ? "the path ends with a separator, so the template is looked for inside it"
+                   : "the template is looked for in the folder above " + shown_path(folder)));
+    }
+    side::XlsxTemplateEditor editor(template_path);
+    editor.sheet(kOutdoor.sheet);
+    editor.sheet(kIndoor.sheet);
 }
 
 }  // namespace
 
+NetworkInputs check_network_inputs(const std::string& folder_argument, Problems& problems) {
+    NetworkInputs in;
+    const std::string folder = collapse_doubled_backslashes(folder_argument);
+    in.template_path = template_path_for(folder);
+    std::vector<std::string> inputs;
+    problems.check(folder_argument, [&] {
+        inputs = list_input_files(folder);
+        if (inputs.empty()) throw Error("the folder holds no input files (*.json)");
+    });
+    std::vector<NamedPath> read_files{{"the template", in.template_path}};
+    for (const auto& input : inputs) read_files.push_back({"the input", input});
+    for (const auto& file : inputs) {
+        ojson document;
+        if (!problems.check_document(file, [&] {
+                document = load_command_document(file, DocumentKind::Network);
+            }))
+            continue;
+        fmt::print("{} loaded.\n", file_name_of(file));
+        in.documents.push_back({file, document});
+        SheetRequest request = read_request(file, in.documents.back().second, problems);
+        if (request.output_path.empty()) continue;
+        problems.check(file, [&] {
+            check_output_is_no_input({"the output", request.output_path}, read_files);
+        });
+        in.requests.push_back(std::move(request));
+    }
+    // The documents are named first: a foreign or broken one is not blamed on the template.
+    problems.check(folder_argument, [&] { check_template(folder, in.template_path); });
+    return in;
+}
+
 void main(const std::string& folder_argument) {
     try {
-        std::string folder = collapse_doubled_backslashes(folder_argument);
-        std::string template_path = template_path_for(folder);
-        auto inputs = list_input_files(folder);
-        if (inputs.empty())
-            throw Error(fmt::format("{}: the folder holds no input files (*.json)", folder));
-        double step = 95.0 / static_cast<double>(inputs.size());
-        std::vector<NamedPath> read_files{{"the template", template_path}};
-        for (const auto& input : inputs) read_files.push_back({"the input", input});
-        for (const auto& input : inputs) {
-            SheetRequest request = read_request(input);
-            check_output_is_no_input({file_name_of(input) + ": the output",
-                                      request.output_path},
-                                     read_files);
-            write_workbook(template_path, request);
+        // Every input file is read and checked before the first workbook is written.
+        Problems first(Problems::Mode::StopAtFirst);
+        const NetworkInputs inputs = check_network_inputs(folder_argument, first);
+        const double step = 95.0 / static_cast<double>(inputs.requests.size());
+        for (const SheetRequest& request : inputs.requests) {
+            write_workbook(inputs.template_path, request);
             cfg.Qstep(step);
         }
         fmt::print("saved\n");

@@ -5,6 +5,21 @@
 namespace hvac {
 
 namespace {
+thread_local std::pair<std::string, std::string> last_member_error;
+}  // namespace
+
+MemberError::MemberError(std::string member, std::string reason)
+    : Error(member.empty() ? reason : member + ": " + reason),
+      member_(std::move(member)),
+      reason_(std::move(reason)) {
+    last_member_error = {member_, reason_};
+}
+
+const std::pair<std::string, std::string>& MemberError::last() {
+    return last_member_error;
+}
+
+namespace {
 
 // Bytes of the UTF-8 sequence at `at`; a byte that starts no complete
 // sequence counts alone.

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace hvac {
 
@@ -12,6 +13,25 @@ namespace hvac {
 class Error : public std::runtime_error {
   public:
     explicit Error(const std::string& message) : std::runtime_error(message) {}
+};
+
+// An Error about one member of a document: its JSON path ("Common.FileName",
+// empty for the document itself) and what is wrong with it, kept apart so
+// that a check can list them as such. Its text is "<member>: <reason>".
+class MemberError : public Error {
+  public:
+    MemberError(std::string member, std::string reason);
+    const std::string& member() const { return member_; }
+    const std::string& reason() const { return reason_; }
+
+    // The member and reason of the last MemberError made on this thread, so
+    // that a failure a command reports as text can still be placed at its
+    // member (`check` does).
+    static const std::pair<std::string, std::string>& last();
+
+  private:
+    std::string member_;
+    std::string reason_;
 };
 
 // A file the system refused to create, write or replace, with the system's
@@ -55,7 +75,7 @@ auto with_member(std::string_view member, Step&& step) -> decltype(step()) {
     try {
         return step();
     } catch (const Error& e) {
-        throw Error(std::string(member) + ": " + e.what());
+        throw MemberError(std::string(member), e.what());
     }
 }
 

@@ -164,9 +164,30 @@ std::string cell_text(const JsonRef& value) {
     return text;
 }
 
+void check_path_text(const JsonRef& member) {
+    if (!member.is_string()) return;
+    const std::string& text = member.raw().get_ref<const std::string&>();
+    std::size_t character = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if ((byte & 0xC0) != 0x80) ++character;
+        unsigned code = byte;
+        // U+0080 to U+009F are the bytes C2 80 to C2 9F.
+        if (byte == 0xC2 && i + 1 < text.size()) code = static_cast<unsigned char>(text[i + 1]);
+        const bool control = byte < 0x20 || byte == 0x7F || (byte == 0xC2 && code >= 0x80 && code <= 0x9F);
+        if (control) {
+            member.fail(fmt::format(
+                "the path holds the control character U+{:04X} at character {}; a path cannot "
+                "hold control characters",
+                code, character));
+        }
+    }
+}
+
 std::string path_member(const JsonRef& member, std::string_view document_folder) {
     const std::string text = member.str();
     if (text.empty()) member.fail("empty path");
+    check_path_text(member);
     return resolve_document_path(document_folder, text);
 }
 
@@ -196,7 +217,7 @@ std::string JsonRef::kind() const {
 }
 
 void JsonRef::fail(const std::string& what) const {
-    throw Error(path_.empty() ? what : fmt::format("{}: {}", path_, what));
+    throw MemberError(path_, what);
 }
 
 std::string JsonRef::child_path(std::string_view key) const {

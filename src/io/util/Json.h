@@ -88,7 +88,13 @@ inline constexpr std::size_t kMaxCellText = 32767;
 std::string cell_text(const JsonRef& value);
 
 // A path member of a document, resolved against the document's folder; an
-// empty text fails naming the member ("TemplatePath: empty path").
+// empty text, or one with a control character, fails naming the member
+// ("TemplatePath: empty path").
 std::string path_member(const JsonRef& member, std::string_view document_folder);
+
+// Fails naming the member when its text holds a control character (U+0000 to
+// U+001F, U+007F to U+009F): the system would cut a path at a NUL, or refuse
+// it, and another file than the one meant would be read or written.
+void check_path_text(const JsonRef& member);
 
 }  // namespace hvac

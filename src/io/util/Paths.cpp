@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "io/util/Error.h"
 #include "platform/Files.h"
@@ -10,8 +11,11 @@
 namespace hvac {
 
 namespace {
+// The longest file name the file systems the program runs on take.
+constexpr std::size_t kMaxFileNameBytes = 255;
 constexpr char kSep = static_cast<char>(std::filesystem::path::preferred_separator);
 bool is_sep(char c) { return c == '/' || c == '\\'; }
+
 }  // namespace
 
 std::string native_path(std::string_view path) {
@@ -84,12 +88,85 @@ bool same_file(const std::string& a, const std::string& b) {
     return ca == cb;
 }
 
+std::string absolute_path(std::string_view path) {
+    namespace fs = std::filesystem;
+    std::string native = native_path(path);
+    // A network path ("\\server\share") keeps its two leading separators.
+    std::string prefix;
+    if (native.size() > 2 && is_sep(native[0]) && is_sep(native[1]) && !is_sep(native[2])) {
+        prefix = native.substr(0, 1);
+        native.erase(0, 1);
+    }
+    std::error_code ec;
+    const fs::path absolute =
+        is_absolute_path(native) ? platform::fs_path(native) : fs::absolute(platform::fs_path(native), ec);
+    if (ec) return prefix + native;
+    return prefix + platform::utf8_of(absolute.lexically_normal());
+}
+
+namespace {
+
+// Why `folder` cannot take new files, or nothing when it can.
+std::optional<std::string> unusable_folder(const std::string& folder) {
+    namespace fs = std::filesystem;
+    const std::string shown = shown_path(absolute_path(folder));
+    std::error_code ec;
+    const fs::file_status status = fs::status(platform::fs_path(folder), ec);
+    if (status.type() == fs::file_type::not_found) return "no such folder: " + shown;
+    // A name the system refuses (too long, say) is no folder either.
+    if (ec) return fmt::format("no such folder: {} ({})", shown, ec.message());
+    if (!fs::is_directory(status)) return shown + " is a file, not a folder";
+    if (const int refused = platform::folder_write_access(folder))
+        return fmt::format("cannot write into the folder {}: {}", shown, platform::error_text(refused));
+    return std::nullopt;
+}
+
+}  // namespace
+
+void check_output_folder_member(const std::string& member, const std::string& folder) {
+    if (auto reason = unusable_folder(native_path(folder))) throw MemberError(member, *reason);
+}
+
+void check_folder_can_be_made(const std::string& member, const std::string& folder) {
+    namespace fs = std::filesystem;
+    fs::path missing = platform::fs_path(absolute_path(folder));
+    fs::path existing = missing;
+    std::error_code ec;
+    while (!fs::exists(existing, ec) && existing.has_relative_path()) existing = existing.parent_path();
+    if (existing == missing) {
+        check_output_folder_member(member, folder);
+        return;
+    }
+    if (auto reason = unusable_folder(platform::utf8_of(existing))) {
+        throw MemberError(member, fmt::format("cannot create the output folder {}: {}",
+                                              shown_path(platform::utf8_of(missing)), *reason));
+    }
+}
+
 void check_output_folder(const NamedPath& output) {
     namespace fs = std::filesystem;
-    const std::string folder = parent_folder(output.path);
-    std::error_code ec;  // a name the system refuses is no folder either
-    if (!folder.empty() && !fs::is_directory(platform::fs_path(folder), ec))
-        throw Error(fmt::format("{}: no such folder: {}", output.what, shown_path(folder)));
+    const std::string target = native_path(output.path);
+    check_output_folder_member(output.what, parent_folder(target));
+    std::error_code ec;
+    const fs::file_status status = fs::status(platform::fs_path(target), ec);
+    // A name the system refuses (too long, say) fails here, not after the work.
+    if (ec && status.type() != fs::file_type::not_found) {
+        throw MemberError(output.what, fmt::format("{} cannot be written: {}",
+                                                   shown_path(absolute_path(target)), ec.message()));
+    }
+    if (file_name_of(target).size() > kMaxFileNameBytes) {
+        throw MemberError(output.what,
+                          fmt::format("{} cannot be written: its name is longer than {} bytes",
+                                      shown_path(absolute_path(target)), kMaxFileNameBytes));
+    }
+    if (fs::is_directory(status))
+        throw MemberError(output.what, shown_path(absolute_path(target)) + " is a folder, not a file");
+    // As the commit refuses it: a read-only file is not replaced behind the user's back.
+    if (fs::exists(status) && platform::is_read_only(target)) {
+        throw MemberError(output.what,
+                          fmt::format("{} is read-only, so it cannot be replaced",
+                                      shown_path(absolute_path(target))));
+    }
 }
 
 void check_output_is_no_input(const NamedPath& output, const std::vector<NamedPath>& inputs) {

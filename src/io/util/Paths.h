@@ -47,8 +47,24 @@ struct NamedPath {
 // inputs; called before anything is written, so no input is ever replaced.
 void check_output_is_no_input(const NamedPath& output, const std::vector<NamedPath>& inputs);
 
-// Throws "<what>: no such folder: <folder>" when the folder meant to hold
-// `output` does not exist, so the run fails before its work, naming the member.
+// The path made absolute against the working folder, "." and ".." resolved;
+// what messages show, so the user sees where a relative path led.
+std::string absolute_path(std::string_view path);
+
+// Throws a MemberError naming `member` when `folder` is no folder that an
+// output can be written into: "no such folder: <folder>", "<folder> is a
+// file, not a folder", "cannot write into the folder <folder>: ...". The
+// folder is shown resolved.
+void check_output_folder_member(const std::string& member, const std::string& folder);
+
+// The same for a folder that the run creates when it is missing: its nearest
+// existing parent must be a folder that can be written into.
+void check_folder_can_be_made(const std::string& member, const std::string& folder);
+
+// Throws a MemberError naming `output.what` when the output cannot be written
+// where it is meant to go: its folder is missing, is a file or cannot be
+// written into; the output is a folder; or it is a read-only file, which is
+// not replaced. Called before the run's work, so it fails before any work.
 void check_output_folder(const NamedPath& output);
 
 }  // namespace hvac

@@ -1,5 +1,7 @@
 #include "io/workbook/Workbook.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
@@ -568,9 +570,7 @@ void Workbook::finish_sheet(Worksheet& sheet) {
     sheet.release_contents();
 }
 
-void Workbook::close() {
-    if (closed_)
-        throw Error(file_name_of(target_path_) + ": the workbook has already been written");
+void Workbook::check_before_write() const {
     std::vector<NamedPath> drawings;
     for (const auto& sheet : sheets_) {
         for (const Image& image : sheet->images()) {
@@ -578,6 +578,19 @@ void Workbook::close() {
         }
     }
     check_output_is_no_input({"the output workbook", target_path_}, drawings);
+    for (const NamedPath& drawing : drawings) {
+        try {
+            io::image_size(drawing.path);
+        } catch (const Error& e) {
+            throw Error(fmt::format("cannot write {}: {}", shown_path(target_path_), e.what()));
+        }
+    }
+}
+
+void Workbook::close() {
+    if (closed_)
+        throw Error(file_name_of(target_path_) + ": the workbook has already been written");
+    check_before_write();
     writing(target_path_, [&] {
         if (!writer_) writer_ = std::make_unique<PackageWriter>(*this);
         writer_->write(target_path_);

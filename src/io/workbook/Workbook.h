@@ -244,6 +244,9 @@ class Workbook {
     // existing target is untouched; throws an Error naming the file.
     void close();
     bool closed() const { return closed_; }
+    // What close() checks before it writes anything: no drawing is the output
+    // itself and every drawing file can be read. `check` stops here.
+    void check_before_write() const;
 
   private:
     std::string target_path_;

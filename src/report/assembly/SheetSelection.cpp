@@ -80,12 +80,15 @@ const std::vector<int>& writing_order() {
 }
 
 bool is_selected(const SheetChoice& choice, const JsonRef& document) {
-    const JsonRef items = common()["ReportItems"];
+    // Read from the document itself: the selection is checked before the run
+    // keeps its Common section.
+    const JsonRef common = document["Common"];
+    const JsonRef items = common["ReportItems"];
     switch (choice.tab) {
         case 1:
             return document.has("Proposal");
         case 12: {
-            auto kit = common().get("isEEVKit");
+            auto kit = common.get("isEEVKit");
             return kit && equals_one(*kit);
         }
         case 13:

@@ -6,6 +6,8 @@
 
 #include "io/util/Error.h"
 #include "io/util/Paths.h"
+#include "io/util/Problems.h"
+#include "report/assembly/ReportInputs.h"
 #include "report/assembly/SheetFactories.h"
 #include "report/assembly/SheetSelection.h"
 #include "report/framework/ReportData.h"
@@ -37,7 +39,7 @@ class ReportRun {
     void run();
 
   private:
-    bool load_template_and_document();
+    bool load_document();
     void read_document();
     void prepare_output();
     void select_sheets();
@@ -49,8 +51,7 @@ class ReportRun {
 
     std::string json_path_;
     ojson document_;
-    std::string project_path_;
-    std::string output_path_;
+    ReportInputs inputs_;
     std::vector<SelectedSheet> selected_;
     int progress_count_ = 0;
 };
@@ -59,7 +60,10 @@ void ReportRun::run() {
     // The time the user takes to close a box is not the run's.
     const desktop::WorkClock clock;
     try {
-        if (!load_template_and_document()) return;
+        if (!load_document()) return;
+        // Everything refused before the work; its messages name the document.
+        Problems first(Problems::Mode::StopAtFirst);
+        inputs_ = check_report_inputs(document_, json_path_, first);
         try {
             read_document();
             prepare_output();
@@ -72,13 +76,18 @@ void ReportRun::run() {
             // A library's own text never stands alone.
             throw Error(file_name_of(json_path_) + ": " + e.what());
         }
+        if (cfg.dry_run) {
+            cfg.output->check_before_write();
+            cfg.done();
+            return;
+        }
         close_workbook();
         // Built after the close: nothing in it can cost the written workbook.
         const std::string info = information_text();
         if (!info.empty()) desktop::show_info("Info", info);
         cfg.put(99.9);
         std::cout << "Elapsed time: " << clock.elapsed().count() << " s\n";
-        if (cfg.DEBUG) desktop::open_with_default_app(output_path_);
+        if (cfg.DEBUG) desktop::open_with_default_app(inputs_.output_path);
         cfg.done();
     } catch (const FileError& e) {
         // Decided on the error of the failed write itself: a file open in
@@ -89,67 +98,49 @@ void ReportRun::run() {
     }
 }
 
-bool ReportRun::load_template_and_document() {
-    // The template and the logo lie beside the document.
-    // The document is checked first: a missing document is not a missing template.
+bool ReportRun::load_document() {
+    // The document is read and named first: a missing or foreign document is
+    // not blamed on a template missing beside it.
     std::error_code ec;
     if (!fs::exists(platform::fs_path(json_path_), ec)) {
         cfg.put(-1, "Failed to load data file to print.\n" + json_path_ + ": no such file");
         return false;
     }
-    check_input_file(json_path_);
-    const std::string folder = parent_folder(json_path_);
-    set_document_folder(folder);
-    cfg.load_template(join_path(folder, ""));
     // Its own messages name the document already.
-    document_ = load_json_document(json_path_);
+    document_ = load_command_document(json_path_, DocumentKind::Report);
+    set_document_folder(parent_folder(json_path_));
     std::cout << "Report Json file loaded.\n";
     return true;
 }
 
 void ReportRun::read_document() {
     JsonRef doc(document_);
-    JsonRef common_ref = doc["Common"];
-    if (!common_ref.is_object()) common_ref.fail("expected an object");
-    cfg.common_data = common_ref.raw();
-    project_path_ = document_path(common()["ProjectPath"].str());
-    output_path_ = join_path(project_path_, common()["FileName"].str() + ".xlsx");
-    std::cout << "output file: " << output_path_ << '\n';
-    const bool unit_cost = flag_on(doc["bUnitCost"]);
-    const std::string unit_cost_template =
-        unit_cost ? path_member(doc["UnitCostTemplate"], parent_folder(json_path_)) : std::string();
-    check_output_is_no_input({"Common.FileName", output_path_},
-                             {{"the document", json_path_},
-                              {"the template", cfg.template_path},
-                              {"the logo", cfg.qnw_image_path},
-                              {"UnitCostTemplate", unit_cost_template}});
-    if (unit_cost) {
+    cfg.common_data = doc["Common"].raw();
+    std::cout << "output file: " << inputs_.output_path << '\n';
+    if (inputs_.unit_cost) {
         cfg.is_unit_cost = true;
-        with_member("UnitCostTemplate",
-                    [&] { cfg.load_unit_cost_template(unit_cost_template, kPricesLoaded); });
+        with_member("UnitCostTemplate", [&] {
+            cfg.load_unit_cost_template(inputs_.unit_cost_template, kPricesLoaded);
+        });
     }
     cfg.put(kPricesLoaded);
-    const std::string region = version_region();
-    std::error_code ec;
-    if (region != "TAMSORI" && !fs::exists(platform::fs_path(cfg.qnw_image_path), ec)) {
-        // Reported, but the report is still written without the logo.
-        cfg.put(-1, "No such file or directory: \n" + cfg.qnw_image_path);
-    }
-    if (region == "EU") cfg.currency = "€";
+    // Reported, but the report is still written without the logo.
+    if (auto logo = missing_logo(document_)) cfg.put(-1, *logo);
+    if (version_region() == "EU") cfg.currency = "€";
 }
 
 void ReportRun::prepare_output() {
     cfg.put(12);
     std::cout << "Load Excel file...\n";
-    cfg.get_output_workbook(output_path_);
+    cfg.get_output_workbook(inputs_.output_path);
     std::error_code ec;
-    if (!fs::is_directory(platform::fs_path(project_path_), ec)) {
-        fs::create_directories(platform::fs_path(project_path_), ec);
+    // `check` makes nothing; it has found that the folder can be made.
+    if (!cfg.dry_run && !fs::is_directory(platform::fs_path(inputs_.project_path), ec)) {
+        fs::create_directories(platform::fs_path(inputs_.project_path), ec);
         if (ec)
             throw Error("Common.ProjectPath: cannot create the output folder \"" +
-                        shown_path(project_path_) + "\": " + ec.message());
+                        shown_path(absolute_path(inputs_.project_path)) + "\": " + ec.message());
     }
-    check_output_folder({"Common.FileName", output_path_});
     cfg.put(13);
 }
 

@@ -37,6 +37,55 @@ std::string last_word(const std::string& text) {
 
 }  // namespace
 
+std::vector<HeadCell> head_cells(const io::ReadSheet& template_sheet, const CellRange& head_range) {
+    const CellPos first{head_range.first_row, head_range.first_col};
+    const CellPos last{head_range.last_row, head_range.last_col};
+    const int rows = last.row - first.row + 1;
+    const int cols = last.col - first.col + 1;
+    auto inside = [&](int r, int c) {
+        return r >= first.row && r <= last.row && c >= first.col && c <= last.col;
+    };
+    std::vector<bool> covered(static_cast<std::size_t>(rows) * cols, false);
+    std::vector<HeadCell> cells;
+    for (const io::MergedRange& merged : template_sheet.merged_cells()) {
+        if (!inside(merged.r1, merged.c1)) continue;
+        // A template range may reach far past the head (up to the whole
+        // sheet); only its part inside the head is a head cell.
+        const HeadCell cell{merged.r1, std::min(merged.r2, last.row + 1), merged.c1,
+                            std::min(merged.c2, last.col + 1)};
+        cells.push_back(cell);
+        for (int r = cell.r1; r < cell.r2; ++r) {
+            for (int c = cell.c1; c < cell.c2; ++c) {
+                covered[(r - first.row) * cols + (c - first.col)] = true;
+            }
+        }
+    }
+    for (int r = first.row; r <= last.row; ++r) {
+        for (int c = first.col; c <= last.col; ++c) {
+            if (!covered[(r - first.row) * cols + (c - first.col)]) cells.push_back({r, r, c, c});
+        }
+    }
+    std::sort(cells.begin(), cells.end(), [](const HeadCell& a, const HeadCell& b) {
+        return std::tie(a.r1, a.c1, a.r2, a.c2) < std::tie(b.r1, b.c1, b.r2, b.c2);
+    });
+    return cells;
+}
+
+void check_head_fits(const io::ReadSheet& template_sheet, const std::string& head_range,
+                     std::size_t head_texts, const std::optional<std::string>& region) {
+    const std::size_t cells = head_cells(template_sheet, parse_range(head_range)).size();
+    if (cells == head_texts) return;
+    // The region picks the head texts, the template their cells: a template of
+    // the other region is the usual cause.
+    const std::string template_name =
+        cfg.template_book ? file_name_of(cfg.template_book->path()) + ": " : std::string();
+    const std::string which = region ? " for REGION " + quote_value(*region) : "";
+    throw Error(fmt::format(
+        "{}the head {} of the template sheet \"{}\" has {} cells, but the schedule{} has {} "
+        "head texts",
+        template_name, head_range, template_sheet.name(), cells, which, head_texts));
+}
+
 EquipmentListSheet::EquipmentListSheet(const io::ReadSheet& template_book, io::Worksheet& sheet,
                                        std::string sheet_name, JsonRef data, JsonRef string,
                                        double cStep, std::optional<std::string> region)
@@ -118,18 +167,8 @@ void EquipmentListSheet::copy_column_widths() {
 
 void EquipmentListSheet::write_head(const std::string& head_range, const CellRange& range,
                                     const std::vector<std::string>& head_keys) {
+    check_head_fits(template_book, head_range, head_keys.size(), region);
     std::vector<HeadCell> cells = get_merge_index(range);
-    if (cells.size() != head_keys.size()) {
-        // The region picks the head texts, the template their cells: a
-        // template of the other region is the usual cause.
-        const std::string template_name =
-            cfg.template_book ? file_name_of(cfg.template_book->path()) + ": " : std::string();
-        const std::string which = region ? " for REGION " + quote_value(*region) : "";
-        throw Error(fmt::format(
-            "{}the head {} of the template sheet has {} cells, but the schedule{} has {} head "
-            "texts",
-            template_name, head_range, cells.size(), which, head_keys.size()));
-    }
     for (std::size_t i = 0; i < cells.size(); ++i) {
         io::CellInput text = head_text(head_keys[i]);
         if (is_single(cells[i])) {
@@ -266,37 +305,7 @@ std::vector<HeadCell> EquipmentListSheet::get_merge_index(const std::string& hea
 }
 
 std::vector<HeadCell> EquipmentListSheet::get_merge_index(const CellRange& head_range) const {
-    const CellPos first{head_range.first_row, head_range.first_col};
-    const CellPos last{head_range.last_row, head_range.last_col};
-    const int rows = last.row - first.row + 1;
-    const int cols = last.col - first.col + 1;
-    auto inside = [&](int r, int c) {
-        return r >= first.row && r <= last.row && c >= first.col && c <= last.col;
-    };
-    std::vector<bool> covered(static_cast<std::size_t>(rows) * cols, false);
-    std::vector<HeadCell> cells;
-    for (const io::MergedRange& merged : template_book.merged_cells()) {
-        if (!inside(merged.r1, merged.c1)) continue;
-        // A template range may reach far past the head (up to the whole
-        // sheet); only its part inside the head is a head cell.
-        const HeadCell cell{merged.r1, std::min(merged.r2, last.row + 1), merged.c1,
-                            std::min(merged.c2, last.col + 1)};
-        cells.push_back(cell);
-        for (int r = cell.r1; r < cell.r2; ++r) {
-            for (int c = cell.c1; c < cell.c2; ++c) {
-                covered[(r - first.row) * cols + (c - first.col)] = true;
-            }
-        }
-    }
-    for (int r = first.row; r <= last.row; ++r) {
-        for (int c = first.col; c <= last.col; ++c) {
-            if (!covered[(r - first.row) * cols + (c - first.col)]) cells.push_back({r, r, c, c});
-        }
-    }
-    std::sort(cells.begin(), cells.end(), [](const HeadCell& a, const HeadCell& b) {
-        return std::tie(a.r1, a.c1, a.r2, a.c2) < std::tie(b.r1, b.c1, b.r2, b.c2);
-    });
-    return cells;
+    return head_cells(template_book, head_range);
 }
 
 void EquipmentListSheet::mymerge(const HeadCell& cell, const io::CellInput& value,

@@ -17,6 +17,16 @@ namespace hvac {
 // single cell; all 0-based.
 using HeadCell = io::MergedRange;
 
+// The head cells of `head_range` in a template sheet: its merged ranges whose
+// top-left cell lies inside (cut at the head's edge), and every other cell of
+// the range alone, in reading order.
+std::vector<HeadCell> head_cells(const io::ReadSheet& template_sheet, const CellRange& head_range);
+
+// Throws when the head of the template sheet has not one cell per head text:
+// checked before a schedule's work and again where its head is written.
+void check_head_fits(const io::ReadSheet& template_sheet, const std::string& head_range,
+                     std::size_t head_texts, const std::optional<std::string>& region);
+
 // Base of the equipment schedule writers: one output sheet holding one table
 // whose head, column widths and number formats come from a template sheet.
 class EquipmentListSheet {

@@ -188,7 +188,7 @@ TEST_F(EquipmentListSheetTest, HeadCellCountMustMatchTheKeys) {
     keys.pop_back();
     EXPECT_EQ(
         error_of([&] { s.write_table("B2:E4", JsonRef(ojson(nullptr)), keys); }),
-        "mem.xls: the head B2:E4 of the template sheet has 7 cells, but the schedule has 6 head "
+        "mem.xls: the head B2:E4 of the template sheet \"T\" has 7 cells, but the schedule has 6 head "
         "texts");
 }
 

@@ -311,13 +311,13 @@ const FailureCase kFailures[] = {
          d.erase("VeltoZ");
          d["STD_AHU"] = {{"HRUnitTable", rows_of(1, 2)}};
      },
-     {"sheet \"HR Box\"", "template_short_head.xls: the head B2:I4 of the template sheet has 9 "
-                           "cells, but the schedule"}},
+     {"TemplatePath: ", "template_short_head.xls: the head B2:I4 of the template sheet "
+                         "\"HR Box\" has 9 cells, but the schedule"}},
     // The region picks the head texts: the message names it and the template.
     {"region-other-template",
      [](ojson& d) { d["TemplatePath"] = data_file("template_other.xls").string(); },
-     {"template_other.xls: the head B2:AC4 of the template sheet has 38 cells, but the schedule "
-      "for REGION \"NA\" has 36 head texts"}},
+     {"template_other.xls: the head B2:AC4 of the template sheet \"Velto Z Indoor Unit\" has 38 "
+      "cells, but the schedule for REGION \"NA\" has 36 head texts"}},
     // A long region is cut in the message, not repeated whole.
     {"region-long",
      [](ojson& d) { d["REGION"] = std::string(100000, 'R'); },

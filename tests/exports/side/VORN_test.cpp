@@ -12,6 +12,7 @@
 #include "AcceptedDocuments.h"
 #include "exports/side/SideTestSupport.h"
 #include "io/util/A1.h"
+#include "io/util/Paths.h"
 #include "io/xlsx/XlsxReader.h"
 #include "settings/Config.h"
 #include "platform/Desktop.h"
@@ -501,9 +502,9 @@ TEST(VORN, FailuresNameTheirCauseAndLeaveAnExistingWorkbookUntouched) {
         {"values_text", [](ojson& d) { d["Values"] = "rows"; },
          "order.json: Values: expected a list of rows"},
         {"no_folder", [](ojson& d) { d["DirPath"] = "nowhere"; },
-         "order.json: DirPath: no such folder: nowhere"},
+         "order.json: DirPath: no such folder: " + (fs::path(HVAC_BINARY_DIR) / "side_scratch/vorn_fail_no_folder/nowhere").string()},
         {"network_path", [](ojson& d) { d["DirPath"] = "\\server\\share\\orders"; },
-         "no such folder: \\\\server\\share\\orders"},
+         "DirPath: no such folder: " + hvac::native_path("\\\\server\\share\\orders")},
         {"price_book",
          [](ojson& d) {
              d["bUnitCost"] = true;
@@ -521,15 +522,15 @@ TEST(VORN, FailuresNameTheirCauseAndLeaveAnExistingWorkbookUntouched) {
          "order.json: Email: text of 40000 characters"},
         // A name the system refuses as too long is no folder, not a library error.
         {"long_folder", [](ojson& d) { d["DirPath"] = std::string(5000, 'A'); },
-         "order.json: DirPath: no such folder: AAAA"},
+         "order.json: DirPath: no such folder: " +
+             (fs::path(HVAC_BINARY_DIR) / "side_scratch/vorn_fail_long_folder/AAAA").string()},
         {"long_text", row({"M", "x", std::string(100000, '7') + "x"}),
          "Values[1][2]: \"" + std::string(60, '7') +
              "\u2026\" (100001 characters) is not a whole number (sheet \"VORN\", cell C2)"},
         {"long_list", row({"M", "x", 1, ojson(std::vector<int>(50000, 1))}),
          "Values[1][3]: [1,1,1,"},
         {"huge_folder", [](ojson& d) { d["DirPath"] = std::string(100000, 'D'); },
-         "order.json: DirPath: no such folder: " + std::string(1000, 'D') +
-             "\u2026 (100000 characters)"},
+         "vorn_fail_huge_folder/" + std::string(100, 'D')},
     };
     for (const Case& c : cases) {
         ojson doc = order_document(ojson::array({kHeading}));

@@ -147,6 +147,29 @@ TEST(ZynNetworkSheet, OnlyIndoorUnitsLeaveEverythingElseAsInTheTemplate) {
     }
 }
 
+// The bundled template prints each device sheet landscape, one page across,
+// under its column heads, and not its notes; the copies print the same.
+TEST(ZynNetworkSheet, CopiesKeepTheTemplatesPrintSetup) {
+    Site site("zyn_print_setup");
+    fs::copy_file(fs::path(HVAC_SOURCE_DIR) / "examples/network/QnZynNetworkSheet.xlsx",
+                  site.sites / "QnZynNetworkSheet.xlsx", fs::copy_options::overwrite_existing);
+    site.input("A1.json", device_json("../../out", kThreeOutdoor + ", " + kOneIndoor));
+    ASSERT_THAT(values_of(run(site.inputs.string())), ElementsAre(95, 100));
+    auto original = package_parts((site.sites / "QnZynNetworkSheet.xlsx").string());
+    auto written = package_parts(site.output("A1"));
+    EXPECT_EQ(written["xl/workbook.xml"], original["xl/workbook.xml"]);
+    EXPECT_THAT(written["xl/workbook.xml"], HasSubstr("name=\"Notes\" sheetId=\"3\" state=\"hidden\""));
+    for (const char* part : {"xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml"}) {
+        SCOPED_TRACE(part);
+        EXPECT_NE(written[part], original[part]);  // filled
+        for (const char* setup : {"<pageSetUpPr fitToPage=\"1\"/>", "orientation=\"landscape\"",
+                                  "fitToWidth=\"1\"", "fitToHeight=\"0\""}) {
+            EXPECT_THAT(original[part], HasSubstr(setup));
+            EXPECT_THAT(written[part], HasSubstr(setup));
+        }
+    }
+}
+
 TEST(ZynNetworkSheet, StepsEvenlyPerFileInNameOrder) {
     Site site("zyn_four_files");
     for (const char* stem : {"d", "b", "c", "a"}) {
@@ -157,20 +180,22 @@ TEST(ZynNetworkSheet, StepsEvenlyPerFileInNameOrder) {
         EXPECT_TRUE(fs::exists(site.output(stem))) << stem;
 }
 
-TEST(ZynNetworkSheet, FailureKeepsTheWorkbooksSavedBeforeIt) {
+// Every input file is checked before the first workbook is written: a bad
+// one leaves the outputs of all of them as they were.
+TEST(ZynNetworkSheet, AFileThatFailsItsChecksStopsTheRunBeforeAnyWorkbook) {
     Site site("zyn_partial");
     site.input("a.json", device_json("../../out", kOneIndoor));
     site.input("b.json",
                device_json("../../out",
                            R"("ODU": [{"NetworkSlotPath": "x", "ODUCentralControlAddress": 1}])"));
     site.input("c.json", device_json("../../out", kOneIndoor));
+    side_test::write_text(site.output("a"), "old");
 
     auto messages = run(site.inputs.string());
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_DOUBLE_EQ(messages[0].value, 95.0 / 3);
-    EXPECT_EQ(messages[1].value, -1);
-    EXPECT_EQ(messages[1].text, "b.json: ODU[0]: missing key \"DeviceName\"");
-    EXPECT_TRUE(fs::exists(site.output("a")));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].value, -1);
+    EXPECT_EQ(messages[0].text, "b.json: ODU[0]: missing key \"DeviceName\"");
+    EXPECT_EQ(side_test::read_text(site.output("a")), "old");
     EXPECT_FALSE(fs::exists(site.output("b")));
     EXPECT_FALSE(fs::exists(site.output("c")));
 }
@@ -268,7 +293,7 @@ TEST(ZynNetworkSheet, FailuresEndTheRunWithAMessageSayingWhatAndWhere) {
          "A1.json: IDU[0].DeviceName: text of 40000 characters"},
         {"no_out_folder",
          [](const Site& s) { s.input("A1.json", device_json("../../missing", kOneIndoor)); },
-         "missing/A1_ZynNetworkSheet.xlsx"},
+         "A1.json: 2_OutFilePath: no such folder: "},
     };
     for (const Case& c : cases) {
         Site site("zyn_error_" + c.name);
