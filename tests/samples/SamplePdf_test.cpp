@@ -206,7 +206,7 @@ TEST_F(SamplePdf, DeviceSheetsPrintOnePageAcrossUnderTheirHeads) {
             EXPECT_THAT(page, ::testing::HasSubstr("Central Control Address"));
             EXPECT_THAT(page, ::testing::Not(::testing::HasSubstr("Device sheets for the Tridium")));
         }
-        const std::string info = output_of("pdfinfo '" + pdf.string() + "'");
+        const std::string info = output_of("pdfinfo", {platform::utf8_of(pdf)});
         EXPECT_THAT(info, ::testing::HasSubstr("841.89 x 595.")) << "A4 landscape";
     }
 }

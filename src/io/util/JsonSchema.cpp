@@ -154,6 +154,16 @@ struct JsonSchema::Walk {
         if (v.is_object()) check_object(s, value, position, depth);
         if (v.is_array()) check_array(s, value, position, depth);
         if (v.is_number()) check_number(s, value, position);
+        if (auto p = s.find("pattern"); p != s.end() && v.is_string()) {
+            const auto& text = v.get_ref<const std::string&>();
+            if (!std::regex_search(text, schema.patterns_.find(p->get_ref<const std::string&>())->second)) {
+                const auto d = s.find("description");
+                add(position, value,
+                    fmt::format("{} does not have the form required here ({})", shown_json(v),
+                                d != s.end() ? d->get<std::string>()
+                                             : "pattern " + p->get<std::string>()));
+            }
+        }
         if (auto all = s.find("allOf"); all != s.end()) {
             for (const auto& branch : *all) check(branch, value, position, depth);
         }
@@ -344,7 +354,7 @@ const ojson& JsonSchema::resolve(std::string_view ref) const {
     return *node;
 }
 
-void JsonSchema::check_schema(const ojson& node, const std::string& where, bool top) const {
+void JsonSchema::check_schema(const ojson& node, const std::string& where, bool top) {
     const auto bad = [&](const std::string& what) {
         throw Error(fmt::format("{}: {} at {}", name_, what, where));
     };
@@ -390,6 +400,16 @@ void JsonSchema::check_schema(const ojson& node, const std::string& where, bool 
                    "a whole number of at least 0");
         } else if (key == "minimum" || key == "maximum") {
             expect(value.is_number(), "a number");
+        } else if (key == "pattern") {
+            expect(value.is_string(), "a string");
+            const std::string& text = value.get_ref<const std::string&>();
+            if (!patterns_.contains(text)) {
+                try {
+                    patterns_.emplace(text, std::regex(text, std::regex::ECMAScript));
+                } catch (const std::regex_error& e) {
+                    bad(fmt::format("\"pattern\" {} is no regular expression: {}", quote_value(text), e.what()));
+                }
+            }
         } else if (key == "allOf" || key == "anyOf") {
             expect(value.is_array() && !value.empty(), "a non-empty list of schemas");
             for (std::size_t i = 0; i < value.size(); ++i) sub(value[i], key + "/" + std::to_string(i));

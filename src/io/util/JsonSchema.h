@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +17,8 @@ namespace hvac {
 // Supported: $schema, $id (top level only), $defs, $ref (to "#..." pointers),
 // $comment, title, description, format (an annotation: path members carry
 // one), type, const, required, properties, additionalProperties, items,
-// minItems, minimum, maximum, allOf, anyOf, not, if, then, else.
+// minItems, minimum, maximum, pattern (ECMAScript, unanchored, on strings),
+// allOf, anyOf, not, if, then, else.
 class JsonSchema {
   public:
     // Throws an Error naming `name` and the place in the schema
@@ -50,10 +53,12 @@ class JsonSchema {
   private:
     struct Walk;
     const ojson& resolve(std::string_view ref) const;
-    void check_schema(const ojson& node, const std::string& where, bool top) const;
+    void check_schema(const ojson& node, const std::string& where, bool top);
 
     ojson schema_;
     std::string name_;
+    // Each pattern compiled once, by its text.
+    std::map<std::string, std::regex, std::less<>> patterns_;
 };
 
 }  // namespace hvac

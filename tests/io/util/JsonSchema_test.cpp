@@ -68,7 +68,8 @@ TEST(JsonSchema, SchemasWithUnknownKeywordsOrBrokenReferencesAreRefused) {
         const char* message;
     };
     const Case cases[] = {
-        {R"({"pattern": "^a"})", "unsupported keyword \"pattern\" at #"},
+        {R"({"minLength": 1})", "unsupported keyword \"minLength\" at #"},
+        {R"({"properties": {"a": {"pattern": "(["}}})", "is no regular expression"},
         {R"({"properties": {"a": {"prefixItems": []}}})",
          "unsupported keyword \"prefixItems\" at #/properties/a"},
         {R"({"anyOf": [{"type": "string"}, {"maxLength": 3}]})",
@@ -84,7 +85,7 @@ TEST(JsonSchema, SchemasWithUnknownKeywordsOrBrokenReferencesAreRefused) {
     for (const Case& c : cases) {
         EXPECT_THAT(error_of([&] { schema_of(c.schema); }), HasSubstr(c.message)) << c.schema;
     }
-    EXPECT_THAT(error_of([&] { schema_of(R"({"pattern": "^a"})"); }), HasSubstr("test.schema.json"));
+    EXPECT_THAT(error_of([&] { schema_of(R"({"minLength": 1})"); }), HasSubstr("test.schema.json"));
 }
 
 TEST(JsonSchema, EveryViolationIsListedWithItsMemberInDocumentOrder) {
@@ -99,7 +100,9 @@ TEST(JsonSchema, EveryViolationIsListedWithItsMemberInDocumentOrder) {
         "Cost": {"anyOf": [{"type": "object", "properties": {"Total": {"type": "number"}}}, {"const": 0}]},
         "Flag": {"type": ["boolean", "number"], "not": {"const": 0}},
         "Strict": {"type": "object", "additionalProperties": false, "properties": {"a": {}}},
-        "Map": {"type": "object", "additionalProperties": {"type": "string"}}
+        "Map": {"type": "object", "additionalProperties": {"type": "string"}},
+        "Code": {"type": ["string", "number"], "pattern": "[0-9]$"},
+        "Amount": {"description": "a text that reads as a number", "pattern": "^[0-9]+$"}
       },
       "if": {"properties": {"Count": {"const": 1}}, "required": ["Count"]},
       "then": {"required": ["One"]},
@@ -137,6 +140,13 @@ TEST(JsonSchema, EveryViolationIsListedWithItsMemberInDocumentOrder) {
          {"Strict.b: the member \"b\" is not allowed here"}},
         {R"({"Name": "many", "Rows": [[], []], "Map": {"k": "v", "n": 1}})",
          {"Map.n: expected a string, found number"}},
+        // A pattern is searched for, not anchored, and says nothing about numbers.
+        {R"({"Name": "many", "Rows": [[], []], "Code": "ab7", "Amount": "12"})", {}},
+        {R"({"Name": "many", "Rows": [[], []], "Code": 5})", {}},
+        {R"({"Name": "many", "Rows": [[], []], "Code": "7a"})",
+         {"Code: \"7a\" does not have the form required here (pattern [0-9]$)"}},
+        {R"({"Name": "many", "Rows": [[], []], "Amount": "two"})",
+         {"Amount: \"two\" does not have the form required here (a text that reads as a number)"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(violations(schema, c.document), c.expected) << c.document;
