@@ -535,18 +535,20 @@ TEST(SheetSelectionTest, EverySelectableSheetHasAWriter) {
 }
 
 // A read-only output is refused on every system and for every user, as
-// Windows refuses it, and the earlier report stays.
-TEST_F(ReportRunTest, ReadOnlyOutputIsReportedAsPermissionError) {
+// Windows refuses it, before any work; the earlier report stays. The box that
+// asks to close the file is for a file held open, not for a read-only one.
+TEST_F(ReportRunTest, ReadOnlyOutputIsRefusedBeforeTheWork) {
     fs::create_directories(dir / "out");
     std::ofstream(output()) << "earlier report";
     fs::permissions(output(), fs::perms::owner_read);
     auto messages = run();
     fs::permissions(output(), fs::perms::owner_all);
+    ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages.back().value, -1);
-    EXPECT_EQ(messages.back().text, "cannot write " + output().string() + ": the file is read-only");
-    ASSERT_EQ(desktop_->warnings.size(), 1u);
-    EXPECT_EQ(desktop_->warnings[0],
-              "Permision Error|Please close file: \n\"" + output().string() + "\"");
+    EXPECT_EQ(messages.back().text, "report.json: Common.FileName: " +
+                                        fs::absolute(output()).lexically_normal().string() +
+                                        " is read-only, so it cannot be replaced");
+    EXPECT_TRUE(desktop_->warnings.empty());
     std::ifstream in(output());
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "earlier report");
 }

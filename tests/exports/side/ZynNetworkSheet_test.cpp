@@ -200,8 +200,8 @@ TEST(ZynNetworkSheet, AFileThatFailsItsChecksStopsTheRunBeforeAnyWorkbook) {
     EXPECT_FALSE(fs::exists(site.output("c")));
 }
 
-// A second run replaces its workbooks; a read-only one is refused with the
-// message every output gives, and stays as it was.
+// A second run replaces its workbooks; a read-only one is refused before the
+// work, naming its member, and stays as it was.
 TEST(ZynNetworkSheet, RerunsReplaceTheirWorkbooksButNeverAReadOnlyOne) {
     Site site("zyn_rerun");
     site.input("a.json", device_json("../../out", kOneIndoor));
@@ -216,8 +216,9 @@ TEST(ZynNetworkSheet, RerunsReplaceTheirWorkbooksButNeverAReadOnlyOne) {
     auto messages = run(site.inputs.string());
     fs::permissions(site.output("a"), fs::perms::owner_all);
     ASSERT_EQ(messages.back().value, -1);
-    EXPECT_THAT(messages.back().text, testing::StartsWith("cannot write "));
-    EXPECT_THAT(messages.back().text, testing::EndsWith("a_ZynNetworkSheet.xlsx: the file is read-only"));
+    EXPECT_THAT(messages.back().text, testing::StartsWith("a.json: 2_OutFilePath: "));
+    EXPECT_THAT(messages.back().text,
+                testing::EndsWith("a_ZynNetworkSheet.xlsx is read-only, so it cannot be replaced"));
     EXPECT_EQ(side_test::read_text(site.output("a")), "earlier");
     EXPECT_EQ(std::distance(fs::directory_iterator(site.out), fs::directory_iterator()), 1);
 }
