@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "app/CommandTable.h"
 #include "io/util/Error.h"
 
 namespace hvac::app {

@@ -4,6 +4,7 @@
 
 #include "app/Check.h"
 #include "app/CommandLine.h"
+#include "app/CommandTable.h"
 #include "app/GuiRun.h"
 #include "app/HeadlessRun.h"
 #include "app/PdfExport.h"

@@ -176,6 +176,9 @@ TEST_F(SamplePdf, EveryScriptPrintsAndTheRunSaysWhereThePdfWent) {
                 << name << ": no font for U+" << std::hex << static_cast<unsigned>(point)
                 << " among " << testing::PrintToString(fonts);
         }
+    }
+}
+
 // Every device sheet prints landscape on one page across, under its column
 // heads on every page; the template's notes sheet does not print.
 TEST_F(SamplePdf, DeviceSheetsPrintOnePageAcrossUnderTheirHeads) {
