@@ -156,7 +156,8 @@ const CommandHelp& check_help() {
          "drawings, the logo, output folders and outputs.",
          "- When those pass, the command runs up to where it would write its files; nothing is "
          "written.",
-         "- Exit status 0 when the command would run (warnings aside), 1 when it would not. With "
+         "- Exit status 0 when the command would run, 1 when it would not; what the run goes on "
+         "from is listed without changing it. With "
          "--json: [{\"file\", \"member\", \"message\", \"severity\"}]."},
         "hvac-print check VORN examples/vorn/vorn.json"};
     return help;
