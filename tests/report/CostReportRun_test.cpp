@@ -131,14 +131,14 @@ TEST_F(CostReportRunTest, TextAmountsAreWrittenAsNumbersThatAddUp) {
         const auto number_at = [&](CellPos p, const std::string& where) {
             const io::CellValue& v = sheet.cell_value(p.row, p.col);
             EXPECT_FALSE(!v.is_number() && parse_number(v.text))
-                << cell_ref(p.row, p.col) << ", used by " << where << ", holds the text " << v.text;
+                << cell_name(p.row, p.col) << ", used by " << where << ", holds the text " << v.text;
             return v.is_number() ? v.number : 0.0;
         };
         for (int row = 0; row < sheet.nrows(); ++row) {
             for (int col = 0; col < sheet.ncols(); ++col) {
                 const std::string& formula = sheet.cell_formula(row, col);
                 if (formula.empty()) continue;
-                const std::string at = name + "!" + cell_ref(row, col);
+                const std::string at = name + "!" + cell_name(row, col);
                 std::smatch m;
                 if (std::regex_match(formula, m, product)) {
                     ++products;
