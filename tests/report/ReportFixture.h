@@ -13,6 +13,7 @@
 #include "report/framework/Chapter.h"
 #include "report/framework/Sheet.h"
 #include "settings/Config.h"
+#include "testutil/ErrorOf.h"
 
 namespace hvac::report::test {
 
@@ -130,13 +131,6 @@ inline std::string printed_at(const io::Worksheet& ws, int row, int col) {
     return currency + digits;
 }
 
-inline std::string error_of(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "no error";
-}
+using test_util::error_of;
 
 }  // namespace hvac::report::test

@@ -36,24 +36,6 @@ const char* content_type(ImageKind kind) {
     return "application/octet-stream";
 }
 
-const char* extension(ImageKind kind) {
-    switch (kind) {
-        case ImageKind::Png:
-            return "png";
-        case ImageKind::Jpeg:
-            return "jpeg";
-        case ImageKind::Gif:
-            return "gif";
-        case ImageKind::Bmp:
-            return "bmp";
-        case ImageKind::Emf:
-            return "emf";
-        case ImageKind::Unknown:
-            break;
-    }
-    return "bin";
-}
-
 std::string rgb(std::uint32_t color) {
     return fmt::format("FF{:06X}", color & 0xFFFFFF);
 }
@@ -176,6 +158,24 @@ bool looks_like_reference(const std::string& name) {
 
 }  // namespace
 
+const char* media_extension(ImageKind kind) {
+    switch (kind) {
+        case ImageKind::Png:
+            return "png";
+        case ImageKind::Jpeg:
+            return "jpeg";
+        case ImageKind::Gif:
+            return "gif";
+        case ImageKind::Bmp:
+            return "bmp";
+        case ImageKind::Emf:
+            return "emf";
+        case ImageKind::Unknown:
+            break;
+    }
+    return "bin";
+}
+
 std::string sheet_reference(const std::string& name) {
     bool plain = !name.empty() && !(name[0] >= '0' && name[0] <= '9') && name[0] != '.';
     for (char c : name) {
@@ -201,7 +201,7 @@ std::string content_types_xml(const PartsList& parts) {
         "<Default Extension=\"xml\" ContentType=\"application/xml\"/>";
     std::set<ImageKind> kinds(parts.media.begin(), parts.media.end());
     for (ImageKind kind : kinds) {
-        xml += std::string("<Default Extension=\"") + extension(kind) + "\" ContentType=\"" +
+        xml += std::string("<Default Extension=\"") + media_extension(kind) + "\" ContentType=\"" +
                content_type(kind) + "\"/>";
     }
     const auto override_part = [&](const std::string& name, const char* type) {

@@ -43,6 +43,10 @@ std::string sheet_rels_xml(int drawing);
 // The one sheet of a workbook that was given none: a package needs a sheet.
 std::string empty_sheet_xml();
 
+// The file extension of a media part of this kind; [Content_Types].xml names
+// the same one.
+const char* media_extension(ImageKind kind);
+
 // A sheet name as formulas and defined names refer to it, quoted when needed.
 std::string sheet_reference(const std::string& name);
 

@@ -64,24 +64,6 @@ std::vector<std::uint8_t> read_file(const std::string& path) {
     return bytes;
 }
 
-const char* media_extension(ImageKind kind) {
-    switch (kind) {
-        case ImageKind::Png:
-            return "png";
-        case ImageKind::Jpeg:
-            return "jpeg";
-        case ImageKind::Gif:
-            return "gif";
-        case ImageKind::Bmp:
-            return "bmp";
-        case ImageKind::Emf:
-            return "emf";
-        case ImageKind::Unknown:
-            break;
-    }
-    return "bin";
-}
-
 // Pixel offsets of row and column starts, as the drawing anchors need them.
 class Grid {
   public:

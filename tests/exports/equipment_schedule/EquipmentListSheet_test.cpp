@@ -7,6 +7,7 @@
 
 #include "io/util/Error.h"
 #include "settings/Config.h"
+#include "testutil/ErrorOf.h"
 
 namespace hvac {
 namespace {
@@ -103,14 +104,7 @@ class EquipmentListSheetTest : public ::testing::Test {
     ojson strings;
 };
 
-std::string error_of(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "no error";
-}
+using test_util::error_of;
 
 TEST_F(EquipmentListSheetTest, HeadCellsComeInReadingOrderOfTheirTopLeftCells) {
     const std::vector<HeadCell> expected = {{1, 2, 1, 5}, {2, 4, 1, 2}, {2, 3, 2, 4}, {2, 2, 4, 4},

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "io/util/Error.h"
+#include "testutil/ErrorOf.h"
 
 namespace hvac::io {
 namespace {
@@ -23,14 +24,7 @@ fs::path fresh_folder(const std::string& name) {
     return dir;
 }
 
-std::string error_of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "no error";
-}
+using test_util::error_of;
 
 std::vector<std::uint8_t> read(const ByteSource& s, std::uint64_t offset, std::size_t n) {
     std::vector<std::uint8_t> out(n);

@@ -8,6 +8,7 @@
 #include "io/util/Error.h"
 #include "io/util/Json.h"
 #include "io/util/Paths.h"
+#include "testutil/ErrorOf.h"
 
 namespace hvac {
 namespace {
@@ -26,14 +27,7 @@ void write(const fs::path& path, const std::string& text) {
     std::ofstream(path) << text;
 }
 
-std::string error_of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "no error";
-}
+using test_util::error_of;
 
 TEST(InputChecks, SameFileSeesThroughOtherSpellingsAndLinks) {
     const fs::path dir = fresh_folder("same_file");

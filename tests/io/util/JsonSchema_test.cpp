@@ -10,6 +10,7 @@
 
 #include "io/util/DocumentSchemas.h"
 #include "io/util/Error.h"
+#include "testutil/ErrorOf.h"
 
 namespace hvac {
 namespace {
@@ -17,14 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-std::string error_of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "no error";
-}
+using test_util::error_of;
 
 JsonSchema schema_of(const std::string& text) {
     return JsonSchema(ojson::parse(text), "test.schema.json");

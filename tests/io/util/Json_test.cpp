@@ -3,18 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "io/util/Error.h"
+#include "testutil/ErrorOf.h"
 
 namespace hvac {
 namespace {
 
-std::string error_of(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "no error";
-}
+using test_util::error_of;
 
 TEST(JsonRef, ErrorsNameTheJsonPath) {
     ojson doc = ojson::parse(R"({"VeltoZ": {"System": [{"Summary": {}}, {"Summary": {"ODU": 3}}]}})");
