@@ -133,7 +133,35 @@ build_libzip() {
         -DENABLE_WINDOWS_CRYPTO=OFF -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF \
         -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF
 }
-build_libxlsxwriter() { cmake_dep "$1" -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF -DUSE_STANDARD_TMPFILE=ON; }
+build_minizip() {
+    local src=$1
+    # Debian builds zlib's contrib/minizip with autotools; its sources build
+    # as they are, against Debian's MinGW zlib.
+    local b=$cache/build/minizip
+    rm -rf "$b"
+    mkdir -p "$b" "$prefix/lib/pkgconfig" "$prefix/include/minizip"
+    local f
+    for f in ioapi mztools unzip zip iowin32; do
+        "$triple-gcc-posix" -O2 -c "$src/$f.c" -o "$b/$f.o"
+    done
+    rm -f "$prefix/lib/libminizip.a"
+    "$triple-ar" rcs "$prefix/lib/libminizip.a" "$b"/*.o
+    install -m 644 "$src"/{crypt,ioapi,mztools,unzip,zip,iowin32}.h "$prefix/include/minizip/"
+    cat >"$prefix/lib/pkgconfig/minizip.pc" <<EOF
+prefix=$prefix
+Name: minizip
+Description: Minizip zip file manipulation library
+Version: 1.1
+Libs: -L\${prefix}/lib -lminizip
+Libs.private: -lz
+Cflags: -I\${prefix}/include/minizip
+EOF
+    rm -rf "$b"
+}
+# Its own temporary files (created exclusively), not the C library's tmpfile():
+# MSVCRT's picks a name, frees it and opens it later, and two programs at once
+# can get the same file.
+build_libxlsxwriter() { cmake_dep "$1" -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF; }
 build_libdeflate() {
     local src=$1
     if [ -f "$src/CMakeLists.txt" ]; then
@@ -164,6 +192,8 @@ EOF
 deps=(fmtlib nlohmann-json3 pugixml expat libpng1.6 libzip googletest libdeflate)
 # Until the program writes its packages itself.
 if grep -q 'xlsxwriter' CMakeLists.txt; then deps+=(libxlsxwriter); fi
+# The package writer's zip container.
+if grep -q 'minizip' CMakeLists.txt; then deps+=(minizip); fi
 
 setup_apt
 for pkg in "${deps[@]}"; do
@@ -196,6 +226,7 @@ done
 
 # --- The program and its tests ----------------------------------------------
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 export WINEPREFIX=${WINEPREFIX:-$cache/wineprefix}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -206,13 +237,10 @@ cmake --build "$build_dir" -j "$jobs"
 
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     "$wine" wineboot --init >/dev/null 2>&1 || true
-    wineserver -w 2>/dev/null || /usr/lib/wine/wineserver -w || true
+    "$wineserver" -w || true
 fi
-xvfb-run -a -s "-screen 0 1280x1024x24" \
-    ctest --test-dir "$build_dir" --output-on-failure -j "$jobs"
 
-# The eight samples written under Wine must equal the Linux build's, part for
-# part (the times of writing aside).
+# The Linux build whose samples the Windows ones must equal.
 linux_exe=${HVAC_LINUX_EXE:-$root/build/hvac-print}
 if [ ! -x "$linux_exe" ]; then
     cmake -S . -B build >/dev/null
@@ -224,9 +252,25 @@ for side in linux windows; do
     cp -r examples "$samples/$side"
     find "$samples/$side" -path '*/out/*' ! -name .gitkeep -delete
 done
-# Both at one fixed time, so that times written into the packages agree.
+
+# Under one display and one wine server that stays up between programs: a
+# program started under a running server starts in a fraction of a second,
+# a cold start takes seconds, and the tests start hundreds. Wine's own
+# services are started first, with no output to hold: started by a test, they
+# would keep its output open and ctest would wait for them. The tests, then
+# the eight samples written under Wine against the Linux build's, part for
+# part; both at one fixed time, so that the times written in the packages agree.
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-1700000000}
-listed=$(scripts/run-samples.sh "$linux_exe" "$samples/linux")
-HVAC_RUNNER=$wine scripts/run-samples.sh "$PWD/$build_dir/hvac-print.exe" "$samples/windows" >/dev/null
-mapfile -t written <<<"$listed"
-/usr/bin/python3 tools/compare_packages.py "$samples/linux" "$samples/windows" "${written[@]}"
+export build_dir jobs wine wineserver linux_exe samples
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+    set -euo pipefail
+    "$wineserver" -p
+    trap "\"\$wineserver\" -k 2>/dev/null || true" EXIT
+    "$wine" wineboot </dev/null >/dev/null 2>&1
+    ctest --test-dir "$build_dir" --output-on-failure -j "$jobs"
+    listed=$(scripts/run-samples.sh "$linux_exe" "$samples/linux")
+    HVAC_RUNNER=$wine scripts/run-samples.sh "$PWD/$build_dir/hvac-print.exe" "$samples/windows" \
+        >/dev/null
+    mapfile -t written <<<"$listed"
+    /usr/bin/python3 tools/compare_packages.py "$samples/linux" "$samples/windows" "${written[@]}"
+'
