@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
 # Builds and runs every test, then again under AddressSanitizer and
-# UndefinedBehaviorSanitizer. GUI tests need a display: the suite runs under
+# UndefinedBehaviorSanitizer, then cross-built for Windows under Wine
+# (scripts/build-windows.sh). GUI tests need a display: the suite runs under
 # xvfb-run when none is set.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=${HVAC_JOBS:-$(nproc 2>/dev/null || echo 2)}
+
+# How long each stage took, for keeping CI inside its time.
+stage_start=$SECONDS
+stage() {
+    echo "test.sh: $1: $((SECONDS - stage_start)) s" >&2
+    stage_start=$SECONDS
+}
 
 if [ -x /usr/bin/python3 ] && /usr/bin/python3 -c 'import xlwt, openpyxl, PIL' 2>/dev/null \
     && [ -f tools/make_fixtures.py ]; then
@@ -13,6 +21,7 @@ if [ -x /usr/bin/python3 ] && /usr/bin/python3 -c 'import xlwt, openpyxl, PIL' 2
 fi
 # The samples against the published document schemas.
 /usr/bin/python3 tools/check_documents.py
+stage "dependencies and document checks"
 
 run_ctest() {
     local dir=$1
@@ -30,9 +39,18 @@ trap 'rm -rf "$accepted"' EXIT
 scripts/build.sh build -DCMAKE_BUILD_TYPE=Release
 HVAC_ACCEPTED_DOCUMENTS=$accepted run_ctest build
 /usr/bin/python3 tools/check_documents.py --accepted "$accepted"
+stage "Linux Release build and tests"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:suppressions=$PWD/scripts/asan.supp
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 scripts/build.sh build-sanitize -DHVAC_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 run_ctest build-sanitize
+stage "Linux sanitizer build and tests"
+
+# The Windows build, its tests under Wine, and the eight samples written under
+# Wine against this Release build's. HVAC_WINDOWS=0 leaves it out.
+if [ "${HVAC_WINDOWS:-1}" != 0 ]; then
+    HVAC_LINUX_EXE=$PWD/build/hvac-print scripts/build-windows.sh
+    stage "Windows build, tests under Wine and sample comparison"
+fi
