@@ -200,8 +200,10 @@ for pkg in "${deps[@]}"; do
     # The newest version the archive still serves (a security update may be
     # listed before its files reach the mirror).
     builder=build_${pkg//[.-]/_}
-    # The recipe: this package's build function and the common cross settings.
-    recipe=$( (declare -f "$builder" cmake_dep; echo "${cmake_cross[*]}") | sha256sum | cut -c1-16)
+    # The recipe: this package's build function and the common cross settings,
+    # wherever the clone is (CI builds in a fresh one).
+    recipe=$( (declare -f "$builder" cmake_dep; echo "${cmake_cross[*]//"$root"/}"
+        cat "$root/cmake/mingw-w64-x86_64.cmake") | sha256sum | cut -c1-16)
     version=
     for candidate in $(source_versions "$pkg"); do
         stamp="$candidate $compiler_id $recipe"
