@@ -195,6 +195,10 @@ if grep -q 'xlsxwriter' CMakeLists.txt; then deps+=(libxlsxwriter); fi
 # The package writer's zip container.
 if grep -q 'minizip' CMakeLists.txt; then deps+=(minizip); fi
 
+# Builds that share the cache take turns: one that rebuilds a library holds
+# the cache alone, the others use it together.
+exec 9>"$cache/.lock"
+flock 9
 setup_apt
 for pkg in "${deps[@]}"; do
     # The newest version the archive still serves (a security update may be
@@ -224,6 +228,7 @@ for pkg in "${deps[@]}"; do
     mkdir -p "$cache/stamps"
     echo "$stamp" >"$stamp_file"
 done
+flock -s 9
 [ "$deps_only" = 1 ] && exit 0
 
 # --- The program and its tests ----------------------------------------------
