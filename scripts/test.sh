@@ -8,10 +8,16 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=${HVAC_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
-# How long each stage took, for keeping CI inside its time.
+# How long each stage took, and the processor time of all so far, for keeping
+# CI inside its time.
 stage_start=$SECONDS
+stage_times=$(mktemp)
+trap 'rm -f "$stage_times"' EXIT
 stage() {
-    echo "test.sh: $1: $((SECONDS - stage_start)) s" >&2
+    # `times` in this shell: a subshell would count only its own children.
+    times >"$stage_times"
+    echo "test.sh: $1: $((SECONDS - stage_start)) s (processor time so far, user and" \
+        "system: $(tail -n 1 "$stage_times"))" >&2
     stage_start=$SECONDS
 }
 
@@ -34,7 +40,7 @@ run_ctest() {
 
 # Every document a test runs to completion is kept, then checked against its schema.
 accepted=$(mktemp -d)
-trap 'rm -rf "$accepted"' EXIT
+trap 'rm -rf "$accepted" "$stage_times"' EXIT
 # The plain build is the optimised one packagers make, so its warnings are caught too.
 scripts/build.sh build -DCMAKE_BUILD_TYPE=Release
 HVAC_ACCEPTED_DOCUMENTS=$accepted run_ctest build
