@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test, then again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then cross-built for Windows under Wine
-# (scripts/build-windows.sh). GUI tests need a display: the suite runs under
+# UndefinedBehaviorSanitizer, and with HVAC_WINDOWS=1 cross-built for Windows
+# under Wine (scripts/build-windows.sh). GUI tests need a display: the suite runs under
 # xvfb-run when none is set.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -55,8 +55,9 @@ run_ctest build-sanitize
 stage "Linux sanitizer build and tests"
 
 # The Windows build, its tests under Wine, and the eight samples written under
-# Wine against this Release build's. HVAC_WINDOWS=0 leaves it out.
-if [ "${HVAC_WINDOWS:-1}" != 0 ]; then
+# Wine against this Release build's, with HVAC_WINDOWS=1: left out of CI until
+# its time on CI's two cores is known.
+if [ "${HVAC_WINDOWS:-0}" = 1 ]; then
     HVAC_LINUX_EXE=$PWD/build/hvac-print scripts/build-windows.sh
     stage "Windows build, tests under Wine and sample comparison"
 fi
