@@ -158,10 +158,6 @@ Cflags: -I\${prefix}/include/minizip
 EOF
     rm -rf "$b"
 }
-# Its own temporary files (created exclusively), not the C library's tmpfile():
-# MSVCRT's picks a name, frees it and opens it later, and two programs at once
-# can get the same file.
-build_libxlsxwriter() { cmake_dep "$1" -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF; }
 build_libdeflate() {
     local src=$1
     if [ -f "$src/CMakeLists.txt" ]; then
@@ -190,10 +186,8 @@ EOF
 # Source packages, in build order (libpng and libzip need zlib, which Debian
 # ships built: libz-mingw-w64-dev).
 deps=(fmtlib nlohmann-json3 pugixml expat libpng1.6 libzip googletest libdeflate)
-# Until the program writes its packages itself.
-if grep -q 'xlsxwriter' CMakeLists.txt; then deps+=(libxlsxwriter); fi
 # The package writer's zip container.
-if grep -q 'minizip' CMakeLists.txt; then deps+=(minizip); fi
+deps+=(minizip)
 
 # Builds that share the cache take turns: one that rebuilds a library holds
 # the cache alone, the others use it together.
