@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "io/util/PyNum.h"
+#include "io/util/Error.h"
 #include "platform/System.h"
 
 namespace hvac {
@@ -24,27 +24,16 @@ ImageScale fit_scale(std::pair<double, double> size, double box_w, double box_h)
 }
 }  // namespace
 
-std::string price_key_text(const PriceKey& key) {
-    if (const auto* s = std::get_if<std::string>(&key)) return *s;
-    double v = std::get<double>(key);
-    if (v == static_cast<double>(static_cast<long long>(v)) && v > -1e15 && v < 1e15) {
-        return std::to_string(static_cast<long long>(v));
-    }
-    return py_repr(v);
-}
-
 Settings::Settings() : Que(std::make_shared<ProgressQueue>()), sheet_protection_password(password_from_environment()) {}
 
 void Settings::reset() {
     // Members are moved out of a fresh record so that the styles and the
     // workbook that owns them go together.
     Settings fresh;
-    template_path = std::move(fresh.template_path);
-    qnw_image_path = std::move(fresh.qnw_image_path);
-    template_book = std::move(fresh.template_book);
+    static_cast<TemplateWorkbook&>(*this) = std::move(static_cast<TemplateWorkbook&>(fresh));
+    static_cast<PriceCatalogue&>(*this) = std::move(static_cast<PriceCatalogue&>(fresh));
+    static_cast<StyleCatalogue&>(*this) = static_cast<const StyleCatalogue&>(fresh);
     output = std::move(fresh.output);
-    xf_list = nullptr;
-    font_list = nullptr;
     Que = std::move(fresh.Que);
     curStep = 0;
     step_kind = {};
@@ -53,19 +42,8 @@ void Settings::reset() {
     common_data = ojson();
     DEBUG = false;
     dry_run = false;
-    Cost_rscSheet = nullptr;
-    is_unit_cost = false;
     drawing_bands.clear();
-    exchange_rate = 1;
-    unit_cost_sheets.clear();
-    missing_price_list.clear();
-    missing_price_seen.clear();
-    missing_sheet_list.clear();
-    currency = "$";
     sheet_protection_password = std::move(fresh.sheet_protection_password);
-#define HVAC_RESET_STYLE(name) name = nullptr;
-    HVAC_STYLE_NAMES(HVAC_RESET_STYLE)
-#undef HVAC_RESET_STYLE
 }
 
 void Settings::Qstep(ProgressStep var, long long count) {
@@ -85,20 +63,18 @@ double Settings::step_value() const {
            static_cast<double>(step_kind.parts);
 }
 
-bool Settings::is_missing_price_listed(const PriceKey& key) {
-    // The list may have been replaced as a whole; the set follows it then.
-    if (missing_price_seen.size() != missing_price_list.size()) {
-        missing_price_seen = std::set<PriceKey>(missing_price_list.begin(),
-                                                missing_price_list.end());
-    }
-    return missing_price_seen.count(key) > 0;
+void Settings::load_unit_cost_template(const std::string& path, double next_progress) {
+    read_unit_prices(path, next_progress, [this](double value) { put(value); });
 }
 
-bool Settings::add_missing_price(const PriceKey& key) {
-    if (is_missing_price_listed(key)) return false;
-    missing_price_list.push_back(key);
-    missing_price_seen.insert(key);
-    return true;
+void Settings::get_output_workbook(const std::string& filename) {
+    output = std::make_unique<io::Workbook>(filename);
+    set_workbook_style();
+}
+
+void Settings::set_workbook_style() {
+    if (!output) throw Error("cannot create the cell styles: no output workbook");
+    create_styles(*output, currency);
 }
 
 void Settings::put(double value, std::string text) { Que->put(value, std::move(text)); }

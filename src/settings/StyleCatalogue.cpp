@@ -1,5 +1,7 @@
 // The named cell formats of the report and the equipment schedules, created
 // once per output workbook and reached through the fields of `cfg`.
+#include "settings/StyleCatalogue.h"
+
 #include <fmt/format.h>
 
 #include <cstddef>
@@ -9,7 +11,6 @@
 #include <string_view>
 
 #include "io/util/Error.h"
-#include "settings/Config.h"
 
 namespace hvac {
 
@@ -226,11 +227,11 @@ FormatSpec spec_of(const StyleRow& row, const std::string& currency) {
     return look;
 }
 
-using StyleField = const io::Format* Settings::*;
+using StyleField = const io::Format* StyleCatalogue::*;
 
 constexpr StyleField field_of(std::string_view name) {
 #define HVAC_FIELD_OF(style) \
-    if (name == #style) return &Settings::style;
+    if (name == #style) return &StyleCatalogue::style;
     HVAC_STYLE_NAMES(HVAC_FIELD_OF)
 #undef HVAC_FIELD_OF
     return nullptr;
@@ -251,14 +252,13 @@ static_assert(every_row_names_a_field(), "every catalogue row names a style fiel
 
 }  // namespace
 
-void Settings::set_workbook_style() {
-    if (!output) throw Error("cannot create the cell styles: no output workbook");
+void StyleCatalogue::create_styles(io::Workbook& book, const std::string& currency) {
     for (const StyleRow& row : kCatalogue) {
-        this->*field_of(row.name) = output->add_format(spec_of(row, currency));
+        this->*field_of(row.name) = book.add_format(spec_of(row, currency));
     }
 }
 
-const io::Format* Settings::number_style(const io::Format* base, NumberForm form) const {
+const io::Format* StyleCatalogue::number_style(const io::Format* base, NumberForm form) const {
     if (form == NumberForm::General) return base;
     struct Variant {
         StyleField base;
@@ -266,12 +266,12 @@ const io::Format* Settings::number_style(const io::Format* base, NumberForm form
         StyleField variant;
     };
     static constexpr Variant kVariants[] = {
-        {&Settings::Style_FS7_B1234_1_ASh, NumberForm::OneDecimal, &Settings::Style_FS7_B1234_1_ASh_num1},
-        {&Settings::Style_FS7_B1234_1_ASh, NumberForm::TwoDecimals, &Settings::Style_FS7_B1234_1_ASh_num2},
-        {&Settings::Style_FS7_B1234_1_ASh, NumberForm::Money, &Settings::Style_FS7_B1234_1_AHorR_ASh_money},
-        {&Settings::Style_FS7_FGdgray_B1234_1_Ash, NumberForm::OneDecimal, &Settings::Style_FS7_FGdgray_B1234_1_Ash_num1},
-        {&Settings::Style_FS7_FGdgray_B1234_1_Ash, NumberForm::TwoDecimals, &Settings::Style_FS7_FGdgray_B1234_1_Ash_num2},
-        {&Settings::Style_FS7_FGdgray_B1234_1_Ash, NumberForm::Money, &Settings::Style_FS7_FGdgray_B1234_1_AHorR_Ash_money},
+        {&StyleCatalogue::Style_FS7_B1234_1_ASh, NumberForm::OneDecimal, &StyleCatalogue::Style_FS7_B1234_1_ASh_num1},
+        {&StyleCatalogue::Style_FS7_B1234_1_ASh, NumberForm::TwoDecimals, &StyleCatalogue::Style_FS7_B1234_1_ASh_num2},
+        {&StyleCatalogue::Style_FS7_B1234_1_ASh, NumberForm::Money, &StyleCatalogue::Style_FS7_B1234_1_AHorR_ASh_money},
+        {&StyleCatalogue::Style_FS7_FGdgray_B1234_1_Ash, NumberForm::OneDecimal, &StyleCatalogue::Style_FS7_FGdgray_B1234_1_Ash_num1},
+        {&StyleCatalogue::Style_FS7_FGdgray_B1234_1_Ash, NumberForm::TwoDecimals, &StyleCatalogue::Style_FS7_FGdgray_B1234_1_Ash_num2},
+        {&StyleCatalogue::Style_FS7_FGdgray_B1234_1_Ash, NumberForm::Money, &StyleCatalogue::Style_FS7_FGdgray_B1234_1_AHorR_Ash_money},
     };
     for (const Variant& v : kVariants) {
         if (this->*v.base == base && v.form == form) return this->*v.variant;
@@ -279,15 +279,10 @@ const io::Format* Settings::number_style(const io::Format* base, NumberForm form
     throw Error(fmt::format("no number look of form {} for this cell style", static_cast<int>(form)));
 }
 
-const io::Format* Settings::style_by_name(const std::string& name) const {
+const io::Format* StyleCatalogue::style_by_name(const std::string& name) const {
     StyleField field = field_of(name);
     if (!field) throw Error(fmt::format("unknown cell style \"{}\"", name));
     return this->*field;
-}
-
-void Settings::get_output_workbook(const std::string& filename) {
-    output = std::make_unique<io::Workbook>(filename);
-    set_workbook_style();
 }
 
 }  // namespace hvac

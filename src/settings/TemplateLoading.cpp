@@ -1,6 +1,7 @@
 // The report template workbook and the logo beside the input document.
+#include "settings/TemplateLoading.h"
+
 #include "io/xls/XlsReader.h"
-#include "settings/Config.h"
 
 namespace hvac {
 
@@ -8,7 +9,7 @@ namespace {
 constexpr const char* kCostSheet = "TEMPLATE_COST";
 }  // namespace
 
-void Settings::load_template(const std::string& source_path) {
+void TemplateWorkbook::load_template(const std::string& source_path) {
     template_path = source_path + kReportTemplateFile;
     qnw_image_path = source_path + kReportLogoFile;
     // The record takes the new template only once it is complete, so a failed

@@ -1,5 +1,7 @@
 // The unit price workbook: model, branch, refrigerant, accessory and pipe prices,
 // the currency and the exchange rate, read once per run into `cfg`.
+#include "settings/UnitCost.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 #include "io/util/Paths.h"
 #include "io/util/PyNum.h"
 #include "io/xls/XlsReader.h"
-#include "settings/Config.h"
 
 namespace hvac {
 
@@ -199,10 +200,36 @@ double sheet_progress(std::size_t index, std::size_t count, double next_progress
 
 }  // namespace
 
-void Settings::load_unit_cost_template(const std::string& path, double next_progress) {
-    put(1);
+std::string price_key_text(const PriceKey& key) {
+    if (const auto* s = std::get_if<std::string>(&key)) return *s;
+    double v = std::get<double>(key);
+    if (v == static_cast<double>(static_cast<long long>(v)) && v > -1e15 && v < 1e15) {
+        return std::to_string(static_cast<long long>(v));
+    }
+    return py_repr(v);
+}
+
+bool PriceCatalogue::is_missing_price_listed(const PriceKey& key) {
+    // The list may have been replaced as a whole; the set follows it then.
+    if (missing_price_seen.size() != missing_price_list.size()) {
+        missing_price_seen = std::set<PriceKey>(missing_price_list.begin(),
+                                                missing_price_list.end());
+    }
+    return missing_price_seen.count(key) > 0;
+}
+
+bool PriceCatalogue::add_missing_price(const PriceKey& key) {
+    if (is_missing_price_listed(key)) return false;
+    missing_price_list.push_back(key);
+    missing_price_seen.insert(key);
+    return true;
+}
+
+void PriceCatalogue::read_unit_prices(const std::string& path, double next_progress,
+                                      const std::function<void(double)>& progress) {
+    progress(1);
     std::unique_ptr<io::ReadBook> book = io::open_workbook(path);
-    put(2);
+    progress(2);
     const std::string file = file_name_of(path);
 
     // Everything is gathered first and stored at the end, so that a failed
@@ -230,7 +257,7 @@ void Settings::load_unit_cost_template(const std::string& path, double next_prog
         } else {
             read_model_sheet(prices, catalogue[kUnitTable]);
         }
-        put(sheet_progress(done++, price_sheets, next_progress));
+        progress(sheet_progress(done++, price_sheets, next_progress));
     }
 
     unit_cost_sheets = std::move(catalogue);
