@@ -4,10 +4,7 @@ from templates import demo_costs, demo_veltoz, report_layout
 
 
 def _texts(rng):
-    for h in report_layout.sheets()["TEMPLATE_ACS"]:
-        if h["range"] == rng:
-            return [c["text"] for c in h["cells"]]
-    raise KeyError(rng)
+    return report_layout.head_texts("TEMPLATE_ACS", rng)
 
 
 # Controllers of each system; the summary lists both systems', the price

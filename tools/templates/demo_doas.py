@@ -5,10 +5,7 @@ from templates import report_layout
 
 
 def _texts(rng):
-    for h in report_layout.sheets()["TEMPLATE_VELTOZ_DOAS"]:
-        if h["range"] == rng:
-            return [c["text"] for c in h["cells"]]
-    raise KeyError(rng)
+    return report_layout.head_texts("TEMPLATE_VELTOZ_DOAS", rng)
 
 
 def doas():

@@ -13,10 +13,7 @@ DESIGN_CONDITIONS = [
 
 
 def _texts(rng):
-    for h in report_layout.sheets()["TEMPLATE_ERV"]:
-        if h["range"] == rng:
-            return [c["text"] for c in h["cells"]]
-    raise KeyError(rng)
+    return report_layout.head_texts("TEMPLATE_ERV", rng)
 
 
 # The ERV sheet's estimate carries its own prices (the sheet looks none up);

@@ -5,17 +5,7 @@ import json
 
 from templates import (demo_acs, demo_costs, demo_doas, demo_erv, demo_multi, demo_single,
                        demo_split_doas, demo_txv, demo_veltoz, report_layout)
-from templates.heads import texts_of
 from templates.xlsbook import write_if_changed
-
-
-def _heads():
-    return {h["range"] + "@" + name: h
-            for name, heads in report_layout.sheets().items() for h in heads}
-
-
-def head_texts(sheet, rng):
-    return texts_of(_heads()[rng + "@" + sheet])
 
 
 def common():
@@ -97,7 +87,7 @@ def proposal():
             "Pipe Summary",
         ],
         "Abbreviations": {
-            "Strings": head_texts("TEMPLATE_MAIN", "E266:AF266"),
+            "Strings": report_layout.head_texts("TEMPLATE_MAIN", "E266:AF266"),
             "Data": [
                 ["ODU", "Outdoor Unit"],
                 ["IDU", "Indoor Unit"],
@@ -128,7 +118,7 @@ def proposal():
                 "Heating": "Heating",
                 "Outdoor": "Outdoor",
                 "Indoor": "Indoor",
-                "CoolHeatLoad": head_texts("TEMPLATE_MAIN", "E152:AQ153"),
+                "CoolHeatLoad": report_layout.head_texts("TEMPLATE_MAIN", "E152:AQ153"),
             },
             "DesignConditions": [
                 {"-": "Dry Bulb (°C)", "Cooling": "35.0", "Heating": "-5.0"},
@@ -158,7 +148,7 @@ def proposal():
 
 def pipe_summary(families):
     """The pipes of every system, as the family sheets list them."""
-    texts = head_texts("TEMPLATE_PIPESUMMARY", "B8:AN9")
+    texts = report_layout.head_texts("TEMPLATE_PIPESUMMARY", "B8:AN9")
     return {
         "Title": "Pipe Summary",
         "DiameterUnit": "mm",

@@ -3,20 +3,13 @@
 from templates import demo_costs, report_layout
 
 
-def _texts(sheet, rng):
-    for h in report_layout.sheets()[sheet]:
-        if h["range"] == rng:
-            return [c["text"] for c in h["cells"]]
-    raise KeyError(rng)
-
-
 # Each set is an indoor unit and its outdoor unit.
 INDOOR, OUTDOOR = "SC-C052H", "SC-U052H"
 REF_PER_SET = 0.2
 
 
 def single():
-    t = lambda rng: _texts("TEMPLATE_SINGLE", rng)  # noqa: E731
+    t = lambda rng: report_layout.head_texts("TEMPLATE_SINGLE", rng)  # noqa: E731
     first = {
         "Title": ["Single Split System", "Psychrometric Chart"],
         "SystemName": "SC-1 (Server Room)",

@@ -5,10 +5,7 @@ from templates import demo_costs, report_layout
 
 
 def _texts(rng):
-    for h in report_layout.sheets()["TEMPLATE_VELTOZ_TXV"]:
-        if h["range"] == rng:
-            return [c["text"] for c in h["cells"]]
-    raise KeyError(rng)
+    return report_layout.head_texts("TEMPLATE_VELTOZ_TXV", rng)
 
 
 def _strings(page_title):

@@ -6,10 +6,7 @@ from templates import demo_costs, report_layout
 
 
 def _texts(rng):
-    for h in report_layout.sheets()["TEMPLATE_VELTOZ"]:
-        if h["range"] == rng:
-            return [c["text"] for c in h["cells"]]
-    raise KeyError(rng)
+    return report_layout.head_texts("TEMPLATE_VELTOZ", rng)
 
 
 SUB = "       -"  # marks the modules of an outdoor unit combination

@@ -2,7 +2,7 @@
 every head block the report reads from it."""
 
 from templates import family_layout as families
-from templates.heads import head, parse_range, source, table
+from templates.heads import head, parse_range, source, table, texts_of
 
 DEMO = "examples/demo/report.json"
 COST_KEYS = ["ModelName", "Quantity", "UnitPrice", "TotalPrice"]
@@ -85,6 +85,15 @@ def sheets():
         _attach_sources(out[name], {rng: [(0, "Common/CostString/Common")]})
     _attach_sources(out["TEMPLATE_SINGLE"], {"C98:AM98": [(1, "Common/CostString/Refrigerant")]})
     return out
+
+
+def head_texts(sheet, rng):
+    """The default texts of the head at `rng` of a template sheet, in the order
+    a document gives them."""
+    for h in sheets()[sheet]:
+        if h["range"] == rng:
+            return texts_of(h)
+    raise KeyError(sheet + "!" + rng)
 
 
 # Where the sample document gives the head texts of the Velto Z heads it uses:
