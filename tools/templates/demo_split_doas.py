@@ -67,6 +67,10 @@ OFFICES = {"name": "SD-2 (Offices, water source)",
            "units": [("VZ-A080AH", 3, "Split DOAS unit, indoor")],
            "pipes": [("15.88:34.9", 18.0)], "branches": [("BK-Y45A", 2)], "ref": 4.2}
 SYSTEMS = [ROOF, OFFICES]
+# The page titles of a system: summary, validation, performance and the charts.
+PAGE_TITLES = ["System Summary", "", "", "", "Validation of Properties", "",
+               "DOAS Performance", "Supply Fan Chart", "Exhaust Fan Chart",
+               "Energy Recovery - Cooling", "Energy Recovery - Heating"]
 
 
 def _outdoor(s):
@@ -183,9 +187,7 @@ def _system():
     return {
         "SystemName": ROOF["name"],
         "bWaterType": 0,
-        "PageTitle": ["System Summary", "", "", "", "Validation of Properties", "",
-                      "DOAS Performance", "Supply Fan Chart", "Exhaust Fan Chart",
-                      "Energy Recovery - Cooling", "Energy Recovery - Heating"],
+        "PageTitle": list(PAGE_TITLES),
         "Strings": _strings(),
         "Summary": {
             "DesignConditions": OUTDOOR_CONDITIONS,
@@ -261,9 +263,7 @@ def _water_system():
     return {
         "SystemName": OFFICES["name"],
         "bWaterType": 1,
-        "PageTitle": ["System Summary", "", "", "", "Validation of Properties", "",
-                      "DOAS Performance", "Supply Fan Chart", "Exhaust Fan Chart",
-                      "Energy Recovery - Cooling", "Energy Recovery - Heating"],
+        "PageTitle": list(PAGE_TITLES),
         "Strings": _strings(),
         "Summary": {
             "DesignConditions": OUTDOOR_CONDITIONS,
