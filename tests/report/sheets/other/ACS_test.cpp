@@ -13,10 +13,7 @@ constexpr int kPriceAmount = 15, kPriceTotal = 31;
 
 class ACSTest : public FamilyRunTest {
   protected:
-    void SetUp() override {
-        FamilyRunTest::SetUp();
-        use_family("ACS");
-    }
+    ACSTest() : FamilyRunTest("ACS") {}
     const ojson& system(std::size_t i) const { return demo_family["System"][i]; }
     void only_systems(std::initializer_list<ojson> systems) {
         family = {{"System", ojson::array()}};
@@ -26,7 +23,7 @@ class ACSTest : public FamilyRunTest {
 };
 
 TEST_F(ACSTest, SummaryWithoutControllersShowsTwelveEmptyRowsAndZeroTotal) {
-    family = {{"Summary", demo_family["Summary"]}};
+    keep({"Summary"});
     family["Summary"].erase("Controller");
     auto messages = run_family();
     ASSERT_EQ(failure_text(messages), "<no failure>");
@@ -132,7 +129,7 @@ TEST_F(ACSTest, AnalysisTotalAddsBothTablesPrices) {
     for (int cost_item : {1, 0}) {
         SCOPED_TRACE(cost_item);
         doc["Common"]["ReportItems"]["SystemTypeCost"] = cost_item;
-        family = {{"Analysis", demo_family["Analysis"]}};
+        keep({"Analysis"});
         auto messages = run_family();
         ASSERT_EQ(failure_text(messages), "<no failure>");
         auto v = values(messages);

@@ -14,18 +14,9 @@ constexpr int kCostAmount = 15, kCostUnitPrice = 23, kCostTotal = 31;
 
 class ERVTest : public FamilyRunTest {
   protected:
-    void SetUp() override {
-        FamilyRunTest::SetUp();
-        use_family("ERV");
-    }
+    ERVTest() : FamilyRunTest("ERV") {}
     const ojson& standard() const { return demo_family["System"][0]; }
     const ojson& north_american() const { return demo_family["System"][1]; }
-    // Only the given parts of the demo subtree.
-    void keep(std::initializer_list<const char*> keys) {
-        ojson kept = ojson::object();
-        for (const char* key : keys) kept[key] = demo_family[key];
-        family = kept;
-    }
 };
 
 TEST_F(ERVTest, SummaryWithoutUnitsOrAccessoriesStillShowsBothTables) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "io/xlsx/XlsxReader.h"
@@ -14,9 +16,13 @@ namespace hvac::report::test {
 // drawings, every report item that selects it on and nothing else selected.
 class FamilyRunTest : public ReportRunTest {
   public:
-    void use_family(const std::string& key) {
+    // `key`: the family's member in the document ("Multi", "ERV", ...).
+    explicit FamilyRunTest(std::string key) : key_(std::move(key)) {}
+
+    void SetUp() override {
+        ReportRunTest::SetUp();
         fs::copy(demo / "drawings", dir / "drawings", fs::copy_options::recursive);
-        family = doc[key];
+        family = doc[key_];
         demo_family = family;
         erase_families();
         doc.erase("Proposal");
@@ -24,7 +30,12 @@ class FamilyRunTest : public ReportRunTest {
         items["ModelSummary"] = true;
         items["Systems"] = true;
         items["SystemTypeCost"] = 1;
-        key_ = key;
+    }
+    // Only the given parts of the demo's family subtree.
+    void keep(std::initializer_list<const char*> keys) {
+        ojson kept = ojson::object();
+        for (const char* key : keys) kept[key] = demo_family[key];
+        family = kept;
     }
     // Runs with `family` as the family's subtree; the written sheet, or none.
     std::vector<ProgressMessage> run_family() {

@@ -17,14 +17,12 @@ constexpr int kCostAmount = 15, kCostTotal = 31;
 
 class MultiTest : public FamilyRunTest {
   protected:
-    void SetUp() override {
-        FamilyRunTest::SetUp();
-        use_family("Multi");
-    }
+    MultiTest() : FamilyRunTest("Multi") {}
     ojson system() const { return demo_family["System"][0]; }
     // The demo's systems part alone, with the given systems.
     void systems_only(ojson systems) {
-        family = {{"System", std::move(systems)}, {"SystemStrings", demo_family["SystemStrings"]}};
+        keep({"SystemStrings"});
+        family["System"] = std::move(systems);
     }
 };
 
@@ -63,7 +61,7 @@ TEST_F(MultiTest, SummaryPipingAndBranchUnitsShareTheLongerRowCount) {
                           {"two branch units only", -1, 2, 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        family = {{"Summary", demo_family["Summary"]}};
+        keep({"Summary"});
         auto& summary = family["Summary"];
         summary["PIPE"] = c.pipes < 0 ? ojson(nullptr) : ojson::array();
         for (int i = 0; i < c.pipes; ++i)

@@ -13,13 +13,11 @@ constexpr int kCostAmount = 15, kCostPrice = 23, kCostTotal = 31;
 
 class SingleTest : public FamilyRunTest {
   protected:
-    void SetUp() override {
-        FamilyRunTest::SetUp();
-        use_family("Single");
-    }
+    SingleTest() : FamilyRunTest("Single") {}
     ojson set() const { return demo_family["System"][0]; }
     void sets_only(ojson sets) {
-        family = {{"System", std::move(sets)}, {"Strings", demo_family["Strings"]}};
+        keep({"Strings"});
+        family["System"] = std::move(sets);
     }
 };
 
@@ -39,7 +37,7 @@ TEST_F(SingleTest, DemoSheetWritesSummarySetChartAndEstimate) {
 }
 
 TEST_F(SingleTest, SummaryWithoutListsWritesEmptyTables) {
-    family = {{"Summary", demo_family["Summary"]}};
+    keep({"Summary"});
     for (const char* key : {"Units", "ACC", "REF"}) family["Summary"].erase(key);
     auto messages = run_family();
     ASSERT_EQ(failure_text(messages), "<no failure>");
