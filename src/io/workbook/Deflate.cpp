@@ -360,13 +360,19 @@ void DeflatedPart::finish() {
     if (finished_) return;
     jobs_.push_back(pool_.submit(std::move(held_), true));
     held_ = {};
-    for (const auto& job : jobs_) pieces_.push_back(pool_.take(job));
-    jobs_.clear();
     finished_ = true;
 }
 
-std::uint64_t DeflatedPart::deflated_size() const {
+const std::vector<std::vector<std::uint8_t>>& DeflatedPart::pieces() {
+    if (!finished_) throw Error("deflate: the part is not complete yet");
+    for (const auto& job : jobs_) pieces_.push_back(pool_.take(job));
+    jobs_.clear();
+    return pieces_;
+}
+
+std::uint64_t DeflatedPart::deflated_size() {
     std::uint64_t n = 0;
+    pieces();
     for (const auto& p : pieces_) n += p.size();
     return n;
 }

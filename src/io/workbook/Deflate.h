@@ -64,17 +64,20 @@ class DeflatedPart {
   public:
     explicit DeflatedPart(DeflatePool& pool) : pool_(pool) {}
     void write(std::string text);
-    // Deflates what is left; after it the bytes below are complete.
+    // Hands the last text over without waiting for the workers, so that the
+    // caller goes on (lays out the next sheet) while they deflate it.
     void finish();
 
     std::uint32_t crc32() const { return crc_; }
     std::uint64_t size() const { return size_; }  // bytes before compression
-    std::uint64_t deflated_size() const;
-    const std::vector<std::vector<std::uint8_t>>& pieces() const { return pieces_; }
+    // The deflated stream, waiting for pieces still being deflated; rethrows
+    // a worker's failure. Only after finish().
+    const std::vector<std::vector<std::uint8_t>>& pieces();
+    std::uint64_t deflated_size();
 
   private:
     DeflatePool& pool_;
-    std::vector<std::shared_ptr<DeflatePool::Job>> jobs_;
+    std::vector<std::shared_ptr<DeflatePool::Job>> jobs_;  // handed over, not taken yet
     std::vector<std::vector<std::uint8_t>> pieces_;
     std::string held_;  // the latest text: whether it is the last is known later
     std::uint32_t crc_ = 0;

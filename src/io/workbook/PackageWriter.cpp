@@ -642,7 +642,7 @@ void PackageWriter::write(const std::string& path) {
     }
     if (book_.worksheets().empty()) add_text("xl/worksheets/sheet1.xml", empty_sheet_xml());
     for (std::size_t i = 0; i < book_.worksheets().size(); ++i) {
-        const SheetPart& part = *sheets_.at(book_.worksheets()[i].get());
+        SheetPart& part = *sheets_.at(book_.worksheets()[i].get());
         const std::string n = std::to_string(i + 1);
         zip.add_deflated("xl/worksheets/sheet" + n + ".xml", part.xml.pieces(), part.xml.crc32(),
                          part.xml.size());
@@ -650,7 +650,7 @@ void PackageWriter::write(const std::string& path) {
             add_text("xl/worksheets/_rels/sheet" + n + ".xml.rels", sheet_rels_xml(part.drawing));
     }
     for (std::size_t i = 0; i < book_.worksheets().size(); ++i) {
-        const SheetPart& part = *sheets_.at(book_.worksheets()[i].get());
+        SheetPart& part = *sheets_.at(book_.worksheets()[i].get());
         if (!part.drawing) continue;
         const std::string n = std::to_string(part.drawing);
         zip.add_deflated("xl/drawings/drawing" + n + ".xml", part.drawing_xml->pieces(),

@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -104,27 +105,39 @@ TEST(Deflate, JoinedPiecesInflateToTheWholeText) {
     }
 }
 
-// The part's bytes depend on its text alone: one worker without threads and
-// several in parallel give the same pieces, CRC and size.
+// A part's bytes depend on its text alone: one worker without threads and
+// several in parallel give the same pieces, CRC and size, also when parts are
+// finished one after another without waiting (a sheet's deflate running
+// beside the next sheet's layout) and their pieces taken later, in any order.
 TEST(Deflate, PartIsTheSameWithOneWorkerOrMany) {
-    std::vector<std::string> texts;
-    for (unsigned i = 0; i < 12; ++i) texts.push_back(sheet_text(100000 + 37 * i, i));
-    texts.push_back(noise(5000, 99));
-    std::string whole;
-    for (const auto& t : texts) whole += t;
+    std::vector<std::vector<std::string>> texts(3);
+    for (unsigned i = 0; i < 12; ++i) texts[i % 3].push_back(sheet_text(100000 + 37 * i, i));
+    texts[0].push_back(noise(5000, 99));
+    texts[2].push_back("x");
 
-    std::vector<std::vector<std::vector<std::uint8_t>>> results;
+    std::vector<std::vector<std::vector<std::vector<std::uint8_t>>>> results;
     for (unsigned workers : {1u, 2u, 5u}) {
         SCOPED_TRACE(workers);
         DeflatePool pool(workers);
-        DeflatedPart part(pool);
-        for (const auto& t : texts) part.write(t);
-        part.finish();
-        EXPECT_EQ(part.size(), whole.size());
-        EXPECT_EQ(part.crc32(), crc32(0, reinterpret_cast<const Bytef*>(whole.data()),
-                                      static_cast<uInt>(whole.size())));
-        EXPECT_EQ(inflate_raw(joined(part.pieces())), whole);
-        results.push_back(part.pieces());
+        std::vector<std::unique_ptr<DeflatedPart>> parts;
+        for (const auto& part_texts : texts) {
+            parts.push_back(std::make_unique<DeflatedPart>(pool));
+            for (const auto& t : part_texts) parts.back()->write(t);
+            parts.back()->finish();
+        }
+        std::vector<std::vector<std::vector<std::uint8_t>>> pieces(texts.size());
+        for (std::size_t i = texts.size(); i-- > 0;) {
+            std::string whole;
+            for (const auto& t : texts[i]) whole += t;
+            DeflatedPart& part = *parts[i];
+            pieces[i] = part.pieces();
+            EXPECT_EQ(part.size(), whole.size());
+            EXPECT_EQ(part.crc32(), crc32(0, reinterpret_cast<const Bytef*>(whole.data()),
+                                          static_cast<uInt>(whole.size())));
+            EXPECT_EQ(inflate_raw(joined(pieces[i])), whole);
+            EXPECT_EQ(part.pieces(), pieces[i]) << "taken twice";
+        }
+        results.push_back(std::move(pieces));
     }
     EXPECT_EQ(results[0], results[1]);
     EXPECT_EQ(results[0], results[2]);
