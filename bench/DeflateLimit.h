@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -19,6 +20,7 @@ namespace bench {
 
 struct DeflateLimit {
     double seconds = 0;             // libdeflate-6 over every XML part
+    double cpu_seconds = 0;         // the same in processor time, for a busy machine
     std::uint64_t xml_bytes = 0;    // the parts' size
     std::uint64_t deflated_bytes = 0;
 };
@@ -64,6 +66,8 @@ inline DeflateLimit deflate_limit(const std::string& xlsx) {
     std::vector<std::uint8_t> out;
     for (int round = 0; round < 3; ++round) {
         std::uint64_t deflated = 0;
+        timespec cpu_start{}, cpu_end{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu_start);
         const auto start = std::chrono::steady_clock::now();
         for (const std::string& part : parts) {
             out.resize(libdeflate_deflate_compress_bound(compressor.get(), part.size()));
@@ -72,7 +76,11 @@ inline DeflateLimit deflate_limit(const std::string& xlsx) {
         }
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu_end);
+        const double cpu = static_cast<double>(cpu_end.tv_sec - cpu_start.tv_sec) +
+                           static_cast<double>(cpu_end.tv_nsec - cpu_start.tv_nsec) / 1e9;
         if (round == 0 || seconds < limit.seconds) limit.seconds = seconds;
+        if (round == 0 || cpu < limit.cpu_seconds) limit.cpu_seconds = cpu;
         limit.deflated_bytes = deflated;
     }
     for (const std::string& part : parts) limit.xml_bytes += part.size();

@@ -4,11 +4,12 @@
 // the project cost estimate priced from the demo's unit price workbook (most
 // models unpriced, so the missing-price list grows too) and pipe summary
 // systems. Each size runs in a child process so that its peak memory is its
-// own. Prints for each size wall time, peak memory, time per page and the
-// ratio to the time libdeflate at level 6 takes to compress the written
-// package's XML parts on one core (DeflateLimit.h); then the per-page time at
-// 10,000 pages over that at 3,000 and the peak memory at 3,000 pages over that
-// at 300. Run it under `taskset -c 0` for the one-core figures.
+// own. Prints for each size wall and processor time, peak memory, time per
+// page and the ratio to the time libdeflate at level 6 takes to compress the
+// written package's XML parts on one core (DeflateLimit.h); then the per-page
+// time at 10,000 pages over that at 3,000 and the peak memory at 3,000 pages
+// over that at 300. Run it under `taskset -c 0` for the one-core figures; on a
+// busy machine the processor-time ratios are the ones that hold.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -127,29 +128,62 @@ struct Figures {
     int scale = 0;
     int pages = 0;
     double seconds = 0;
+    double cpu_seconds = 0;  // every thread's processor time: what a busy machine leaves intact
     double peak_mib = 0;
     int long_merge_lists = 0;  // sheets with more merged ranges than 16 bits count
     double deflate_seconds = 0;  // libdeflate-6 of the output's XML parts, one core
+    double deflate_cpu_seconds = 0;
     double xml_mib = 0;
+    double document_mib = 0;  // the report document's JSON text
     bool ok = false;
 };
 
+// Runs `body` in a child process and waits for it; true when it succeeded.
+template <class Body>
+bool in_child(Body&& body) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) _exit(bench::guarded_main("scaling_bench", [&] { return body() ? 0 : 1; }));
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // Runs one size in this (child) process; `keep` leaves its output in place.
-// Scale 0 is the demo document as it stands.
-Figures run_size(int scale, bool keep = false) {
+// Scale 0 is the demo document as it stands. The document is generated and
+// written by a child of its own, so that the run's peak memory holds only
+// what the program itself reads.
+Figures run_size(int scale, bool keep = false, bool run_only = false) {
     Figures f;
     f.scale = scale;
-    std::vector<std::string> families;
-    const ojson doc = scale == 0
-                          ? hvac::load_json_file((bench::demo_folder() / "report.json").string())
-                          : bench_document(scale, families);
+    const std::string folder_name = "hvac_scaling_bench_" + std::to_string(scale);
+    const bool prepared = in_child([&] {
+        std::vector<std::string> families;
+        const ojson doc =
+            scale == 0 ? hvac::load_json_file((bench::demo_folder() / "report.json").string())
+                       : bench_document(scale, families);
+        bench::prepare_report_folder(folder_name, doc, true);
+        return true;
+    });
+    if (!prepared) return f;
+    f.document_mib = static_cast<double>(fs::file_size(fs::temp_directory_path() / folder_name /
+                                                       "report.json")) /
+                     (1 << 20);
     hvac::desktop::install(std::make_shared<QuietDesktop>());
     std::fflush(stdout);
     if (!std::freopen("/dev/null", "w", stdout)) return f;  // the trace lines
-    const auto run = bench::run_report("hvac_scaling_bench_" + std::to_string(scale), doc, true);
+    const auto run = bench::run_report_in(fs::temp_directory_path() / folder_name);
     if (!run) return f;
     f.seconds = run->seconds;
+    f.cpu_seconds = run->cpu_seconds;
     f.peak_mib = run->peak_mib;
+    if (run_only) {  // under a profiler: nothing but the run itself
+        fs::remove_all(run->folder);
+        f.ok = true;
+        return f;
+    }
     auto book = hvac::io::read_xlsx(run->output.string());
     for (const auto& name : book->sheet_names()) {
         const auto& sheet = book->sheet_by_name(name);
@@ -161,6 +195,7 @@ Figures run_size(int scale, bool keep = false) {
     }
     const bench::DeflateLimit limit = bench::deflate_limit(run->output.string());
     f.deflate_seconds = limit.seconds;
+    f.deflate_cpu_seconds = limit.cpu_seconds;
     f.xml_mib = static_cast<double>(limit.xml_bytes) / (1 << 20);
     if (keep)
         std::fprintf(stderr, "scaling_bench: output kept in %s\n", run->output.c_str());
@@ -198,14 +233,25 @@ Figures run_in_child(int scale) {
 }  // namespace
 
 int run(int argc, char** argv) {
-    if (argc > 1) {  // one scale, e.g. under a profiler; "--keep" keeps its output
-        const Figures f =
-            run_size(std::stoi(argv[1]), argc > 2 && std::string(argv[2]) == "--keep");
+    if (argc > 1) {
+        // One scale, e.g. under a profiler: "--keep" keeps its output,
+        // "--run-only" leaves out the reading back and the deflate limit.
+        const std::string option = argc > 2 ? argv[2] : "";
+        const Figures f = run_size(std::stoi(argv[1]), option == "--keep", option == "--run-only");
+        if (option == "--run-only") {
+            std::fprintf(stderr,
+                         "scaling_bench: scale %d, %.3f s, cpu %.3f s, %.1f MiB, document %.1f "
+                         "MiB\n",
+                         f.scale, f.seconds, f.cpu_seconds, f.peak_mib, f.document_mib);
+            return f.ok ? 0 : 1;
+        }
         std::fprintf(stderr,
-                     "scaling_bench: scale %d, %d pages, %.3f s, %.1f MiB, %.2f x the deflate "
-                     "limit, %d sheets over %zu merged ranges\n",
-                     f.scale, f.pages, f.seconds, f.peak_mib, f.seconds / f.deflate_seconds,
-                     f.long_merge_lists, kSixteenBitCount);
+                     "scaling_bench: scale %d, %d pages, %.3f s (cpu %.3f s), %.1f MiB, %.2f x "
+                     "the deflate limit (cpu %.2f x), document %.1f MiB, %d sheets over %zu "
+                     "merged ranges\n",
+                     f.scale, f.pages, f.seconds, f.cpu_seconds, f.peak_mib,
+                     f.seconds / f.deflate_seconds, f.cpu_seconds / f.deflate_cpu_seconds,
+                     f.document_mib, f.long_merge_lists, kSixteenBitCount);
         return f.ok ? 0 : 1;
     }
     std::vector<std::string> families;
@@ -234,17 +280,22 @@ int run(int argc, char** argv) {
             return 1;
         }
         std::printf(
-            "scaling_bench: %-5s %6d pages: wall time %8.3f s, peak memory %7.1f MiB, "
-            "%.3f ms per page; deflate-6 limit %.3f s for %.1f MiB of XML: %.2f x the limit; "
-            "%d sheets over %zu merged ranges\n",
+            "scaling_bench: %-5s %6d pages: wall time %8.3f s, cpu %8.3f s, peak memory %7.1f "
+            "MiB, %.3f ms per page; deflate-6 limit %.3f s (cpu %.3f s) for %.1f MiB of XML: "
+            "%.2f x the limit (cpu %.2f x); document %.1f MiB; %d sheets over %zu merged "
+            "ranges\n",
             scale == 0 ? "demo" : ("x" + std::to_string(scale)).c_str(), f.pages, f.seconds,
-            f.peak_mib, 1000 * f.seconds / f.pages, f.deflate_seconds, f.xml_mib,
-            f.seconds / f.deflate_seconds, f.long_merge_lists, kSixteenBitCount);
+            f.cpu_seconds, f.peak_mib, 1000 * f.seconds / f.pages, f.deflate_seconds,
+            f.deflate_cpu_seconds, f.xml_mib, f.seconds / f.deflate_seconds,
+            f.cpu_seconds / f.deflate_cpu_seconds, f.document_mib, f.long_merge_lists,
+            kSixteenBitCount);
         all.push_back(f);
     }
     const auto per_page = [](const Figures& f) { return f.seconds / f.pages; };
-    std::printf("scaling_bench: per-page time %d pages / %d pages = %.2f\n", all[3].pages,
-                all[2].pages, per_page(all[3]) / per_page(all[2]));
+    const auto cpu_per_page = [](const Figures& f) { return f.cpu_seconds / f.pages; };
+    std::printf("scaling_bench: per-page time %d pages / %d pages = %.2f (cpu %.2f)\n",
+                all[3].pages, all[2].pages, per_page(all[3]) / per_page(all[2]),
+                cpu_per_page(all[3]) / cpu_per_page(all[2]));
     std::printf("scaling_bench: peak memory %d pages / %d pages = %.2f for %.1f times the pages\n",
                 all[2].pages, all[1].pages, all[2].peak_mib / all[1].peak_mib,
                 static_cast<double>(all[2].pages) / all[1].pages);
