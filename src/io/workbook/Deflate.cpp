@@ -238,25 +238,31 @@ libdeflate_compressor* compressor_for(int level) {
 
 std::vector<std::uint8_t> deflate_piece(const void* data, std::size_t size, bool last, int level) {
     libdeflate_compressor* c = compressor_for(level);
-    std::vector<std::uint8_t> out(libdeflate_deflate_compress_bound(c, size) + 8);
-    const std::size_t n = libdeflate_deflate_compress(c, data, size, out.data(), out.size());
+    // Compressed into a buffer kept for the thread's life and copied out at
+    // its true size: a piece held until the package is written must not keep
+    // a worst-case buffer (nor pay for zeroing one).
+    thread_local std::vector<std::uint8_t> scratch;
+    const std::size_t bound = libdeflate_deflate_compress_bound(c, size) + 8;
+    if (scratch.size() < bound) scratch.resize(bound);
+    std::uint8_t* out = scratch.data();
+    const std::size_t n = libdeflate_deflate_compress(c, data, size, out, scratch.size());
     if (n == 0) throw Error("deflate: the compressed piece does not fit its bound");
-    out.resize(n);
-    if (last) return out;
+    if (last) return std::vector<std::uint8_t>(out, out + n);
     // Unmark the final block, then close the piece with an empty stored block
     // (header bits 000, padding to the byte, LEN 0, NLEN 0xFFFF).
-    const auto found = BlockWalker(out.data(), out.size()).walk();
+    const auto found = BlockWalker(out, n).walk();
     out[found.final_header_bit / 8] &=
         static_cast<std::uint8_t>(~(1u << (found.final_header_bit % 8)));
-    if (found.end_bit % 8 != 0) {
-        out.resize((found.end_bit + 7) / 8);
-        out.back() &= static_cast<std::uint8_t>((1u << (found.end_bit % 8)) - 1);
-    } else {
-        out.resize(found.end_bit / 8);
-    }
-    out.resize((found.end_bit + 3 + 7) / 8, 0);
-    out.insert(out.end(), {0x00, 0x00, 0xFF, 0xFF});
-    return out;
+    const std::size_t kept = (found.end_bit + 7) / 8;
+    if (found.end_bit % 8 != 0)
+        out[kept - 1] &= static_cast<std::uint8_t>((1u << (found.end_bit % 8)) - 1);
+    const std::size_t padded = (found.end_bit + 3 + 7) / 8;
+    std::vector<std::uint8_t> piece;
+    piece.reserve(padded + 4);
+    piece.assign(out, out + kept);
+    piece.resize(padded, 0);
+    piece.insert(piece.end(), {0x00, 0x00, 0xFF, 0xFF});
+    return piece;
 }
 
 unsigned usable_cores() {
@@ -288,18 +294,17 @@ DeflatePool::~DeflatePool() {
 
 std::shared_ptr<DeflatePool::Job> DeflatePool::submit(std::string text, bool last) {
     auto job = std::make_shared<Job>();
-    job->text = std::move(text);
     job->last = last;
     if (threads_.empty()) {
         try {
-            job->bytes = deflate_piece(job->text.data(), job->text.size(), last);
+            job->bytes = deflate_piece(text.data(), text.size(), last);
         } catch (...) {
             job->failure = std::current_exception();
         }
-        job->text = {};
         job->done = true;
         return job;
     }
+    job->text = std::move(text);
     std::unique_lock lock(mutex_);
     done_.wait(lock, [&] { return pending_ < 2 * static_cast<std::size_t>(workers_); });
     ++pending_;
@@ -328,10 +333,13 @@ void DeflatePool::work() {
             job = std::move(queue_.front());
             queue_.pop_front();
         }
+        // The text goes with this scope: a job waiting to be taken holds
+        // only its deflated bytes.
+        const std::string text = std::move(job->text);
         std::vector<std::uint8_t> bytes;
         std::exception_ptr failure;
         try {
-            bytes = deflate_piece(job->text.data(), job->text.size(), job->last);
+            bytes = deflate_piece(text.data(), text.size(), job->last);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -339,7 +347,6 @@ void DeflatePool::work() {
             std::lock_guard lock(mutex_);
             job->bytes = std::move(bytes);
             job->failure = failure;
-            job->text = {};
             job->done = true;
             --pending_;
         }
