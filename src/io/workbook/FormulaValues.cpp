@@ -201,9 +201,12 @@ std::optional<double> FormulaValues::evaluate(std::string_view formula) {
     return value;
 }
 
+// Operands are read from the sheet's slots: Worksheet::cell would copy each
+// text into its lookup cache, which a large cost sheet fills many times over.
 std::optional<double> FormulaValues::value_of_cell(int row, int col) {
-    const Cell* c = sheet_.cell(row, col);
-    if (!c || c->type != Cell::Type::Formula) return std::nullopt;
+    const Worksheet::Impl& impl = sheet_.impl();
+    const Slot* s = impl.find(row, col);
+    if (!s || s->kind != Slot::Formula) return std::nullopt;
     const std::uint64_t key = key_of(row, col);
     if (auto it = memo_.find(key); it != memo_.end()) return it->second;
     if (in_progress_[key]) return std::nullopt;  // a circular reference has no value
@@ -214,7 +217,8 @@ std::optional<double> FormulaValues::value_of_cell(int row, int col) {
         return std::nullopt;
     }
     in_progress_[key] = true;
-    std::string formula = c->text;  // cell() pointers may move while evaluating
+    // The pool's texts stay where they are while the sheet is only read.
+    const std::string& formula = impl.texts.text(s->text_id);
     ++depth_;
     auto value = evaluate(formula);
     --depth_;
@@ -227,20 +231,25 @@ std::optional<double> FormulaValues::operand_of_cell(int row, int col, bool in_s
     // Every formula together reads at most this many operands; past it the
     // remaining formulas simply carry no value.
     if (++reads_ > kMaxReads) return std::nullopt;
-    const Cell* c = sheet_.cell(row, col);
-    if (!c) return 0.0;
-    switch (c->type) {
-        case Cell::Type::Number:
-            return c->number;
-        case Cell::Type::Blank:
+    const Worksheet::Impl& impl = sheet_.impl();
+    const Slot* s = impl.find(row, col);
+    if (!s) return 0.0;
+    switch (s->kind) {
+        case Slot::Empty:
+        case Slot::Blank:
             return 0.0;
-        case Cell::Type::Formula:
+        case Slot::Number:
+            return s->number;
+        case Slot::Formula:
             return value_of_cell(row, col);
-        case Cell::Type::Bool:
-            return in_sum ? 0.0 : c->number;
-        case Cell::Type::String:
-            if (in_sum || c->text.empty()) return 0.0;
-            return parse_number(c->text);
+        case Slot::Bool:
+            return in_sum ? 0.0 : s->number;
+        case Slot::String: {
+            if (in_sum) return 0.0;
+            const std::string& text = impl.texts.text(s->text_id);
+            if (text.empty()) return 0.0;
+            return parse_number(text);
+        }
     }
     return std::nullopt;
 }
