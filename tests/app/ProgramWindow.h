@@ -18,9 +18,6 @@ namespace hvac::app {
 class ProgramWindow : public testing::Test {
   protected:
     void SetUp() override {
-#ifdef _WIN32
-        GTEST_SKIP() << "this Windows build shows no progress window yet (src/app/win32)";
-#endif
         const char* display = std::getenv("DISPLAY");
         if (!display) GTEST_SKIP() << "no display";
         std::string name = std::string("hvac_window_tests") + display + ".lock";
