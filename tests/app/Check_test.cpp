@@ -197,7 +197,8 @@ TEST(Check, ListsProblemsAsJsonForTheDesignTool) {
     EXPECT_EQ(list[0]["message"], "missing key \"Email\"");
     EXPECT_EQ(list[0]["severity"], "error");
     EXPECT_EQ(list[1]["member"], "DirPath");
-    EXPECT_EQ(list[1]["message"], "no such folder: " + (examples / "vorn/nowhere").string());
+    EXPECT_EQ(list[1]["message"],
+              "no such folder: " + fs::absolute(examples / "vorn/nowhere").lexically_normal().string());
 
     const auto good = run_program({"check", "VORN", (examples / "vorn/vorn_na.json").string(), "--json"});
     EXPECT_EQ(good.status, 0);

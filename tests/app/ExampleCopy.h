@@ -17,7 +17,16 @@ inline std::filesystem::path example_copy(const std::string& name) {
     const fs::path copy = fs::path(HVAC_BINARY_DIR) / "test-output" / "app" / "examples" / name;
     fs::remove_all(copy);
     fs::create_directories(copy);
-    fs::copy(fs::path(HVAC_SOURCE_DIR) / "examples", copy, fs::copy_options::recursive);
+    // Entry by entry: MinGW's std::filesystem::copy refuses a folder that exists.
+    const fs::path examples = fs::path(HVAC_SOURCE_DIR) / "examples";
+    for (const auto& entry : fs::recursive_directory_iterator(examples)) {
+        const fs::path to = copy / fs::relative(entry.path(), examples);
+        if (entry.is_directory()) {
+            fs::create_directories(to);
+        } else {
+            fs::copy_file(entry.path(), to);
+        }
+    }
     // Whatever earlier runs left in the samples' out/ folders is not the clone's.
     for (const char* sample : {"demo", "equipment", "vorn", "network"}) {
         for (const auto& entry : fs::directory_iterator(copy / sample / "out")) {

@@ -116,8 +116,9 @@ const Refusal kMessages[] = {
     {"report_given_an_order_list", "report", "demo/report.json",
      [](const fs::path& ex) {
          fs::remove(ex / "demo/ORVO_HVAC.xls");
-         fs::copy_file(ex / "vorn/vorn.json", ex / "demo/report.json",
-                       fs::copy_options::overwrite_existing);
+         // Removed first: MinGW's copy_file does not overwrite.
+         fs::remove(ex / "demo/report.json");
+         fs::copy_file(ex / "vorn/vorn.json", ex / "demo/report.json");
      },
      [](const fs::path& ex) {
          return (ex / "demo/report.json").string() +

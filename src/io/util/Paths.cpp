@@ -98,8 +98,11 @@ std::string absolute_path(std::string_view path) {
         native.erase(0, 1);
     }
     std::error_code ec;
-    const fs::path absolute =
-        is_absolute_path(native) ? platform::fs_path(native) : fs::absolute(platform::fs_path(native), ec);
+    const fs::path given = platform::fs_path(native);
+    // A rooted path on Windows ("\folder") names no drive: the current one is added.
+    const bool drive_missing =
+        prefix.empty() && !native.empty() && is_sep(native[0]) && !given.is_absolute();
+    const fs::path absolute = is_absolute_path(native) && !drive_missing ? given : fs::absolute(given, ec);
     if (ec) return prefix + native;
     return prefix + platform::utf8_of(absolute.lexically_normal());
 }

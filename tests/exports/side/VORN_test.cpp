@@ -469,6 +469,14 @@ TEST(VORN, NinetyFiveRowsDoNotEndTheRunBeforeTheWorkbookIsWritten) {
     EXPECT_TRUE(fs::exists(r.output()));
 }
 
+// A folder under the runs' scratch folder as messages name it: absolute, with
+// the system's separators.
+std::string resolved(const std::string& under_scratch) {
+    return fs::absolute(fs::path(HVAC_BINARY_DIR) / "side_scratch" / fs::path(under_scratch))
+        .lexically_normal()
+        .string();
+}
+
 TEST(VORN, FailuresNameTheirCauseAndLeaveAnExistingWorkbookUntouched) {
     struct Case {
         std::string name;
@@ -502,7 +510,7 @@ TEST(VORN, FailuresNameTheirCauseAndLeaveAnExistingWorkbookUntouched) {
         {"values_text", [](ojson& d) { d["Values"] = "rows"; },
          "order.json: Values: expected a list of rows"},
         {"no_folder", [](ojson& d) { d["DirPath"] = "nowhere"; },
-         "order.json: DirPath: no such folder: " + (fs::path(HVAC_BINARY_DIR) / "side_scratch/vorn_fail_no_folder/nowhere").string()},
+         "order.json: DirPath: no such folder: " + resolved("vorn_fail_no_folder/nowhere")},
         {"network_path", [](ojson& d) { d["DirPath"] = "\\server\\share\\orders"; },
          "DirPath: no such folder: " + hvac::native_path("\\\\server\\share\\orders")},
         {"price_book",
@@ -522,15 +530,14 @@ TEST(VORN, FailuresNameTheirCauseAndLeaveAnExistingWorkbookUntouched) {
          "order.json: Email: text of 40000 characters"},
         // A name the system refuses as too long is no folder, not a library error.
         {"long_folder", [](ojson& d) { d["DirPath"] = std::string(5000, 'A'); },
-         "order.json: DirPath: no such folder: " +
-             (fs::path(HVAC_BINARY_DIR) / "side_scratch/vorn_fail_long_folder/AAAA").string()},
+         "order.json: DirPath: no such folder: " + resolved("vorn_fail_long_folder/AAAA")},
         {"long_text", row({"M", "x", std::string(100000, '7') + "x"}),
          "Values[1][2]: \"" + std::string(60, '7') +
              "\u2026\" (100001 characters) is not a whole number (sheet \"VORN\", cell C2)"},
         {"long_list", row({"M", "x", 1, ojson(std::vector<int>(50000, 1))}),
          "Values[1][3]: [1,1,1,"},
         {"huge_folder", [](ojson& d) { d["DirPath"] = std::string(100000, 'D'); },
-         "vorn_fail_huge_folder/" + std::string(100, 'D')},
+         (fs::path("vorn_fail_huge_folder") / std::string(100, 'D')).string()},
     };
     for (const Case& c : cases) {
         ojson doc = order_document(ojson::array({kHeading}));

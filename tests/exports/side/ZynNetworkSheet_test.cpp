@@ -151,8 +151,10 @@ TEST(ZynNetworkSheet, OnlyIndoorUnitsLeaveEverythingElseAsInTheTemplate) {
 // under its column heads, and not its notes; the copies print the same.
 TEST(ZynNetworkSheet, CopiesKeepTheTemplatesPrintSetup) {
     Site site("zyn_print_setup");
+    // Removed first: MinGW's copy_file does not overwrite.
+    fs::remove(site.sites / "QnZynNetworkSheet.xlsx");
     fs::copy_file(fs::path(HVAC_SOURCE_DIR) / "examples/network/QnZynNetworkSheet.xlsx",
-                  site.sites / "QnZynNetworkSheet.xlsx", fs::copy_options::overwrite_existing);
+                  site.sites / "QnZynNetworkSheet.xlsx");
     site.input("A1.json", device_json("../../out", kThreeOutdoor + ", " + kOneIndoor));
     ASSERT_THAT(values_of(run(site.inputs.string())), ElementsAre(95, 100));
     auto original = package_parts((site.sites / "QnZynNetworkSheet.xlsx").string());
