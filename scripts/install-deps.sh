@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config
     libzip-dev libpugixml-dev libexpat1-dev nlohmann-json3-dev
-    libpng-dev zlib1g-dev libdeflate-dev libminizip-dev libfmt-dev libwxgtk3.2-dev libx11-dev
+    libpng-dev libjpeg-dev zlib1g-dev libdeflate-dev libminizip-dev libfmt-dev libwxgtk3.2-dev libx11-dev
     libgtest-dev libgmock-dev
     xvfb xauth
     python3 python3-xlwt python3-openpyxl python3-pil python3-jsonschema

@@ -18,13 +18,22 @@ std::string password_from_environment() {
     return env && !env->empty() ? *env : kDefaultSheetPassword;
 }
 
+// The test suite turns the layout checker on for every run it makes.
+bool layout_check_from_environment() {
+    const auto env = platform::environment("HVAC_LAYOUT_CHECK");
+    return env && *env == "1";
+}
+
 ImageScale fit_scale(std::pair<double, double> size, double box_w, double box_h) {
     double s = std::min(box_w / size.first, box_h / size.second);
     return {s / 1.17, s};
 }
 }  // namespace
 
-Settings::Settings() : Que(std::make_shared<ProgressQueue>()), sheet_protection_password(password_from_environment()) {}
+Settings::Settings()
+    : Que(std::make_shared<ProgressQueue>()),
+      sheet_protection_password(password_from_environment()),
+      layout_check(layout_check_from_environment()) {}
 
 void Settings::reset() {
     // Members are moved out of a fresh record so that the styles and the
@@ -44,6 +53,9 @@ void Settings::reset() {
     dry_run = false;
     drawing_bands.clear();
     sheet_protection_password = std::move(fresh.sheet_protection_password);
+    layout_check = fresh.layout_check;
+    missing_drawings.clear();
+    logo_placeable = true;
 }
 
 void Settings::Qstep(ProgressStep var, long long count) {

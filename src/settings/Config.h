@@ -48,6 +48,13 @@ struct Settings : TemplateWorkbook, PriceCatalogue, StyleCatalogue {
     io::BandCache drawing_bands;
     // Overridden by the environment variable HVAC_SHEET_PASSWORD; never printed.
     std::string sheet_protection_password;
+    // Holds every report sheet to its page grid (io/workbook/LayoutCheck.h);
+    // on when HVAC_LAYOUT_CHECK is 1, as the tests run.
+    bool layout_check = false;
+    // Drawings a report could not place, each "file (reason)", in the order met.
+    std::vector<std::string> missing_drawings;
+    // Off when the logo is missing or damaged: page tops then go without it.
+    bool logo_placeable = true;
 
     // read_unit_prices with its progress put on Que.
     void load_unit_cost_template(const std::string& path, double next_progress = 11);

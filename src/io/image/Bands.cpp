@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "io/image/Bitmap.h"
+#include "io/image/JpegDecode.h"
 #include "io/util/Error.h"
 #include "platform/Files.h"
 
@@ -70,7 +71,7 @@ struct BandSource::Decoded {
     bool bgr = false;                        // rows hold blue, green, red
     bool strip_filler = false;               // and a fourth byte that is no colour
     std::vector<std::uint8_t> file;          // a bitmap's bytes, its rows in place
-    std::unique_ptr<std::uint8_t[]> pixels;  // a PNG's decoded rows
+    std::unique_ptr<std::uint8_t[]> pixels;  // a PNG's or JPEG's decoded rows
     std::vector<const std::uint8_t*> rows;   // top to bottom
 };
 
@@ -152,6 +153,18 @@ void decode_png(const std::string& path, BandSource::Decoded& d) {
     d.rows.assign(rows.begin(), rows.end());
 }
 
+void decode_jpeg(const std::string& path, BandSource::Decoded& d) {
+    JpegPixels jpeg = decode_jpeg_file(path, kMaxDecodedBytes);
+    d.width = jpeg.width;
+    d.height = jpeg.height;
+    d.color_type = jpeg.components == 1 ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB;
+    d.rows.resize(static_cast<std::size_t>(d.height));
+    for (int y = 0; y < d.height; ++y)
+        d.rows[static_cast<std::size_t>(y)] =
+            jpeg.pixels.get() + jpeg.row_bytes() * static_cast<std::size_t>(y);
+    d.pixels = std::move(jpeg.pixels);
+}
+
 std::vector<std::uint8_t> encode(const BandSource::Decoded& d, int top, int count) {
     std::vector<std::uint8_t> out;
     std::string message = "PNG encoding failed";
@@ -206,9 +219,12 @@ BandSource::BandSource(const std::string& path) : path_(path), image_(std::make_
         case ImageKind::Bmp:
             decode_bmp(path, *image_);
             break;
+        case ImageKind::Jpeg:
+            decode_jpeg(path, *image_);
+            break;
         default:
             if (!file_exists(path)) fail(path, "cannot be opened");
-            fail(path, "only PNG and BMP images can be cut into bands");
+            fail(path, "only PNG, JPEG and BMP images can be cut into bands");
     }
 }
 

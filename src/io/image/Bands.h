@@ -17,7 +17,7 @@ namespace hvac::io {
 
 class BandSource {
   public:
-    // Decodes a PNG or BMP file; an Error names the file and the reason.
+    // Decodes a PNG, JPEG or BMP file; an Error names the file and the reason.
     explicit BandSource(const std::string& path);
     ~BandSource();
     BandSource(const BandSource&) = delete;

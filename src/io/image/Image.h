@@ -19,9 +19,10 @@ struct PixelSize {
 // it cannot be read.
 PixelSize image_size(const std::string& path);
 
-// The full-width band of rows [top, bottom) of a PNG or BMP drawing as PNG
-// bytes in its own colour type and bit depth (BandSource in Bands.h); the band
-// is clipped to the image and must keep at least one row.
+// The full-width band of rows [top, bottom) of a PNG, JPEG or BMP drawing as
+// PNG bytes (BandSource in Bands.h: PNG and BMP in their own colour type and
+// bit depth, JPEG as decoded); the band is clipped to the image and must keep
+// at least one row.
 std::vector<std::uint8_t> crop_band_png(const std::string& path, int top, int bottom);
 // The same for several bands [top, bottom), decoding the image once.
 std::vector<std::vector<std::uint8_t>> crop_bands_png(const std::string& path,

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "io/image/Image.h"
+#include "io/image/ImageCheck.h"
 #include "io/util/A1.h"
 #include "io/util/Error.h"
 #include "io/util/Paths.h"
@@ -107,6 +108,7 @@ void Worksheet::release_contents() {
     // input; cut bands are in the package already.
     std::erase_if(images_, [](const Image& image) { return !image.bytes.empty(); });
     images_.shrink_to_fit();
+    checker_.reset();  // it holds the cells' writers
     finished_ = true;
 }
 
@@ -135,6 +137,7 @@ Slot& Worksheet::record(int row, int col, const Format* format) {
     auto format_id = format_ref(format);
     impl_->forget_lookup(row, col);
     Slot& s = impl_->slot(row, col);
+    if (checker_) checker_->check_cell(row, col, s.writer, replacing_);
     s.format = format_id;
     return s;
 }
@@ -235,6 +238,7 @@ bool Worksheet::merge_range(int first_row, int first_col, int last_row, int last
     check_cell(r.first_row, r.first_col);
     check_cell(r.last_row, r.last_col);
     format_ref(format);
+    if (checker_) checker_->check_merge(r);
     // A single cell is no range, and a range overlapping a registered one would
     // make Excel report the file as corrupt; both only get their value.
     bool registered =
@@ -252,6 +256,35 @@ bool Worksheet::merge_range(int first_row, int first_col, int last_row, int last
         impl_->merges.push_back(r);
     }
     return registered;
+}
+
+void Worksheet::overwrite(int row, int col, const CellInput& value, const Format* format) {
+    replacing_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{replacing_};
+    write(row, col, value, format);
+}
+
+bool Worksheet::overwrite_merge(int first_row, int first_col, int last_row, int last_col,
+                                const CellInput& value, const Format* format) {
+    replacing_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{replacing_};
+    return merge_range(first_row, first_col, last_row, last_col, value, format);
+}
+
+void Worksheet::enable_layout_check(const PageGrid& grid) {
+    checker_ = std::make_unique<LayoutChecker>(name_, grid);
+}
+
+void Worksheet::check_dropped_write(int row, int col) const {
+    if (!checker_) return;
+    const Slot* s = impl_->find(row, col);
+    if (s) checker_->check_dropped(row, col, s->writer);
 }
 
 bool Worksheet::has_cell(int row, int col) const {
@@ -365,13 +398,22 @@ void Worksheet::insert_image(int row, int col, const std::string& path,
                              const ImageOptions& options) {
     check_cell(row, col);
     if (!file_exists(path)) return;  // a missing drawing leaves its place empty
+    if (checker_) check_image_place(row, col, image_info(path), options, path);
     images_.push_back(Image{row, col, path, {}, options});
 }
 
 void Worksheet::insert_image_buffer(int row, int col, std::vector<std::uint8_t> png_bytes,
                                     const std::string& name, const ImageOptions& options) {
     check_cell(row, col);
+    if (checker_) check_image_place(row, col, png_info(png_bytes, name), options, name);
     images_.push_back(Image{row, col, name, std::move(png_bytes), options});
+}
+
+void Worksheet::check_image_place(int row, int col, const ImageInfo& info,
+                                  const ImageOptions& options, const std::string& name) const {
+    checker_->check_image(row, col, options.x_offset, options.y_offset,
+                          info.shown_width() * options.x_scale,
+                          info.shown_height() * options.y_scale, file_name_of(name));
 }
 
 void Worksheet::set_row_height(int row, double points) {

@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "io/workbook/LayoutCheck.h"
+
 // The program's own in-memory model of an output .xlsx workbook. Sheets record
 // every written cell, merged ranges, images and layout; nothing reaches the disk
 // until close(), which writes the package (PackageWriter) atomically.
@@ -107,6 +109,7 @@ class Workbook;
 struct Slot;
 struct PageSetup;
 class PackageWriter;
+struct ImageInfo;
 
 class Worksheet {
   public:
@@ -133,6 +136,19 @@ class Worksheet {
     // range was registered.
     bool merge_range(int first_row, int first_col, int last_row, int last_col,
                      const CellInput& value, const Format* format = nullptr);
+
+    // Named replacements: the one way to write over a cell (or range) that
+    // another block wrote, when the layout checker is on.
+    void overwrite(int row, int col, const CellInput& value, const Format* format = nullptr);
+    bool overwrite_merge(int first_row, int first_col, int last_row, int last_col,
+                         const CellInput& value, const Format* format = nullptr);
+
+    // Holds every later write to the page grid (see LayoutCheck.h).
+    void enable_layout_check(const PageGrid& grid);
+    LayoutChecker* layout_checker() { return checker_.get(); }
+    // A merged write that its guard drops at (row, col): an error when another
+    // block holds the cell and the checker is on.
+    void check_dropped_write(int row, int col) const;
 
     bool has_cell(int row, int col) const;
     // nullptr when no record. The pointer stays valid until that cell changes
@@ -203,6 +219,8 @@ class Worksheet {
     Slot& record(int row, int col, const Format* format);
     void store_text(int row, int col, const std::string& text, const Format* format, bool formula);
     bool overlaps_merge(const MergeRange& range) const;
+    void check_image_place(int row, int col, const ImageInfo& info, const ImageOptions& options,
+                           const std::string& name) const;
     void mark_merge(const MergeRange& range, bool covered);
 
     Workbook& owner_;
@@ -210,6 +228,8 @@ class Worksheet {
     std::unique_ptr<Impl> impl_;
     std::vector<Image> images_;
     bool finished_ = false;
+    std::unique_ptr<LayoutChecker> checker_;
+    bool replacing_ = false;  // inside overwrite / overwrite_merge
 };
 
 class Workbook {

@@ -26,6 +26,7 @@ struct Slot {
     std::uint32_t format = 0;  // format index + 1; 0 for none
     Kind kind = Empty;
     bool in_merge = false;  // covered by a registered merged range
+    std::uint16_t writer = 0;  // the block that wrote it, for the layout checker
 
     Slot() : number(0) {}
 };

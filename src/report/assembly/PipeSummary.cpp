@@ -109,7 +109,7 @@ int SheetPipeSummary::Write_chapters() {
     Chapter_PipeSumamry chapter(page, data, (*data)["String"], rscSheet, dstSheet, "pipe_summary",
                                 *this, sStep);
     chapter.Write();
-    page = chapter.page;
+    page = chapter.page_after();
     return finish_pages();
 }
 
@@ -198,9 +198,8 @@ void Chapter_PipeSumamry::remerge_system_name(int start, int end) {
         if (system * 4 >= reformed_pipe_summary.size()) break;
         const io::CellInput name = reformed_pipe_summary[system * 4][0];
         ++system;
-        dstSheet->clear_cell(row, kNameFirstCol);
-        mySheet.write_merge(row, row + 3, kNameFirstCol, kNameLastCol, name,
-                            cfg.Style_FS7_B1234_1_AWrap);
+        mySheet.rewrite_merge(row, row + 3, kNameFirstCol, kNameLastCol, name,
+                              cfg.Style_FS7_B1234_1_AWrap);
     }
 }
 

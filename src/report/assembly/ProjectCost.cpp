@@ -186,7 +186,7 @@ int SheetProjectCost::Write_chapters() {
     ChapterProjectCost chapter(page, data, cost_strings(), rscSheet, dstSheet, "CostEstimate",
                                *this, sStep);
     chapter.Write();
-    page = chapter.page;
+    page = chapter.page_after();
     return finish_pages();
 }
 

@@ -22,7 +22,7 @@ int Sheet_Proposal::Write_chapters() {
     std::cout << "\tProposal\n";
     Chapter_proposal chapter(page, data, std::nullopt, rscSheet, dstSheet, "proposal", *this, 0);
     chapter.Write();
-    page = chapter.page;
+    page = chapter.page_after();
     return finish_pages();
 }
 

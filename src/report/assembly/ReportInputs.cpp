@@ -10,6 +10,7 @@
 #include "io/util/Paths.h"
 #include "platform/Files.h"
 #include "report/assembly/SheetSelection.h"
+#include "report/framework/Drawing.h"
 #include "report/framework/ReportData.h"
 #include "settings/Config.h"
 
@@ -127,9 +128,10 @@ ReportInputs check_report_inputs(const ojson& document, const std::string& json_
 std::optional<std::string> missing_logo(const ojson& document) {
     const JsonRef common = JsonRef(document)["Common"];
     if (common["Version_region"].text() == "TAMSORI") return std::nullopt;
-    std::error_code ec;
-    if (fs::exists(platform::fs_path(cfg.qnw_image_path), ec)) return std::nullopt;
-    return "No such file or directory: \n" + cfg.qnw_image_path;
+    const DrawingFile logo = open_drawing_path(cfg.qnw_image_path);
+    if (logo.ok()) return std::nullopt;
+    return "the logo " + shown_path(cfg.qnw_image_path) + " cannot be placed (" + logo.problem +
+           "); the report is written without it";
 }
 
 }  // namespace hvac::report

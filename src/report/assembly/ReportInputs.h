@@ -25,7 +25,8 @@ struct ReportInputs {
 ReportInputs check_report_inputs(const ojson& document, const std::string& json_path,
                                  Problems& problems);
 
-// The failure a run reports and goes on from when the logo is missing, if any;
+// The failure a run reports and goes on from when the logo cannot be placed
+// (missing or damaged), if any;
 // call once the template is loaded.
 std::optional<std::string> missing_logo(const ojson& document);
 

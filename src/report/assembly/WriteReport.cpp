@@ -124,8 +124,11 @@ void ReportRun::read_document() {
         });
     }
     cfg.put(kPricesLoaded);
-    // Reported, but the report is still written without the logo.
-    if (auto logo = missing_logo(document_)) cfg.put(-1, *logo);
+    // Reported, but the report is still written, without the logo.
+    if (auto logo = missing_logo(document_)) {
+        cfg.logo_placeable = false;
+        cfg.put(-1, *logo);
+    }
     if (version_region() == "EU") cfg.currency = "€";
 }
 
@@ -203,7 +206,8 @@ void ReportRun::write_sheets() {
 }
 
 std::string ReportRun::information_text() const {
-    return missing_price_information([] { return common()["CostString"]; });
+    return missing_price_information([] { return common()["CostString"]; }) +
+           missing_drawings_information();
 }
 
 void ReportRun::close_workbook() {

@@ -6,6 +6,7 @@
 
 #include "io/util/Error.h"
 #include "io/util/Paths.h"
+#include "report/framework/Drawing.h"
 #include "report/framework/ReportData.h"
 #include "settings/Config.h"
 
@@ -35,6 +36,42 @@ Chapter::Chapter(int page_, std::optional<JsonRef> data_, std::optional<JsonRef>
     set_writable_row_range();
     common()["ProjectPath"].str();
     system_path = document_path(common()["SystemPath"].str());
+    writer_.emplace(*mySheet.dstSheet, [&] { return block_name("the chapter's own cells"); });
+}
+
+std::string Chapter::block_name(std::string_view what) const {
+    if (is_system_page() && num_system > 0) {
+        return fmt::format("{} ({} chapter, system {}/{}, page {})", what, tChapter, systemNo,
+                           num_system, page);
+    }
+    return fmt::format("{} ({} chapter, page {})", what, tChapter, page);
+}
+
+bool Chapter::page_is_empty() const {
+    return top_written_on_ != page && currow == rows_in_page * (page - 1);
+}
+
+void Chapter::next_page() {
+    if (!page_is_empty()) turn_page();
+}
+
+bool Chapter::fits(int row, int rows, RowRange range) const {
+    const int top = rows_in_page * (page - 1);
+    if (row < top || row >= top + rows_in_page) return false;
+    const int in_page = row - top;
+    return range.contains(in_page) && in_page + rows <= range.end;
+}
+
+bool Chapter::make_room(int rows, std::optional<RowRange> range, bool notes_on_page_left) {
+    if (fits(currow, std::max(rows, 1), range.value_or(writable_row_range))) return false;
+    if (page_is_empty()) return false;
+    if (notes_on_page_left) {
+        add_new_page(false);
+    } else {
+        turn_page();
+        write_page_top();
+    }
+    return true;
 }
 
 bool Chapter::is_system_page() const {
@@ -70,10 +107,12 @@ int Chapter::first_content_row() const {
 }
 
 void Chapter::write_page_top(std::optional<std::pair<int, int>> DOASNo) {
+    const WriterScope scope(*mySheet.dstSheet, [&] { return block_name("page top"); });
+    top_written_on_ = page;
     const bool proposal = mySheet.tSheet == "Proposal";
     const int heading_col = proposal ? 44 : 39;
     const int top = currow;
-    if (version_region() != "TAMSORI") {
+    if (version_region() != "TAMSORI" && cfg.logo_placeable) {
         io::ImageOptions logo;
         logo.x_scale = logo.y_scale = 0.26;
         logo.x_offset = logo.y_offset = 8;
@@ -150,6 +189,7 @@ void Chapter::set_writable_rows_above_notes(int first, const std::string& table_
 
 void Chapter::write_page_bottom(const std::string& table_case) {
     if (!Notes || Notes->empty()) return;
+    const WriterScope scope(*mySheet.dstSheet, [&] { return block_name("notes at the page foot"); });
     const int r = rows_in_page * (page - 1) + notes_first_row(table_case);
     currow = r;
     write_notes(r, table_case);
@@ -195,7 +235,12 @@ void Chapter::write_notes(int r, const std::string& table_case) {
             opts.x_scale = opts.y_scale = 0.25;
             opts.x_offset = 10;
             opts.y_offset = 5;
-            mySheet.add_image(join_path(system_path, "AHRI.bmp"), r + 2, 30, opts);
+            // The mark keeps beside the rating note.
+            DrawingRoom room;
+            room.end_row = get_currow_in_page(r) + 6;
+            room.min_part = 0;
+            place_drawing(*this, open_drawing_path(join_path(system_path, "AHRI.bmp")), r + 2, 30,
+                          opts, room);
         } else {
             mySheet.write_merge(r + 2, r + 3, 2, 38, note(2), cfg.Style_FS8_AVerTWrap);
         }

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -61,9 +62,34 @@ class Chapter {
     void turn_page();
     bool is_system_page() const;
 
+    // The page-turn rule of every chapter. A page is empty while nothing has
+    // been written on it: no page top, and the current row still on its first
+    // row. A block never turns away from an empty page.
+    bool page_is_empty() const;
+    // Ends the current page unless it is empty: a block that stands on pages
+    // of its own starts there, and so does the next chapter.
+    void next_page();
+    // The page the next chapter starts on: this one when it is empty, else the
+    // next, also when the last block ended exactly on the last writable row.
+    int page_after() const { return page_is_empty() ? page : page + 1; }
+    // Rows [row, row + rows) lie on the current page inside `range` (in-page
+    // rows, half-open).
+    bool fits(int row, int rows, RowRange range) const;
+    // Keeps a block of `rows` rows from the current row inside `range`
+    // (default: the writable rows): when it does not fit and the page is not
+    // empty, the page is closed (with its notes unless `notes_on_page_left` is
+    // off) and the next opened with its page top. Returns whether it turned.
+    bool make_room(int rows, std::optional<RowRange> range = std::nullopt,
+                   bool notes_on_page_left = true);
+    // Names a block of this chapter for the layout checker.
+    std::string block_name(std::string_view what) const;
+
     // Table writing.
+    // `keep_with_next`: rows of the block written right after the table (its
+    // notes) that must stay on the page of the table's last rows.
     void writeTable(Table table, const std::string& table_case = "",
-                    std::optional<std::vector<int>> nrow_merge = std::nullopt);
+                    std::optional<std::vector<int>> nrow_merge = std::nullopt,
+                    int keep_with_next = 0);
     // Two tables side by side (pipes beside branches), written with writeTable:
     // `left` from the current row and page, `after_left` (a progress step, or
     // nothing), then `right` from the same row and page; the chapter continues
@@ -122,6 +148,12 @@ class Chapter {
     std::vector<bool> col_align_left;
 
   private:
+    // The page whose top this chapter wrote last.
+    int top_written_on_ = 0;
+    // The numbered title line of the last titled table.
+    std::string last_title_;
+    // The chapter's own writes, between its blocks.
+    std::optional<WriterScope> writer_;
     // While the right table of a side-by-side pair is written: page -> the row
     // below the page top of each page the left table opened.
     struct SidePages {

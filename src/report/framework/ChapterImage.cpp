@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iostream>
 
-#include "io/image/Image.h"
+#include "report/framework/Drawing.h"
 #include "report/framework/ReportData.h"
 #include "settings/Config.h"
 
@@ -44,15 +44,16 @@ void write_drawing_page(Chapter& chapter, const JsonRef& drawing) {
     chapter.title = drawing["Title"].text();
     chapter.write_page_top();
     chapter.currow -= 1;
-    const std::string path = document_path(drawing["ImageName"].str());
-    const io::PixelSize size = io::image_size(path);
-    const std::pair<double, double> pixels(size.width, size.height);
-    const ImageScale scale = chapter.mySheet.tSheet == "MULTI" ? Multi_img_scale(pixels)
-                                                               : VeltoZ_img_scale(pixels);
+    const DrawingFile file = open_drawing(drawing["ImageName"]);
     io::ImageOptions options;
-    options.x_scale = scale.first;
-    options.y_scale = scale.second;
-    chapter.mySheet.add_image(path, chapter.currow, 2, options);
+    if (file.ok()) {
+        const std::pair<double, double> pixels(file.width(), file.height());
+        const ImageScale scale = chapter.mySheet.tSheet == "MULTI" ? Multi_img_scale(pixels)
+                                                                   : VeltoZ_img_scale(pixels);
+        options.x_scale = scale.first;
+        options.y_scale = scale.second;
+    }
+    place_drawing(chapter, file, chapter.currow, 2, options);
     chapter.turn_page();
 }
 
@@ -71,7 +72,7 @@ void write_drawing_pages(Sheet& sheet, std::optional<JsonRef> trees,
         chapter.systemNo = static_cast<int>(i) + 1;
         chapter.num_system = static_cast<int>(count);
         chapter.InsertImage();
-        sheet.page = chapter.page;
+        sheet.page = chapter.page_after();
     }
 }
 

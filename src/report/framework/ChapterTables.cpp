@@ -14,6 +14,10 @@ namespace hvac::report {
 
 namespace {
 
+// Rows of a table kept with its title and head, and with the block after it.
+constexpr int kKeptRows = 2;
+constexpr const char* kContinued = "(continued)";
+
 bool is_left_aligned_key(const std::string& key) {
     return key == "Description" || key == "Currents" || key == "Contents";
 }
@@ -43,22 +47,48 @@ std::string Chapter::numbered_title(const TableTitle& table_title) const {
 }
 
 void Chapter::writeTable(Table t, const std::string& case_,
-                         std::optional<std::vector<int>> nrow_merge) {
+                         std::optional<std::vector<int>> nrow_merge, int keep_with_next) {
     table = std::move(t);
     table_case = case_;
+    const WriterScope scope(*mySheet.dstSheet, [&] {
+        return block_name(table->title.none() ? "table " + table->head_sPosStr
+                                              : "table \"" + table->title.text + "\"");
+    });
     if (!table->title.none()) {
         number_table(table->title);
         std::cout << "\t\t" << table->title.text << '\n';
     }
     if (table->new_page) {
-        turn_page();
+        next_page();
         write_page_top();
     }
     const CellRange head = parse_range(table->head_sPosStr);
-    const int in_page = get_currow_in_page();
-    if (!writable_row_range.contains(in_page) ||
-        in_page + head.height() > writable_row_range.last()) {
+    const int title_rows = table->title.none() ? 0 : 1;
+    const int rows_to_write = std::max(table->data ? static_cast<int>(table->data->size()) : 0,
+                                       table->numMinRow) +
+                              (table->total ? 1 : 0);
+    const int first_rows = std::min(kKeptRows, std::max(rows_to_write, 1));
+    const int page_number_row = rows_in_page - 1;
+    bool turned = false;
+    if (!writable_row_range.contains(get_currow_in_page()) ||
+        !fits(currow, 1, writable_row_range)) {
+        // Also a page without its top: the table opens the next page.
         add_new_page(false);
+        turned = true;
+    } else if (!fits(currow, title_rows + head.height() + first_rows, writable_row_range) ||
+               (rows_to_write <= kKeptRows && keep_with_next > 0 &&
+                !fits(currow, title_rows + head.height() + rows_to_write + keep_with_next,
+                      {writable_row_range.begin, page_number_row}))) {
+        // The title and head stay with the first rows, and a short table with
+        // the block that follows it.
+        add_new_page(false);
+        turned = true;
+    }
+    if (turned && table->title.none() && !last_title_.empty()) {
+        // An untitled part that opens a page says whose continuation it is.
+        mySheet.write(currow, head.first_col, last_title_ + " " + kContinued,
+                      mySheet.tSheet == "DOAS" ? cfg.Style_FS12_AHorL : cfg.Style_FS12_Bold_AHorL);
+        currow += 1;
     }
     write_table_head(table->head_sPosStr, table->title, table->strings);
 
@@ -90,6 +120,14 @@ void Chapter::writeTable(Table t, const std::string& case_,
     const auto is_future = [&](int i) {
         return std::find(FutureIDUIdx.begin(), FutureIDUIdx.end(), i) != FutureIDUIdx.end();
     };
+    // The last rows stay with the block that follows the table.
+    const std::size_t kept_last = std::min<std::size_t>(kKeptRows, rows.size());
+    const auto last_rows_move = [&](std::size_t idx) {
+        if (keep_with_next <= 0 || idx == 0 || rows.size() - idx != kept_last) return false;
+        const int left = static_cast<int>(kept_last);
+        return !fits(currow, left, writable_row_range) ||
+               !fits(currow, left + keep_with_next, {writable_row_range.begin, page_number_row});
+    };
     for (std::size_t idx = 0; idx + 1 < rows.size(); ++idx) {
         const int i = static_cast<int>(idx);
         const int in = get_currow_in_page();
@@ -99,7 +137,8 @@ void Chapter::writeTable(Table t, const std::string& case_,
         const bool group_moves = nrow_merge && group_start &&
                                  !writable_row_range.contains(in + (*nrow_merge)[idx]) &&
                                  (*nrow_merge)[idx] < fresh_page_rows;
-        if (!writable_row_range.contains(in) || group_moves) {
+        if (!writable_row_range.contains(in) || !fits(currow, 1, writable_row_range) ||
+            group_moves || last_rows_move(idx)) {
             add_new_page(true);
         }
         if (is_future(i)) {
@@ -113,7 +152,8 @@ void Chapter::writeTable(Table t, const std::string& case_,
         }
     }
     if (!rows.empty()) {
-        if (!writable_row_range.contains(get_currow_in_page())) add_new_page(true);
+        if (!fits(currow, 1, writable_row_range) || last_rows_move(rows.size() - 1))
+            add_new_page(true);
         const int last = static_cast<int>(rows.size()) - 1;
         if (table->total) {
             write_table_data(rows.back(), true, table_case);
@@ -159,7 +199,8 @@ void Chapter::write_table_head(const std::string& sPosStr, const TableTitle& tab
     const CellRange head = parse_range(sPosStr);
     if (!table_title.none()) {
         const bool doas = mySheet.tSheet == "DOAS";
-        mySheet.write(currow, head.first_col, numbered_title(table_title),
+        last_title_ = numbered_title(table_title);
+        mySheet.write(currow, head.first_col, last_title_,
                       doas ? cfg.Style_FS12_AHorL : cfg.Style_FS12_Bold_AHorL);
         if (!doas && table_title.comment && !table_title.comment->empty()) {
             mySheet.write(currow, head.last_col, *table_title.comment, cfg.Style_FS7_AHorR);

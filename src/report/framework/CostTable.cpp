@@ -153,6 +153,10 @@ void Chapter::writeTableCost(Table t) {
         throw Error("This chapter is not 'Cost Estimate'.");
     }
     table = std::move(t);
+    const WriterScope scope(*mySheet.dstSheet, [&] {
+        return block_name("cost table " + (table->title.none() ? table->head_sPosStr
+                                                               : "\"" + table->title.text + "\""));
+    });
     if (!table->title.none()) {
         const auto* n = std::get_if<int>(&table_number);
         table_number = n ? *n + 1 : 1;

@@ -28,6 +28,22 @@ Sheet::Sheet(const io::ReadSheet* rscSheet_, io::Worksheet& dstSheet_,
       cols_in_sheet(tSheet == "Proposal" ? cfg.proposal_page_cols : cfg.veltoz_page_cols),
       rows_in_page(tSheet == "Proposal" ? cfg.proposal_page_rows : cfg.veltoz_page_rows) {
     apply_print_setup();
+    if (cfg.layout_check) {
+        io::PageGrid grid;
+        grid.rows_per_page = rows_in_page;
+        grid.columns = cols_in_sheet;
+        grid.row_height = kRowHeight;
+        grid.column_width = tSheet == "Proposal" ? kProposalColumnWidth : kColumnWidth;
+        dstSheet->enable_layout_check(grid);
+    }
+}
+
+int Sheet::row_pixels() const {
+    return io::pixels_of_row(kRowHeight);
+}
+
+int Sheet::column_pixels() const {
+    return io::pixels_of_column(tSheet == "Proposal" ? kProposalColumnWidth : kColumnWidth);
 }
 
 void Sheet::apply_print_setup() {
@@ -51,7 +67,10 @@ void Sheet::write(int row, int col, const io::CellInput& label, const io::Format
 
 void Sheet::write_merge(int row1, int row2, int col1, int col2, const io::CellInput& label,
                         const io::Format* style) {
-    if (dstSheet->has_cell(row1, col1) && !is_last_row_of_page(row1)) return;
+    if (dstSheet->has_cell(row1, col1) && !is_last_row_of_page(row1)) {
+        dstSheet->check_dropped_write(row1, col1);
+        return;
+    }
     if (row1 == row2 && col1 == col2) {
         // A one-cell range is no merge in the file format.
         dstSheet->write(row1, col1, label, style);
@@ -66,6 +85,18 @@ void Sheet::write_merge(std::string_view merge_string, const io::CellInput& labe
     write_merge(r.first_row, r.last_row, r.first_col, r.last_col, label, style);
 }
 
+void Sheet::rewrite_merge(int row1, int row2, int col1, int col2, const io::CellInput& label,
+                          const io::Format* style) {
+    for (int row = row1; row <= row2; ++row) {
+        for (int col = col1; col <= col2; ++col) dstSheet->clear_cell(row, col);
+    }
+    if (row1 == row2 && col1 == col2) {
+        dstSheet->overwrite(row1, col1, label, style);
+        return;
+    }
+    dstSheet->overwrite_merge(row1, col1, row2, col2, label, style);
+}
+
 void Sheet::add_image(const std::string& path, int row, int col, const io::ImageOptions& options) {
     if (!io::file_exists(path)) return;
     dstSheet->insert_image(row, col, path, options);
@@ -77,6 +108,7 @@ void Sheet::add_image(const std::string& path, int row, int col,
 }
 
 void Sheet::draw_page_borders() {
+    const WriterScope frame(*dstSheet, io::WriterRole::Frame);
     const int c = cols_in_sheet - 1;
     for (int pg = 1; pg < page; ++pg) {
         const int t = first_row_of_page(pg);
@@ -100,6 +132,7 @@ void Sheet::write_page_number() {
     const bool proposal = tSheet == "Proposal";
     const int col1 = proposal ? 22 : 19;
     const int col2 = proposal ? 23 : 21;
+    const WriterScope number(*dstSheet, io::WriterRole::PageNumber);
     for (int i = 0; i + 1 < page; ++i) {
         const int row = rows_in_page * (i + 1) - 1;
         write_merge(row, row, col1, col2, static_cast<double>(total_page + i), cfg.Style_FS8_B3_1);

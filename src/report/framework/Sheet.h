@@ -13,6 +13,33 @@
 
 namespace hvac::report {
 
+class Sheet;
+
+// The block that the writes made while it lives belong to, named for the
+// layout checker; the name is only built when the checker is on.
+class WriterScope {
+  public:
+    template <class MakeName>
+    WriterScope(io::Worksheet& sheet, MakeName&& make_name) : checker_(sheet.layout_checker()) {
+        if (checker_) previous_ = checker_->begin_writer(make_name());
+    }
+    WriterScope(io::Worksheet& sheet, io::WriterRole role) : checker_(sheet.layout_checker()) {
+        if (checker_) {
+            previous_ = checker_->current_writer();
+            checker_->set_role(role);
+        }
+    }
+    ~WriterScope() {
+        if (checker_) checker_->restore_writer(previous_);
+    }
+    WriterScope(const WriterScope&) = delete;
+    WriterScope& operator=(const WriterScope&) = delete;
+
+  private:
+    io::LayoutChecker* checker_;
+    io::LayoutChecker::WriterId previous_ = io::LayoutChecker::kUnnamed;
+};
+
 // One worksheet of the report with its grid of 44-row pages: print setup, the
 // two cell writes that chapters use, images, and the finishing steps (borders,
 // page numbers, row heights, column widths, page breaks).
@@ -39,6 +66,10 @@ class Sheet {
     // The same over an A1 range such as "B4:AS5".
     void write_merge(std::string_view merge_string, const io::CellInput& label,
                      const io::Format* style = nullptr);
+    // A merged write that deliberately replaces what other blocks wrote in the
+    // range (cell records and merged ranges of one row in it are cleared).
+    void rewrite_merge(int row1, int row2, int col1, int col2, const io::CellInput& label,
+                       const io::Format* style = nullptr);
 
     // Places an image from a file; a file that does not exist places nothing.
     void add_image(const std::string& path, int row, int col, const io::ImageOptions& options = {});
@@ -52,6 +83,9 @@ class Sheet {
     void set_page_breaks();
 
     bool is_last_row_of_page(int row) const { return row % rows_in_page == rows_in_page - 1; }
+    // The grid in pixels, as drawings are sized against it.
+    int row_pixels() const;
+    int column_pixels() const;
     int first_row_of_page(int pg) const { return rows_in_page * (pg - 1); }
 
     const io::ReadSheet* rscSheet;
@@ -82,7 +116,7 @@ class Sheet {
             chapter.systemNo = static_cast<int>(i) + 1;
             chapter.num_system = static_cast<int>(n);
             chapter.Write();
-            page = chapter.page;
+            page = chapter.page_after();
         }
     }
 
@@ -95,7 +129,7 @@ class Sheet {
         trace_chapter(trace);
         auto chapter = make();
         chapter.Write();
-        page = chapter.page;
+        page = chapter.page_after();
     }
 
   private:

@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "io/image/Image.h"
+#include "report/framework/Drawing.h"
 #include "io/util/Error.h"
 #include "report/framework/ReportData.h"
 #include "settings/Config.h"
@@ -12,6 +12,7 @@ namespace hvac::report {
 namespace {
 
 constexpr int kPageNumberRow = 43;
+constexpr int kOilTrapNoteRow = 29;
 
 std::string next_number_text(Chapter& chapter) {
     if (const auto* n = std::get_if<int>(&chapter.table_number)) {
@@ -39,14 +40,12 @@ int page_top_row(const Chapter& chapter) {
 }  // namespace
 
 bool fits_above_page_number(const Chapter& chapter, int row, int height) {
-    const int top = page_top_row(chapter);
-    return row >= top && row + height - 1 < top + kPageNumberRow;
+    return chapter.fits(row, height, {1, kPageNumberRow});
 }
 
 int room_for_rows(Chapter& chapter, int row, int height) {
-    if (fits_above_page_number(chapter, row, height)) return row;
-    chapter.turn_page();
-    chapter.write_page_top();
+    chapter.currow = row;
+    chapter.make_room(height, RowRange{1, kPageNumberRow}, false);
     return chapter.currow;
 }
 
@@ -54,9 +53,7 @@ int room_at_or_above_foot(Chapter& chapter, int free_from, int row, int height) 
     if (row >= free_from && fits_above_page_number(chapter, row, height)) return row;
     const int foot = page_top_row(chapter) + kPageNumberRow - height;
     if (foot >= free_from && fits_above_page_number(chapter, foot, height)) return foot;
-    chapter.turn_page();
-    chapter.write_page_top();
-    return chapter.currow;
+    return room_for_rows(chapter, row, height);
 }
 
 void write_odu_detail(Chapter& chapter, const JsonRef& detail, const JsonRef& head_strings,
@@ -66,14 +63,14 @@ void write_odu_detail(Chapter& chapter, const JsonRef& detail, const JsonRef& he
                 cfg.Style_FS12_Bold_AHorL);
     chapter.currow += 1;
 
-    const std::string image = document_path(detail["ImageName"].str());
-    io::image_size(image);
+    const DrawingFile image = open_drawing(detail["ImageName"]);
     io::ImageOptions options;
     options.x_scale = 0.65;
     options.y_scale = water_source ? 0.73 : 0.78;
     options.x_offset = 9;
-    sheet.add_image(image, chapter.currow, 3, options);
-    chapter.currow += water_source ? 15 : 12;
+    const PlacedDrawing placed = place_drawing(chapter, image, chapter.currow, 3, options);
+    // The rows the drawing of the usual size takes, or more for a larger one.
+    chapter.currow = std::max(placed.row + (water_source ? 15 : 12), placed.end_row);
 
     const auto notes = notes_of(detail, 1);
     if (notes.size() > 1) sheet.write(chapter.currow, 2, notes[0], cfg.Style_FS8_AHorL);
@@ -169,15 +166,16 @@ void write_oil_trap_page(Chapter& chapter, const JsonRef& oil_trap, const OilTra
     chapter.write_page_top();
     const int top = page_top_row(chapter);
 
-    const std::string image = document_path(oil_trap["ImageName"].str());
-    io::image_size(image);
     io::ImageOptions options;
     options.x_scale = layout.x_scale;
     options.y_scale = layout.y_scale;
-    sheet.add_image(image, top + 7, 2, options);
+    // The drawing keeps above the notes.
+    DrawingRoom room;
+    room.end_row = kOilTrapNoteRow;
+    place_drawing(chapter, open_drawing(oil_trap["ImageName"]), top + 7, 2, options, room);
 
     const auto notes = notes_of(oil_trap, 1);
-    sheet.write(top + 29, 2, notes[0], cfg.Style_FS10_AHorL);
+    sheet.write(top + kOilTrapNoteRow, 2, notes[0], cfg.Style_FS10_AHorL);
     const std::size_t end = layout.last_note_apart ? notes.size() - 1 : notes.size();
     int row = top + 31;
     for (std::size_t i = 1; i < end; ++i) {

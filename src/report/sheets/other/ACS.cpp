@@ -4,7 +4,7 @@
 
 #include <iostream>
 
-#include "io/image/Image.h"
+#include "report/framework/Drawing.h"
 #include "io/util/Error.h"
 #include "report/framework/CostTable.h"
 #include "report/framework/ReportData.h"
@@ -60,7 +60,7 @@ int SheetACS::Write_chapters() {
         ACS_Summary chapter(page, summary, (*summary)["Strings"], rscSheet, dstSheet, "summary",
                             *this, sStep);
         chapter.Write();
-        page = chapter.page;
+        page = chapter.page_after();
     }
     if (auto systems = present_member(data, "System")) {
         write_systems("ACS - System", systems->size(), [&](std::size_t i) {
@@ -146,19 +146,18 @@ void ACS_System::write_drawing() {
     const JsonRef notes = images["Notes"];
     Notes = text_list(notes);
     if (Notes->empty()) notes.fail("the drawing needs a note to print under it, found none");
-    const JsonRef image_name = images["ImageName"];
-    const std::string path = document_path(image_name.str());
-    io::PixelSize size;
-    try {
-        size = io::image_size(path);
-    } catch (const Error& e) {
-        image_name.fail(e.what());
-    }
-    const ImageScale scale = ACS_img_scale({size.width, size.height});
+    const DrawingFile image = open_drawing(images["ImageName"]);
     io::ImageOptions options;
-    options.x_scale = scale.first;
-    options.y_scale = scale.second;
-    mySheet.add_image(path, currow, 2, options);
+    if (image.ok()) {
+        const ImageScale scale = ACS_img_scale({image.width(), image.height()});
+        options.x_scale = scale.first;
+        options.y_scale = scale.second;
+    }
+    // The drawing keeps above its note.
+    DrawingRoom room;
+    room.end_row = kDrawingNoteRow;
+    room.min_part = 0;
+    place_drawing(*this, image, currow, 2, options, room);
     const int note_row = mySheet.first_row_of_page(page) + kDrawingNoteRow;
     mySheet.write_merge(note_row, note_row + 1, 2, 39, Notes->front(), cfg.Style_FS8_AWrap);
     cfg.Qstep(cStep);

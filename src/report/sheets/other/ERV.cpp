@@ -4,7 +4,7 @@
 
 #include <iostream>
 
-#include "io/image/Image.h"
+#include "report/framework/Drawing.h"
 #include "io/util/Error.h"
 #include "report/framework/CostTable.h"
 #include "report/framework/ReportData.h"
@@ -61,7 +61,7 @@ int SheetERV::Write_chapters() {
         ERV_Summary chapter(page, summary, (*summary)["Strings"], rscSheet, dstSheet, "summary",
                             *this, sStep);
         chapter.Write();
-        page = chapter.page;
+        page = chapter.page_after();
     }
     if (auto systems = present_member(data, "System")) {
         write_systems("ERV-System", systems->size(), [&](std::size_t i) {
@@ -244,16 +244,18 @@ void ERV_System::write_charts() {
     write_page_top();
     io::ImageOptions options;
     options.x_scale = options.y_scale = cfg.ERV_img_scale;
+    const int first = currow;
     for (std::size_t i = 0; i < 4; ++i) {
-        const JsonRef image = images[i];
-        const std::string path = document_path(image.str());
-        try {
-            io::image_size(path);
-        } catch (const Error& e) {
-            image.fail(e.what());
-        }
-        const int row = currow + (i < 2 ? 0 : kChartRowStep);
-        mySheet.add_image(path, row, i % 2 == 0 ? kChartLeft : kChartRight, options);
+        const int row = first + (i < 2 ? 0 : kChartRowStep);
+        const int col = i % 2 == 0 ? kChartLeft : kChartRight;
+        // Each chart keeps to its quarter: above the lower pair and the notes,
+        // left of the right-hand pair.
+        DrawingRoom room;
+        room.end_row = i < 2 ? get_currow_in_page(first) + kChartRowStep
+                             : notes_first_row(page_bottom_case());
+        if (col == kChartLeft) room.end_col = kChartRight;
+        room.min_part = 0;
+        place_drawing(*this, open_drawing(images[i]), row, col, options, room);
         cfg.Qstep(cStep);
     }
     write_page_bottom(page_bottom_case());

@@ -66,7 +66,7 @@ int SheetMulti::Write_chapters() {
         MULTI_Summary chapter(page, *summary, (*summary)["Strings"], rscSheet, dstSheet, "summary",
                               *this, sStep);
         chapter.Write();
-        page = chapter.page;
+        page = chapter.page_after();
     }
     const auto trees = multi.get("Tree");
     const auto schematics = multi.get("Schematic");
@@ -83,7 +83,7 @@ int SheetMulti::Write_chapters() {
             chapter.systemNo = static_cast<int>(i) + 1;
             chapter.num_system = static_cast<int>(n);
             chapter.Write();
-            page = chapter.page;
+            page = chapter.page_after();
             // A null entry draws nothing but was counted.
             if (i < list_size(trees) && !tree) cfg.Qstep(sStep);
             if (i < list_size(schematics) && !schematic) cfg.Qstep(sStep);
@@ -100,7 +100,7 @@ int SheetMulti::Write_chapters() {
             ChapterCost chapter(page, *cost, cost_strings(), rscSheet, dstSheet, "CostEstimate",
                                 *this, sStep);
             chapter.Write();
-            page = chapter.page;
+            page = chapter.page_after();
         } else {
             for (int i = 0; i < kCostSteps; ++i) cfg.Qstep(sStep);
         }
@@ -127,7 +127,7 @@ void SheetMulti::write_images_only() {
         chapter.systemNo = static_cast<int>(i) + 1;
         chapter.num_system = static_cast<int>(n);
         chapter.InsertImage();
-        page = chapter.page;
+        page = chapter.page_after();
     }
 }
 
@@ -184,7 +184,7 @@ void MULTI_Summary::Write() {
                          text_list(strings["REF"]), options(1, false)));
     }
     cfg.Qstep(cStep);
-    if (get_currow_in_page() != 0) turn_page();
+    next_page();
 }
 
 std::vector<std::string> split_multi_notes(const std::string& text) {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <iostream>
 
-#include "io/image/Image.h"
+#include "report/framework/Drawing.h"
 #include "io/util/Error.h"
 #include "report/framework/CostTable.h"
 #include "report/framework/ReportData.h"
@@ -29,7 +29,7 @@ void MULTI_System::start_page(const std::string& page_title) {
 }
 
 void MULTI_System::leave_page() {
-    if (get_currow_in_page() != 0) turn_page();
+    next_page();
 }
 
 void MULTI_System::Write() {
@@ -172,21 +172,16 @@ void MULTI_System::write_drawing(const std::optional<JsonRef>& drawing, const ch
     std::cout << "\t\t" << trace << '\n';
     const JsonRef entry = *drawing;
     const std::string page_title = entry["Title"].text();
-    const JsonRef image = entry["ImageName"];
-    const std::string path = document_path(image.str());
-    io::PixelSize size;
-    try {
-        size = io::image_size(path);
-    } catch (const Error& e) {
-        image.fail(e.what());
-    }
+    const DrawingFile file = open_drawing(entry["ImageName"]);
     start_page(page_title);
     currow -= 1;
-    const ImageScale scale = Multi_img_scale({size.width, size.height});
     io::ImageOptions options;
-    options.x_scale = scale.first;
-    options.y_scale = scale.second;
-    mySheet.add_image(path, currow, 2, options);
+    if (file.ok()) {
+        const ImageScale scale = Multi_img_scale({file.width(), file.height()});
+        options.x_scale = scale.first;
+        options.y_scale = scale.second;
+    }
+    place_drawing(*this, file, currow, 2, options);
     cfg.Qstep(cStep);
     turn_page();
 }

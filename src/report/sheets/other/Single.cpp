@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <iostream>
 
-#include "io/image/Image.h"
+#include "report/framework/Drawing.h"
 #include "io/util/Error.h"
 #include "report/framework/CostTable.h"
 #include "report/framework/ReportData.h"
@@ -61,7 +61,7 @@ int SheetSingle::Write_chapters() {
         Single_Summary chapter(page, *summary, (*summary)["Strings"], rscSheet, dstSheet,
                                "summary", *this, sStep);
         chapter.Write();
-        page = chapter.page;
+        page = chapter.page_after();
     }
     if (auto sets = single.get("System")) {
         const std::size_t n = sets->size();
@@ -78,7 +78,7 @@ int SheetSingle::Write_chapters() {
             SingleCost chapter(page, *cost, cost_strings(), rscSheet, dstSheet, "CostEstimate",
                                *this, sStep);
             chapter.Write();
-            page = chapter.page;
+            page = chapter.page_after();
         } else {
             for (int i = 0; i < kCostSteps; ++i) cfg.Qstep(sStep);
         }
@@ -218,20 +218,18 @@ void Single_System::Write() {
 void Single_System::write_psychrometric(const JsonRef& chart,
                                         const std::vector<std::string>& set_titles,
                                         const std::vector<std::string>& titles) {
-    const JsonRef image = chart["ImageName"];
-    const std::string path = document_path(image.str());
-    try {
-        io::image_size(path);
-    } catch (const Error& e) {
-        image.fail(e.what());
-    }
+    const DrawingFile image = open_drawing(chart["ImageName"]);
     title = set_titles[1];
     write_page_top();
     table_number = 0;
     io::ImageOptions options;
     options.x_scale = kChartXScale;
     options.y_scale = kChartYScale;
-    mySheet.add_image(path, currow, 2, options);
+    // The chart keeps to its rows above the tables.
+    DrawingRoom room;
+    room.end_row = get_currow_in_page() + kChartRows;
+    room.min_part = 0;
+    place_drawing(*this, image, currow, 2, options, room);
     currow += kChartRows;
     const std::vector<std::string> keys = {"-", "RA", "OA", "MA", "SA"};
     const std::vector<std::string> heads = {" ", "RA", "OA", "MA", "SA"};
@@ -239,7 +237,7 @@ void Single_System::write_psychrometric(const JsonRef& chart,
     if (auto heating = chart.get("Heating")) {
         writeTable(Table(titles[5], "C159:AM159", *heating, keys, heads));
     }
-    if (get_currow_in_page() != 0) turn_page();
+    next_page();
 }
 
 void SingleCost::Write() {

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "io/util/Error.h"
+#include "report/framework/Drawing.h"
 #include "report/framework/ReportData.h"
 #include "settings/Config.h"
 
@@ -137,8 +138,9 @@ void DOAS::write_tree() {
     io::ImageOptions options;
     options.x_scale = cfg.img_scale / 1.17;
     options.y_scale = cfg.img_scale;
-    mySheet.add_image(document_path((*Tree)["ImageName"].str()), rows_in_page * (page - 1) + 8, 2,
-                      options);
+    // The fixed scale, or smaller for a drawing that would leave its page.
+    place_drawing(*this, open_drawing((*Tree)["ImageName"]), rows_in_page * (page - 1) + 8, 2,
+                  options);
     cfg.Qstep(cStep);
     turn_page();
 }

@@ -75,7 +75,7 @@ int SheetSplitDOAS::Write_chapters() {
         SplitDOASSummary chapter(page, *summary, (*summary)["Strings"], rscSheet, dstSheet,
                                  "summary", *this, sStep);
         chapter.Write();
-        page = chapter.page;
+        page = chapter.page_after();
     }
     const auto trees = list_of(sheet, "Tree");
     const auto schematics = list_of(sheet, "Schematic");
@@ -96,7 +96,7 @@ int SheetSplitDOAS::Write_chapters() {
             ChapterCost chapter(page, *cost, std::nullopt, rscSheet, dstSheet, "CostEstimate",
                                 *this, sStep);
             chapter.Write();
-            page = chapter.page;
+            page = chapter.page_after();
         } else {
             for (int i = 0; i < cost_estimate_steps(); ++i) cfg.Qstep(sStep);
         }
@@ -106,7 +106,7 @@ int SheetSplitDOAS::Write_chapters() {
         split_doas::Chapter_Oiltrap chapter(page, *oil_trap, std::nullopt, rscSheet, dstSheet,
                                             "OilTrap", *this, sStep);
         chapter.Write();
-        page = chapter.page;
+        page = chapter.page_after();
     }
     return finish_pages();
 }

@@ -60,7 +60,7 @@ class SplitDOASSystem : public Chapter {
     void write_fan_pages(const JsonRef& doas);
     void write_recovery_pages(const JsonRef& doas);
     void write_drawing(const JsonRef& entry, const char* trace);
-    void place_chart(const std::string& image, int col, bool fan);
+    void place_chart(const JsonRef& image, int col, bool fan);
     TableTitle table_title(std::size_t entry) const;
     std::string page_title(std::size_t entry) const;
     HeadTexts head_strings(const JsonRef& strings, const std::string& key) const;

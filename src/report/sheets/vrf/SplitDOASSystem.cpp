@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <iostream>
 
-#include "io/image/Image.h"
+#include "report/framework/Drawing.h"
 #include "io/util/Error.h"
 #include "report/framework/ChapterImage.h"
 #include "report/framework/CostTable.h"
@@ -127,8 +127,7 @@ void SplitDOASSystem::remerge_tag_column(const std::string& col1, const std::str
         const int last = data_written_row[end - 1];
         const io::CellInput tag = i < paired ? cell_value_of(JsonRef(tag_of(rows[i]), rows[i].path()))
                                              : io::CellInput(std::string());
-        dstSheet->clear_cell(first, c1);
-        mySheet.write_merge(first, last, c1, c2, tag, cfg.Style_FS7_B1234_1_ASh);
+        mySheet.rewrite_merge(first, last, c1, c2, tag, cfg.Style_FS7_B1234_1_ASh);
         i = end;
     }
     data_written_row.clear();
@@ -268,16 +267,18 @@ void SplitDOASSystem::write_performance(const JsonRef& doas) {
     turn_page();
 }
 
-void SplitDOASSystem::place_chart(const std::string& name, int col, bool fan) {
-    const std::string path = document_path(name);
-    const io::PixelSize size = io::image_size(path);
-    const std::pair<double, double> pixels(size.width, size.height);
-    const ImageScale scale = fan ? DOAS_fan_img_scale(pixels) : DOAS_recovery_img_scale(pixels);
+void SplitDOASSystem::place_chart(const JsonRef& name, int col, bool fan) {
+    const DrawingFile image = open_drawing(name);
     io::ImageOptions options;
-    options.x_scale = scale.first;
-    options.y_scale = scale.second;
+    if (image.ok()) {
+        const std::pair<double, double> pixels(image.width(), image.height());
+        const ImageScale scale =
+            fan ? DOAS_fan_img_scale(pixels) : DOAS_recovery_img_scale(pixels);
+        options.x_scale = scale.first;
+        options.y_scale = scale.second;
+    }
     if (fan) options.x_offset = 9;
-    mySheet.add_image(path, currow, col, options);
+    place_drawing(*this, image, currow, col, options);
 }
 
 void SplitDOASSystem::write_fan_pages(const JsonRef& doas) {
@@ -296,7 +297,7 @@ void SplitDOASSystem::write_fan_pages(const JsonRef& doas) {
         writeTable(Table(table_title(is_supply ? 18 : 19), "C206:AM207",
                          std::vector<TableRow>{row_of(fan, kFanKeys)}, kFanKeys, heads));
         currow += 1;
-        place_chart(fan["ImageName"].str(), 4, true);
+        place_chart(fan["ImageName"], 4, true);
     });
 }
 
@@ -321,7 +322,7 @@ void SplitDOASSystem::write_recovery_pages(const JsonRef& doas) {
             write_page_top(std::make_pair(static_cast<int>(i) + 1, count));
             writeTable(Table(table_title(20), "C236:AM237", *rows, keys, heads));
             currow += 1;
-            place_chart(chart[side.image].str(), 2, false);
+            place_chart(chart[side.image], 2, false);
         }
     });
 }

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <iostream>
 
-#include "io/image/Image.h"
+#include "report/framework/Drawing.h"
 #include "io/util/Error.h"
 #include "report/framework/ChapterCost.h"
 #include "report/framework/ChapterImage.h"
@@ -85,7 +85,7 @@ int SheetTXV::Write_chapters() {
         ChapterCost chapter(page, (*data)["Cost"], std::nullopt, rscSheet, dstSheet,
                             "CostEstimate", *this, sStep);
         chapter.Write();
-        page = chapter.page;
+        page = chapter.page_after();
     }
     make_up_progress(GetProgressCount(), steps_made());
     return finish_pages();
@@ -197,7 +197,7 @@ void TXV_System::merge_control_kit() {
     while (start < rows.size()) {
         std::size_t end = start + 1;
         while (end < rows.size() && rows[end] == rows[end - 1] + 1) ++end;
-        mySheet.write_merge(rows[start], rows[end - 1], c1, c2, kit, cfg.Style_FS7_B1234_1_ASh);
+        mySheet.rewrite_merge(rows[start], rows[end - 1], c1, c2, kit, cfg.Style_FS7_B1234_1_ASh);
         start = end;
     }
 }
@@ -206,13 +206,14 @@ void TXV_System::write_tree() {
     title = (*string_data)["Title"][6].text();
     write_page_top();
     std::cout << "\t\tTree\n";
-    const std::string path = document_path((*Tree)["ImageName"].str());
-    const io::PixelSize size = io::image_size(path);
-    const ImageScale scale = VeltoZ_img_scale({size.width, size.height});
+    const DrawingFile image = open_drawing((*Tree)["ImageName"]);
     io::ImageOptions options;
-    options.x_scale = scale.first;
-    options.y_scale = scale.second;
-    mySheet.add_image(path, rows_in_page * (page - 1) + 8, 2, options);
+    if (image.ok()) {
+        const ImageScale scale = VeltoZ_img_scale({image.width(), image.height()});
+        options.x_scale = scale.first;
+        options.y_scale = scale.second;
+    }
+    place_drawing(*this, image, rows_in_page * (page - 1) + 8, 2, options);
     turn_page();
 }
 

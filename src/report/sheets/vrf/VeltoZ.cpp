@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <iostream>
 
-#include "io/image/Image.h"
+#include "report/framework/Drawing.h"
 #include "io/util/Error.h"
 #include "io/util/Paths.h"
 #include "report/framework/ChapterCost.h"
@@ -43,7 +43,7 @@ int SheetVeltoZ::Write_chapters() {
         VeltoZ_Summary chapter(page, summary, (*summary)["Strings"], rscSheet, dstSheet,
                                "summary", *this, sStep);
         chapter.Write();
-        page = chapter.page;
+        page = chapter.page_after();
     }
     const auto trees = sheet_data.get("Tree");
     const auto schematics = sheet_data.get("Schematic");
@@ -62,21 +62,21 @@ int SheetVeltoZ::Write_chapters() {
         ChapterCost chapter(page, cost, std::nullopt, rscSheet, dstSheet, "CostEstimate", *this,
                             sStep);
         chapter.Write();
-        page = chapter.page;
+        page = chapter.page_after();
     }
     if (auto oil_trap = sheet_data.get("OilTrap")) {
         std::cout << "\tVELTO Z - OilTrap\n";
         Chapter_Oiltrap chapter(page, oil_trap, std::nullopt, rscSheet, dstSheet, "OilTrap", *this,
                                 sStep);
         chapter.Write();
-        page = chapter.page;
+        page = chapter.page_after();
     }
     if (auto water = sheet_data.get("WaterSetting")) {
         std::cout << "\tVELTO Z - Water Setting\n";
         ChapterWaterSetting chapter(page, water, std::nullopt, rscSheet, dstSheet, "WaterSetting",
                                     *this, sStep);
         chapter.Write();
-        page = chapter.page;
+        page = chapter.page_after();
     }
     return finish_pages();
 }
@@ -274,23 +274,23 @@ int SheetEEVDetail::Write_chapters() {
     ChapterEEVDetail chapter(page, std::nullopt, std::nullopt, rscSheet, dstSheet, "EEVInfo", *this,
                              sStep);
     chapter.Write();
-    page = chapter.page;
+    page = chapter.page_after();
     return finish_pages();
 }
 
 void ChapterEEVDetail::Write() {
     title = common_text("EEVKitDetailTitle");
     for (int x = 1; x <= 7; ++x) {
-        const std::string path = join_path(system_path, fmt::format("EEVKit_Details_{}.emf", x));
-        // A missing drawing would leave a blank guide page.
-        check_input_file(path);
-        if (io::image_kind_of_file(path) != io::ImageKind::Emf) {
-            throw Error(shown_path(path) + ": not a readable Enhanced Metafile drawing");
+        DrawingFile drawing =
+            open_drawing_path(join_path(system_path, fmt::format("EEVKit_Details_{}.emf", x)));
+        if (drawing.ok() && drawing.info->kind != io::ImageKind::Emf) {
+            drawing.problem = "not an Enhanced Metafile drawing";
+            drawing.info.reset();
         }
         write_page_top();
         io::ImageOptions options;
         options.x_scale = options.y_scale = 0.71;
-        mySheet.add_image(path, currow, 2, options);
+        place_drawing(*this, drawing, currow, 2, options);
         turn_page();
         cfg.Qstep(cStep);
     }

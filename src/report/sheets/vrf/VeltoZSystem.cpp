@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "io/image/Image.h"
+#include "report/framework/Drawing.h"
 #include "io/util/Error.h"
 #include "report/framework/ChapterImage.h"
 #include "report/framework/ReportData.h"
@@ -72,33 +73,18 @@ void VeltoZ_System::Write() {
     const JsonRef& record = *data;
     strings_ = record["Strings"];
     titles_ = (*strings_)["TableTitle"];
-    // Blocks A to C end inside a page; the chapter still ends on a fresh one.
-    bool page_open = false;
-
-    if (auto summary = record.get("Summary")) {
-        write_summary(*summary);
-        page_open = true;
-    }
+    // Every block starts on a page of its own; blocks A to C end inside a page.
+    if (auto summary = record.get("Summary")) write_summary(*summary);
     if (auto detail = record.get("ODUDetail")) {
-        turn_page();
+        next_page();
         write_page_top();
         write_odu_detail(*this, *detail, (*strings_)["ODUDetail"], table_title(4).text,
                          record["bWaterType"].number() != 0);
         cfg.Qstep(cStep);
-        page_open = true;
     }
-    if (auto water = record.get("WaterInfo")) {
-        write_water_info(*water);
-        page_open = true;
-    }
-    if (auto idu = record.get("IDU")) {
-        write_indoor_units(*idu);
-        page_open = false;
-    }
-    const auto fresh_page = [&] {
-        if (page_open) turn_page();
-        page_open = false;
-    };
+    if (auto water = record.get("WaterInfo")) write_water_info(*water);
+    if (auto idu = record.get("IDU")) write_indoor_units(*idu);
+    const auto fresh_page = [&] { next_page(); };
     if (auto valid = record.get("ValidProperty")) {
         fresh_page();
         write_validation_page(*this, *valid, page_title(4), table_title(7), "C874:AM874",
@@ -224,7 +210,7 @@ void VeltoZ_System::write_pipes_and_branches(const JsonRef& summary) {
 }
 
 void VeltoZ_System::write_water_info(const JsonRef& water) {
-    turn_page();
+    next_page();
     write_page_top();
     if (auto cooling = water.get("Cooling")) {
         writeTable(Table(table_title(21), "C69:AM69", cooling, {"Contents", "Value"},
@@ -320,27 +306,38 @@ void VeltoZ_System::write_schematic(const JsonRef& entry) {
     Notes.reset();
     set_writable_row_range();
     title = entry["Title"].text();
-    const std::string path = document_path(entry["ImageName"].str());
-    const io::PixelSize size = io::image_size(path);
-    const auto bands = schematic_bands(size.height);
-    // Decoded once for all its bands, and once in the run.
+    DrawingFile drawing = open_drawing(entry["ImageName"]);
+    const auto bands = drawing.ok() ? schematic_bands(drawing.height())
+                                    : std::vector<std::pair<int, int>>{{0, 1}};
+    // Decoded once for all its bands, and once in the run; one that cannot be
+    // cut is not placed.
     const std::vector<std::vector<std::uint8_t>>* pieces = nullptr;
-    if (bands.size() > 1) pieces = &cfg.drawing_bands.bands(path, bands);
-    for (std::size_t i = 0; i < bands.size(); ++i) {
+    if (bands.size() > 1) {
+        try {
+            pieces = &cfg.drawing_bands.bands(drawing.path, bands);
+        } catch (const Error& e) {
+            drawing.problem = e.what();
+            drawing.info.reset();
+        }
+    }
+    const bool whole = bands.size() == 1 || !drawing.ok();
+    for (std::size_t i = 0; i < (whole ? 1 : bands.size()); ++i) {
         const auto [top, bottom] = bands[i];
         write_page_top();
         currow -= 1;
         io::ImageOptions options;
-        if (bands.size() == 1) {
-            const ImageScale scale = VeltoZ_img_scale({size.width, size.height});
-            options.x_scale = scale.first;
-            options.y_scale = scale.second;
-            mySheet.add_image(path, currow, 2, options);
+        if (whole) {
+            if (drawing.ok()) {
+                const ImageScale scale = VeltoZ_img_scale({drawing.width(), drawing.height()});
+                options.x_scale = scale.first;
+                options.y_scale = scale.second;
+            }
+            place_drawing(*this, drawing, currow, 2, options);
         } else {
-            const ImageScale scale = VeltoZ_img_scale({size.width, bottom - top});
+            const ImageScale scale = VeltoZ_img_scale({drawing.width(), bottom - top});
             options.x_scale = scale.first;
             options.y_scale = scale.second;
-            mySheet.add_image(path, currow, 2, (*pieces)[i], options);
+            place_drawing_bytes(*this, drawing, (*pieces)[i], currow, 2, options);
         }
         turn_page();
     }
