@@ -43,6 +43,7 @@ void Settings::reset() {
     static_cast<PriceCatalogue&>(*this) = std::move(static_cast<PriceCatalogue&>(fresh));
     static_cast<StyleCatalogue&>(*this) = static_cast<const StyleCatalogue&>(fresh);
     output = std::move(fresh.output);
+    wrap_variants.clear();
     Que = std::move(fresh.Que);
     curStep = 0;
     step_kind = {};
@@ -79,7 +80,20 @@ void Settings::load_unit_cost_template(const std::string& path, double next_prog
     read_unit_prices(path, next_progress, [this](double value) { put(value); });
 }
 
+const io::Format* Settings::wrapped(const io::Format* style) {
+    if (!style || (style->look().wrap && !style->look().shrink)) return style;
+    if (auto found = wrap_variants.find(style); found != wrap_variants.end()) return found->second;
+    if (!output) throw Error("cannot create a cell style: no output workbook");
+    io::FormatSpec look = style->look();
+    look.wrap = true;
+    look.shrink = false;
+    const io::Format* variant = output->add_format(look);
+    wrap_variants.emplace(style, variant);
+    return variant;
+}
+
 void Settings::get_output_workbook(const std::string& filename) {
+    wrap_variants.clear();
     output = std::make_unique<io::Workbook>(filename);
     set_workbook_style();
 }

@@ -22,6 +22,7 @@ struct Settings : TemplateWorkbook, PriceCatalogue, StyleCatalogue {
     Settings();
 
     std::unique_ptr<io::Workbook> output;
+    std::map<const io::Format*, const io::Format*> wrap_variants;  // of `output`
 
     double img_scale = 0.55;
     double ERV_img_scale = 0.24;
@@ -70,6 +71,9 @@ struct Settings : TemplateWorkbook, PriceCatalogue, StyleCatalogue {
     // Creates `output` for `filename` with the whole style catalogue on it.
     void get_output_workbook(const std::string& filename);
     void set_workbook_style();
+    // The wrapping variant of a catalogue style: the same look with its text
+    // wrapped instead of shrunk or left on one line; `style` when it wraps.
+    const io::Format* wrapped(const io::Format* style);
 
     // Back to the defaults, with a fresh queue; for tests, which run many
     // commands in one process.

@@ -6,7 +6,6 @@
 
 #include "io/util/Error.h"
 #include "io/util/Paths.h"
-#include "report/framework/Drawing.h"
 #include "report/framework/ReportData.h"
 #include "settings/Config.h"
 
@@ -99,6 +98,12 @@ void Chapter::set_writable_row_range(const std::string& table_case) {
     } else {
         writable_row_range = {first_data_row, rows_in_page - bottom_blank_rows - 1};
     }
+    // Notes longer than their places take rows from the tables above them.
+    if (n > 0 && kind != "Proposal" && kind != "Pipe Summary") {
+        const int gap = kind == "ERV" ? 0 : 1;
+        writable_row_range.end =
+            std::min(writable_row_range.end, notes_first_row(table_case) - gap);
+    }
 }
 
 int Chapter::first_content_row() const {
@@ -147,110 +152,6 @@ void Chapter::write_page_top(std::optional<std::pair<int, int>> DOASNo) {
                       cfg.Style_FS10_AHorL);
     }
     currow = row + 1;
-}
-
-const std::string& Chapter::note(std::size_t index) const {
-    return (*Notes)[index];
-}
-
-std::string Chapter::joined_notes(std::size_t from) const {
-    std::string text;
-    for (std::size_t i = from; i < Notes->size(); ++i) {
-        if (i > from) text += '\n';
-        text += (*Notes)[i];
-    }
-    return text;
-}
-
-void Chapter::require_notes(std::size_t n, const std::string& layout) const {
-    if (Notes->size() < n) {
-        throw Error(fmt::format("{} sheet: the \"{}\" notes need at least {} notes, found {}",
-                                mySheet.tSheet, layout, n, Notes->size()));
-    }
-}
-
-int Chapter::notes_first_row(const std::string& table_case) const {
-    const int n = Notes ? static_cast<int>(Notes->size()) : 0;
-    if (n == 0) return rows_in_page - 1;
-    if (table_case == "SystemSummary") return rows_in_page - 7;
-    if (n > 8) return rows_in_page - 15;
-    if (table_case == "IDU") return rows_in_page - (n + 2);
-    if (table_case == "ACSSystem") return rows_in_page - (n + 3);
-    // The block is ten rows high: with fewer than four notes it would reach the
-    // page-number row, so it rises to end on the row above it.
-    if (table_case == "MiniRoomArea") return rows_in_page - std::max(n + 7, 11);
-    if (table_case == "ERV-AHRI") return rows_in_page - 7;
-    return rows_in_page - (n + 1);
-}
-
-void Chapter::set_writable_rows_above_notes(int first, const std::string& table_case) {
-    writable_row_range = {first, notes_first_row(table_case)};
-}
-
-void Chapter::write_page_bottom(const std::string& table_case) {
-    if (!Notes || Notes->empty()) return;
-    const WriterScope scope(*mySheet.dstSheet, [&] { return block_name("notes at the page foot"); });
-    const int r = rows_in_page * (page - 1) + notes_first_row(table_case);
-    currow = r;
-    write_notes(r, table_case);
-}
-
-void Chapter::write_notes(int r, const std::string& table_case) {
-    const std::size_t n = Notes->size();
-    if (table_case == "SystemSummary") {
-        require_notes(2, table_case);
-        mySheet.write_merge(r, r + 1, 1, 39, note(0), cfg.Style_FS8_AVerBWrap);
-        mySheet.write_merge(r + 2, r + 5, 4, 39, joined_notes(1), cfg.Style_FS8_AVerTWrap);
-        currow = r + 5;
-    } else if (n > 8) {
-        mySheet.write_merge(r, r + 1, 1, 39, note(0), cfg.Style_FS8_AHorL);
-        mySheet.write_merge(r + 2, r + 12, 4, 39, joined_notes(1), cfg.Style_FS8_AVerDWrap);
-    } else if (table_case == "IDU") {
-        mySheet.write_merge(r, r + 1, 2, 39, note(0), cfg.Style_FS8_AVerBWrap);
-        int row = r + 2;
-        for (std::size_t i = 1; i < n; ++i) mySheet.write(row++, 4, note(i), cfg.Style_FS8_AHorL);
-        currow = row;
-    } else if (table_case == "MiniRoomArea") {
-        mySheet.write_merge(r, r + 9, 2, 38, joined_notes(0), cfg.Style_FS8_AVerBWrap);
-    } else if (table_case == "ACSSystem") {
-        require_notes(4, table_case);
-        mySheet.write(r, 1, note(0), cfg.Style_FS8_AHorL);
-        mySheet.write_merge(r + 1, r + 2, 2, 39, note(1), cfg.Style_FS8_AWrap);
-        mySheet.write_merge(r + 3, r + 4, 2, 39, note(2), cfg.Style_FS8_AWrap);
-        mySheet.write(r + 5, 2, note(3), cfg.Style_FS8_AHorL);
-    } else if (table_case == "ERV-AHRI") {
-        require_notes(3, table_case);
-        mySheet.write(r, 2, note(0), cfg.Style_FS8_AHorL);
-        mySheet.write(r + 1, 4, note(1), cfg.Style_FS8_AHorL);
-        bool ahri = false;
-        if (data) {
-            if (auto summary = data->get("SystemSummary")) {
-                if (auto flag = summary->get("bAHRI")) ahri = equals_one(*flag);
-            }
-        }
-        if (ahri) {
-            const std::string rating = n == 4 ? note(2) + "\n" + note(3) : note(2);
-            mySheet.write_merge(r + 2, r + 5, 2, 29, rating, cfg.Style_FS8_AVerTWrap);
-            io::ImageOptions opts;
-            opts.x_scale = opts.y_scale = 0.25;
-            opts.x_offset = 10;
-            opts.y_offset = 5;
-            // The mark keeps beside the rating note.
-            DrawingRoom room;
-            room.end_row = get_currow_in_page(r) + 6;
-            room.min_part = 0;
-            place_drawing(*this, open_drawing_path(join_path(system_path, "AHRI.bmp")), r + 2, 30,
-                          opts, room);
-        } else {
-            mySheet.write_merge(r + 2, r + 3, 2, 38, note(2), cfg.Style_FS8_AVerTWrap);
-        }
-        currow = r + 3;
-    } else {
-        mySheet.write(r, 1, note(0), cfg.Style_FS8_AHorL);
-        int row = r + 1;
-        for (std::size_t i = 1; i < n; ++i) mySheet.write(row++, 4, note(i), cfg.Style_FS8_AHorL);
-        currow = row;
-    }
 }
 
 void Chapter::turn_page() {

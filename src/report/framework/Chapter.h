@@ -53,6 +53,24 @@ class Chapter {
     // The in-page row where write_page_bottom(table_case) starts the notes; the
     // page-number row (43) when there are none.
     int notes_first_row(const std::string& table_case = "") const;
+    // Rows by which notes longer than their places lift the block of `table_case`.
+    int notes_growth(const std::string& table_case = "") const;
+
+    // Texts that may be longer than their place. write_text writes `text` at
+    // (row, col) as a one-line cell when it stands on one line up to `last_col`
+    // (default: the last content column), else wrapped over as many rows as it
+    // needs, merged across to `last_col`; returns the rows taken.
+    int write_text(int row, int col, const std::string& text, const io::Format* style,
+                   int last_col = -1);
+    // A merged block of at least `rows` rows over [first_col, last_col], more
+    // when the text needs them; returns the rows taken.
+    int write_text_block(int row, int rows, int first_col, int last_col, const std::string& text,
+                         const io::Format* style);
+    // The rows write_text_block would take (at least `rows`).
+    int text_rows(const std::string& text, const io::Format* style, int first_col, int last_col,
+                  int rows = 1) const;
+    // The last column inside the frame.
+    int content_last_col() const;
     // Writable rows from in-page row `first` up to, not including, the first row
     // of the notes block of `table_case`, so no table row lands under the notes.
     // For "MiniRoomArea" pages: set_writable_rows_above_notes(6, "MiniRoomArea").
@@ -162,8 +180,29 @@ class Chapter {
     };
     std::optional<SidePages> side_pages_;
 
+    // One note of a page-foot layout: a one-line cell (`merged` off, growing
+    // into a wrapped block when longer) or a merged block of `rows` rows.
+    struct NotePiece {
+        std::string text;
+        int first_col, last_col;
+        int rows;
+        const io::Format* style;
+        bool merged;
+    };
+    struct NotesBlock {
+        int first_row = 0;       // in-page, as written
+        int spec_first_row = 0;  // where the layout puts it with notes that fit
+        int rows = 0, spec_rows = 0;
+        std::vector<NotePiece> pieces;
+        std::optional<std::size_t> ahri_piece;  // the rating note beside the AHRI mark
+        int currow_offset = -1;                 // currow after it: first row + this; -1: below it
+        bool currow_at_last_row = false;
+    };
+    NotesBlock notes_block(const std::string& table_case) const;
+    NotePiece plain_note(const std::string& text, int col) const;
+    void write_note_piece(const NotePiece& piece, int row, const NotesBlock& block,
+                          std::size_t index);
     void number_table(const TableTitle& table_title);
-    void write_notes(int r, const std::string& table_case);
     std::string joined_notes(std::size_t from) const;
     const std::string& note(std::size_t index) const;
     void require_notes(std::size_t n, const std::string& layout) const;

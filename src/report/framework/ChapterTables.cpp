@@ -62,6 +62,11 @@ void Chapter::writeTable(Table t, const std::string& case_,
         next_page();
         write_page_top();
     }
+    // The notes this table's pages get are never under its rows.
+    if (Notes && !Notes->empty() && mySheet.tSheet != "Proposal" &&
+        mySheet.tSheet != "Pipe Summary") {
+        writable_row_range.end = std::min(writable_row_range.end, notes_first_row(table_case));
+    }
     const CellRange head = parse_range(table->head_sPosStr);
     const int title_rows = table->title.none() ? 0 : 1;
     const int rows_to_write = std::max(table->data ? static_cast<int>(table->data->size()) : 0,
