@@ -1,5 +1,6 @@
 #include "report/framework/ChapterImage.h"
 
+#include <algorithm>
 
 #include <filesystem>
 #include <fstream>
@@ -8,26 +9,34 @@
 #include "io/util/Paths.h"
 #include "platform/Files.h"
 #include "platform/System.h"
+#include "report/framework/Drawing.h"
 
 namespace hvac::report::test {
 namespace {
 
-// A BMP header is all the size reader needs; nothing here writes the file out.
+// A one-bit white BMP: drawings are read whole before they are placed.
 std::string bmp_file(const std::string& name, int width, int height) {
-    std::vector<unsigned char> h(54, 0);
+    const int stride = (width + 31) / 32 * 4;
+    std::vector<unsigned char> h(62 + static_cast<std::size_t>(stride) * height, 0);
     h[0] = 'B';
     h[1] = 'M';
     const auto le32 = [&](int at, int v) {
         for (int i = 0; i < 4; ++i) h[at + i] = static_cast<unsigned char>((v >> (8 * i)) & 0xFF);
     };
+    le32(2, static_cast<int>(h.size()));
+    le32(10, 62);
     le32(14, 40);
     le32(18, width);
     le32(22, height);
+    h[26] = 1;  // planes
+    h[28] = 1;  // bits per pixel
+    for (int i = 58; i < 61; ++i) h[static_cast<std::size_t>(i)] = 255;  // palette entry 1: white
     // Test processes run side by side and write the same names: each writes
     // its own copy and renames it into place, so no reader sees a part-file.
     const std::string path = ::testing::TempDir() + "/" + name;
     const std::string own = path + "." + std::to_string(platform::process_id());
-    std::ofstream(own, std::ios::binary).write(reinterpret_cast<const char*>(h.data()), 54);
+    std::ofstream(own, std::ios::binary)
+        .write(reinterpret_cast<const char*>(h.data()), static_cast<std::streamsize>(h.size()));
     platform::replace_file(own, path);
     return path;
 }
@@ -149,18 +158,32 @@ TEST_F(ChapterImageTest, NullOrMissingEntriesDrawNothing) {
     EXPECT_EQ(text_at(ws, 88 + 3, 1), "Schematic 9");
 }
 
-TEST_F(ChapterImageTest, UnreadableImageEndsTheRunNamingTheFile) {
+TEST_F(ChapterImageTest, DrawingThatCannotBePlacedLeavesALineAndIsListed) {
     const std::string missing = ::testing::TempDir() + "/no_such_tree.png";
     const std::string text_file = ::testing::TempDir() + "/not_an_image.png";
     std::ofstream(text_file) << "plain text, no image";
-    for (const std::string& path : {missing, text_file}) {
-        const ojson trees = ojson::array({drawing("S-1", "Tree", path)});
-        io::Worksheet& ws = worksheet(path == missing ? "A" : "B");
+    struct Case {
+        std::string path, reason;
+    };
+    const Case cases[] = {{missing, "no such file"},
+                          {text_file, "not a PNG, JPEG, BMP, GIF or EMF image"},
+                          {::testing::TempDir(), "a folder, not an image file"}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const ojson trees = ojson::array({drawing("S-1", "Tree", c.path)});
+        io::Worksheet& ws = worksheet("D" + std::to_string(n++));
         FakeSheet sheet(rsc_, ws, std::nullopt, "MULTI");
-        const std::string message =
-            error_of([&] { write_drawing_pages(sheet, JsonRef(trees), {}); });
-        EXPECT_NE(message.find(native_path(path)), std::string::npos) << message;
+        write_drawing_pages(sheet, JsonRef(trees), {});
+        EXPECT_EQ(sheet.page, 2) << "the page is written";
+        const std::string entry = native_path(c.path) + " (" + c.reason + ")";
+        EXPECT_EQ(text_at(ws, 7, 2), "Drawing not placed: " + entry);
+        EXPECT_NE(std::find(cfg.missing_drawings.begin(), cfg.missing_drawings.end(), entry),
+                  cfg.missing_drawings.end());
     }
+    EXPECT_EQ(missing_drawings_information(),
+              "These drawings could not be placed:\n - " + cfg.missing_drawings[0] + "\n - " +
+                  cfg.missing_drawings[1] + "\n - " + cfg.missing_drawings[2] + "\n\n");
 }
 
 }  // namespace

@@ -264,8 +264,10 @@ TEST_F(CostTest, FaultsEndTheRunNamingThePlace) {
     // "nan" and "inf" read as numbers, but no length is one.
     for (const char* length : {"long", "nan", "inf"}) {
         const ojson cost = {{"PIPE", {{{"Diameter", "9.52"}, {"Length", length}}}}};
-        ChapterCost chapter(1, JsonRef(cost, "Multi.Cost"), std::nullopt, rsc_, &ws, "CostEstimate",
-                            sheet, 0);
+        io::Worksheet& own = worksheet(std::string("L") + length);
+        FakeSheet own_sheet(rsc_, own, std::nullopt, "VELTO Z");
+        ChapterCost chapter(1, JsonRef(cost, "Multi.Cost"), std::nullopt, rsc_, &own,
+                            "CostEstimate", own_sheet, 0);
         EXPECT_EQ(error_of([&] { chapter.Write(); }),
                   "Multi.Cost.PIPE[0].Length: the pipe length is not a number")
             << length;

@@ -314,18 +314,42 @@ TEST_F(ReportRunTest, MissingMessageTextsLeaveAPlainListAndTheWorkbookWritten) {
     }
 }
 
-TEST_F(ReportRunTest, MissingLogoIsReportedAndTheReportIsStillWritten) {
-    fs::remove(dir / "report_qnw.bmp");
-    auto messages = run();
-    EXPECT_EQ(failure_text(messages),
-              "No such file or directory: \n" + (dir / "report_qnw.bmp").string());
-    EXPECT_EQ(messages.back().value, 100);
-    EXPECT_TRUE(fs::exists(output()));
+TEST_F(ReportRunTest, MissingOrDamagedLogoIsReportedAndTheReportIsStillWritten) {
+    const fs::path logo = dir / "report_qnw.bmp";
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"missing", [&] { fs::remove(logo); }, "no such file"},
+        {"a folder", [&] { fs::create_directory(logo); }, "a folder, not an image file"},
+        {"truncated",
+         [&] {
+             fs::copy_file(demo / "report_qnw.bmp", logo);
+             fs::resize_file(logo, 100);
+         },
+         "truncated BMP data"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cfg.reset();
+        fs::remove_all(logo);
+        fs::remove_all(dir / "out");
+        c.damage();
+        auto messages = run();
+        EXPECT_EQ(failure_text(messages), "the logo " + logo.string() + " cannot be placed (" +
+                                              c.reason + "); the report is written without it");
+        EXPECT_EQ(messages.back().value, 100);
+        ASSERT_TRUE(fs::exists(output()));
+        EXPECT_EQ(package_part(output(), "xl/media/image1.bmp"), "") << "no logo placed";
+    }
 
     cfg.reset();
+    fs::remove_all(logo);
     fs::remove_all(dir / "out");
     doc["Common"]["Version_region"] = "TAMSORI";
-    messages = run();
+    const auto messages = run();
     EXPECT_EQ(failure_text(messages), "<no failure>");
 }
 
@@ -449,9 +473,6 @@ TEST_F(ReportRunTest, DamagedDemoMembersAreNamedInTheMessage) {
         {"project cost record",
          [](ojson& d) { d["ACS"]["Cost"]["Controller"][2].erase("ModelName"); },
          "report.json: ACS.Cost.Controller[2]: Unit pricing template - data key error"},
-        {"empty drawing folder",
-         [](ojson& d) { d["Common"]["SystemPath"] = ""; },
-         "EEVKit_Details_1.emf: no such file"},
     };
     const ojson demo_doc = load_json_file((demo / "report.json").string());
     for (const auto& c : cases) {
@@ -468,8 +489,93 @@ TEST_F(ReportRunTest, DamagedDemoMembersAreNamedInTheMessage) {
         EXPECT_THAT(failure_text(messages), ::testing::HasSubstr(c.message));
         EXPECT_FALSE(fs::exists(output()));
     }
-    // The empty folder member is the document's folder, not the working one.
-    EXPECT_THAT(failure_text(run()), ::testing::HasSubstr((dir / "EEVKit_Details_1.emf").string()));
+}
+
+// A drawing that is missing or cannot be read does not cost the report: its
+// place names it, the closing information lists it, and the run ends with 100.
+TEST_F(ReportRunTest, DrawingsThatCannotBePlacedAreMarkedAndListed) {
+    struct Case {
+        const char* name;
+        std::function<void(ojson&, const fs::path&)> damage;
+        std::string sheet;
+        std::string file;  // as listed
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"kit drawings in an empty drawing folder",
+         [](ojson& d, const fs::path&) { d["Common"]["SystemPath"] = ""; },
+         // The empty folder member is the document's folder, not the working one.
+         "Comm.Kit Installation Guide", (dir / "EEVKit_Details_1.emf").string(), "no such file"},
+        {"oil trap picture missing",
+         [](ojson& d, const fs::path&) { d["VeltoZ"]["OilTrap"]["ImageName"] = "drawings/none.png"; },
+         "VELTO Z", "drawings/none.png", "no such file"},
+        {"tree is a folder",
+         [](ojson& d, const fs::path&) { d["Multi"]["Tree"][0]["ImageName"] = "drawings"; },
+         "MULTI, SINGLE CAC", "drawings", "a folder, not an image file"},
+        {"truncated chart",
+         [](ojson& d, const fs::path& folder) {
+             fs::resize_file(folder / "drawings" / "ERV_Chart_2.png", 300);
+             (void)d;
+         },
+         "ERV", "ERV_Chart_2.png", "damaged PNG data"},
+        {"control system drawing",
+         [](ojson& d, const fs::path&) {
+             d["ACS"]["System"][1]["Images"]["ImageName"] = "drawings/none.png";
+         },
+         "CONTROL SYSTEM", "drawings/none.png", "no such file"},
+        {"psychrometric chart",
+         [](ojson& d, const fs::path&) {
+             d["Single"]["System"][0]["Psychrometric"]["ImageName"] = "drawings/none.png";
+         },
+         "SINGLE", "drawings/none.png", "no such file"},
+        {"fan chart",
+         [](ojson& d, const fs::path&) {
+             d["SplitDOAS"]["System"][0]["IDUDOAS"]["FanPerform"][1]["ImageName"] =
+                 "drawings/none.png";
+         },
+         "SPLIT DOAS", "drawings/none.png", "no such file"},
+        {"schematic that is no image",
+         [](ojson& d, const fs::path&) {
+             d["VeltoZ"]["Schematic"][0]["ImageName"] = "report.json";
+         },
+         "VELTO Z", "report.json", "not a PNG, JPEG, BMP, GIF or EMF image"},
+        {"truncated kit metafile",
+         [](ojson& d, const fs::path& folder) {
+             fs::resize_file(folder / "drawings" / "EEVKit_Details_3.emf", 120);
+             (void)d;
+         },
+         "Comm.Kit Installation Guide", "EEVKit_Details_3.emf", "truncated EMF data"},
+    };
+    const ojson demo_doc = load_json_file((demo / "report.json").string());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cfg.reset();
+        desktop_->infos.clear();
+        fs::remove_all(dir);
+        fs::copy(demo, dir, fs::copy_options::recursive);
+        fs::remove_all(dir / "out");
+        fs::create_directory(dir / "out");
+        doc = demo_doc;
+        c.damage(doc, dir);
+        const auto messages = run();
+        EXPECT_EQ(failure_text(messages), "<no failure>");
+        EXPECT_EQ(messages.back().value, 100);
+        ASSERT_EQ(desktop_->infos.size(), 1u);
+        EXPECT_THAT(desktop_->infos[0], ::testing::HasSubstr("These drawings could not be placed:"));
+        EXPECT_THAT(desktop_->infos[0], ::testing::HasSubstr(c.file));
+        EXPECT_THAT(desktop_->infos[0], ::testing::HasSubstr(c.reason));
+        auto book = io::read_xlsx(output().string());
+        const io::ReadSheet& sheet = book->sheet_by_name(c.sheet);
+        bool marked = false;
+        for (int row = 0; row < sheet.nrows() && !marked; ++row) {
+            for (int col = 0; col < 40 && !marked; ++col) {
+                const std::string text = sheet.cell_value(row, col).text;
+                marked = text.rfind("Drawing not placed: ", 0) == 0 &&
+                         text.find(c.file) != std::string::npos;
+            }
+        }
+        EXPECT_TRUE(marked) << "the drawing's place names it";
+    }
 }
 
 TEST_F(ReportRunTest, MissingDocumentHasItsOwnMessage) {
@@ -571,7 +677,10 @@ TEST_F(ReportRunTest, ProgramWritesTheReportHeadlessAndFailsOnMissingLogo) {
     auto no_logo =
         testing_support::run_program({"report", (dir / "report.json").string(), "--headless"});
     EXPECT_EQ(no_logo.status, 1);
-    EXPECT_NE(no_logo.err.find("No such file or directory"), std::string::npos) << no_logo.err;
+    EXPECT_NE(no_logo.err.find("the logo " + (dir / "report_qnw.bmp").string() +
+                               " cannot be placed (no such file)"),
+              std::string::npos)
+        << no_logo.err;
     EXPECT_TRUE(fs::exists(output())) << "the run goes on after the logo message";
 }
 

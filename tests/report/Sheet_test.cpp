@@ -18,6 +18,8 @@ struct GuardCase {
 };
 
 TEST_F(SheetTest, MergedWriteIsDroppedOnFilledCellsExceptOnLastRowOfPage) {
+    // The guard's own rules, on rows the layout checker keeps free.
+    cfg.layout_check = false;
     const GuardCase cases[] = {
         {"empty", Prefill::None, 10, true},
         {"value", Prefill::Value, 10, false},
@@ -77,6 +79,7 @@ TEST_F(SheetTest, MergedWriteFillsTheRangeAndTakesA1Ranges) {
 }
 
 TEST_F(SheetTest, ThreePagesAreFramedAndNumberedFromTheFirstPageNumber) {
+    cfg.layout_check = false;  // a chapter's value in the border column, which the checker refuses
     io::Worksheet& ws = worksheet();
     FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
     sheet.write(50, 0, std::string("chapter text in the border column"));

@@ -100,9 +100,7 @@ void Chapter::set_writable_row_range(const std::string& table_case) {
     }
     // Notes longer than their places take rows from the tables above them.
     if (n > 0 && kind != "Proposal" && kind != "Pipe Summary") {
-        const int gap = kind == "ERV" ? 0 : 1;
-        writable_row_range.end =
-            std::min(writable_row_range.end, notes_first_row(table_case) - gap);
+        writable_row_range.end -= notes_growth(table_case);
     }
 }
 

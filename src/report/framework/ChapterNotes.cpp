@@ -126,7 +126,7 @@ Chapter::NotesBlock Chapter::notes_block(const std::string& table_case) const {
             p.push_back(merged(note(2), 2, 38, 2, cfg.Style_FS8_AVerTWrap));
         }
         for (std::size_t i = next; i < Notes->size(); ++i) p.push_back(plain_note(note(i), 4));
-        block.spec_rows = ahri ? 6 : 4;
+        block.spec_rows = 6;  // down to the row above the page number
         block.currow_offset = 3;
     } else if (n > 8) {
         block.first_row = rows_in_page - 15;

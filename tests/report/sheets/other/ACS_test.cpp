@@ -161,9 +161,6 @@ TEST_F(ACSTest, FaultsEndTheRunNamingTheMemberAndLeaveNoOutput) {
         {"no note for the drawing",
          [](ojson& f) { f["System"][0]["Images"]["Notes"] = ojson::array(); },
          "ACS.System[0].Images.Notes: the drawing needs a note to print under it, found none"},
-        {"unreadable drawing",
-         [](ojson& f) { f["System"][1]["Images"]["ImageName"] = "drawings/none.png"; },
-         "ACS.System[1].Images.ImageName: "},
         {"summary without strings", [](ojson& f) { f["Summary"].erase("Strings"); },
          "ACS.Summary: missing key \"Strings\""},
         // The analysis adds its total prices up.

@@ -79,6 +79,8 @@ TEST_F(ERVTest, SystemPagesEndWithTheNotesOfTheirForm) {
                 EXPECT_EQ(read_text(s, top + 37, 2), "Notes");
                 EXPECT_EQ(read_text(s, top + 38, 4), "Effectiveness at 100% rated airflow.");
                 EXPECT_EQ(read_text(s, top + 39, 2), c.rating);
+                // Without the mark the fourth note has a row of its own.
+                EXPECT_EQ(read_text(s, top + 41, 4), c.bAHRI == 1 ? "" : listed);
             } else {
                 EXPECT_EQ(read_text(s, top + 41, 1), "Notes");
                 EXPECT_EQ(read_text(s, top + 42, 4),
@@ -206,9 +208,6 @@ TEST_F(ERVTest, FaultsEndTheRunNamingTheMemberAndLeaveNoOutput) {
          "ERV.System[0]: missing key \"Chart\""},
         {"three charts", [](ojson& f) { f["System"][0]["Chart"]["Images"].erase(3); },
          "ERV.System[0].Chart.Images: a chart page needs four images, found 3"},
-        {"unreadable chart",
-         [](ojson& f) { f["System"][0]["Chart"]["Images"][2] = "drawings/none.png"; },
-         "ERV.System[0].Chart.Images[2]: "},
         {"more values than labels",
          [](ojson& f) { f["System"][1]["SystemSummary"]["ERV"].push_back(1); },
          "ERV.System[1].SystemSummary.ERV: 12 values but only 11 row labels"},

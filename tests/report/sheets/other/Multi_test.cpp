@@ -272,8 +272,6 @@ TEST_F(MultiTest, FaultsEndTheRunNamingTheMemberAndLeaveNoOutput) {
          "Multi.System[0].ValidProperty.Notes: needs at least 1 note"},
         {"pipe length not a number", [](ojson& f) { f["System"][0]["PIPE"][1]["Length"] = "long"; },
          "Multi.System[0].PIPE[1].Length: the pipe length is not a number"},
-        {"unreadable drawing", [](ojson& f) { f["Tree"][0]["ImageName"] = "drawings/none.png"; },
-         "Multi.Tree[0].ImageName: image "},
         {"no summary title", [](ojson& f) { f["Summary"].erase("Title"); },
          "Multi.Summary: missing key \"Title\""},
     };

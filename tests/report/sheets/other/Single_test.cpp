@@ -164,9 +164,6 @@ TEST_F(SingleTest, FaultsEndTheRunNamingTheMemberAndLeaveNoOutput) {
          "Single.System[0].Requirements.RoomName: expected a label and a value"},
         {"summary without notes", [](ojson& f) { f["Summary"].erase("Notes"); },
          "Single.Summary: missing key \"Notes\""},
-        {"unreadable chart",
-         [](ojson& f) { f["System"][0]["Psychrometric"]["ImageName"] = "drawings/none.png"; },
-         "Single.System[0].Psychrometric.ImageName: image "},
     };
     expect_faults_named(cases);
 }

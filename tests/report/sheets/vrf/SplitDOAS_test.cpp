@@ -289,9 +289,6 @@ TEST_F(SplitDOASRunTest, FaultsFailTheRunNamingThePlaceAndLeaveNoOutput) {
     const Case cases[] = {
         {"page titles", [](SplitDOASRunTest& t) { t.system(1).erase("PageTitle"); },
          "SplitDOAS.System[1]: missing key \"PageTitle\""},
-        {"fan chart", [](SplitDOASRunTest& t) {
-             t.system(0)["IDUDOAS"]["FanPerform"][1]["ImageName"] = "drawings/none.png";
-         }, "none.png"},
         {"validation notes", [](SplitDOASRunTest& t) {
              t.system(0)["ValidProperty"].erase("Notes");
          }, "SplitDOAS.System[0].ValidProperty: missing key \"Notes\""},

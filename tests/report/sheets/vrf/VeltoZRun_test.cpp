@@ -63,7 +63,6 @@ TEST_F(VeltoZRunTest, SheetsGuideAndPageNumbersInWritingOrder) {
 }
 
 TEST_F(VeltoZRunTest, FaultsEndTheRunNamingThePlaceAndKeepTheEarlierReport) {
-    std::ofstream(dir / "drawings" / "broken.png") << "not an image";
     struct Case {
         const char* name;
         std::function<void(ojson&)> damage;
@@ -87,12 +86,6 @@ TEST_F(VeltoZRunTest, FaultsEndTheRunNamingThePlaceAndKeepTheEarlierReport) {
         {"length not a number",
          [](ojson& d) { d["VeltoZ"]["Summary"]["PIPE"][1]["Length"] = "long"; },
          "report.json: VeltoZ.Summary.PIPE[1].Length: the pipe length is not a number"},
-        {"unreadable drawing",
-         [](ojson& d) { d["VeltoZ"]["Tree"][0]["ImageName"] = "drawings/broken.png"; },
-         "broken.png"},
-        {"missing kit drawing",
-         [&](ojson& d) { d["Common"]["SystemPath"] = "nowhere"; },
-         "EEVKit_Details_1.emf"},
     };
     for (const auto& c : cases) {
         fs::create_directories(dir / "out");

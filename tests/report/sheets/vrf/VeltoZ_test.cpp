@@ -153,7 +153,9 @@ TEST_F(VeltoZSheetTest, TablesOfASystemWithEveryBlockAreNumberedInOrder) {
     const std::vector<std::string> expected = {
         "1. Design Conditions",         "2. Outdoor Units",
         "2-1. GHP(VZ-G160WX)",
-        "2-2. EHP(VZ-W080WX)",          "3. Refrigerant Pipes",
+        "2-2. EHP(VZ-W080WX)",
+        // Its untitled data table opens the next page and says whose it is.
+        "2-2. EHP(VZ-W080WX) (continued)", "3. Refrigerant Pipes",
         "4. Branch Pipes",              "5. Outdoor Unit Piping Detail",
         "6. Water Information - Cooling", "7. Water Information - Heating",
         "8. Indoor Units(1)",           "9. Indoor Units(2)",
