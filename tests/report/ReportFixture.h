@@ -46,6 +46,7 @@ class ReportModelTest : public ::testing::Test {
   protected:
     void SetUp() override {
         cfg.reset();
+        cfg.layout_check = true;  // every sheet a test writes is held to its page grid
         cfg.common_data = default_common();
         cfg.get_output_workbook(::testing::TempDir() + "/never_written.xlsx");
         // Formatting records: 0 default, 1 shrink+left, 2 shrink+centre, 3 shrink+right,

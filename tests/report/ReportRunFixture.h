@@ -42,6 +42,7 @@ class ReportRunTest : public ::testing::Test {
   public:
     void SetUp() override {
         cfg.reset();
+        cfg.layout_check = true;  // every report a test writes is held to its page grid
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         // The process id keeps runs of the same test in other builds on this
         // machine out of this folder.
@@ -78,6 +79,7 @@ class ReportRunTest : public ::testing::Test {
         return run_path((dir / "report.json").string());
     }
     std::vector<ProgressMessage> run_path(const std::string& path) {
+        cfg.layout_check = true;  // also after a test's own cfg.reset()
         WriteReport::Report_Main(path);
         auto messages = cfg.Que->drain();
         if (!messages.empty() && messages.back().value == 100)

@@ -21,6 +21,7 @@ class VeltoZSheetTest : public ::testing::Test {
   protected:
     void SetUp() override {
         cfg.reset();
+        cfg.layout_check = true;
         demo = std::filesystem::path(HVAC_SOURCE_DIR) / "examples" / "demo";
         cfg.load_template(demo.string() + "/");
         doc = load_json_file((demo / "report.json").string());
