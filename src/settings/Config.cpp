@@ -44,6 +44,7 @@ void Settings::reset() {
     static_cast<StyleCatalogue&>(*this) = static_cast<const StyleCatalogue&>(fresh);
     output = std::move(fresh.output);
     wrap_variants.clear();
+    top_variants.clear();
     Que = std::move(fresh.Que);
     curStep = 0;
     step_kind = {};
@@ -92,8 +93,20 @@ const io::Format* Settings::wrapped(const io::Format* style) {
     return variant;
 }
 
+const io::Format* Settings::top_aligned(const io::Format* style) {
+    if (!style || style->look().valign == io::VAlign::Top) return style;
+    if (auto found = top_variants.find(style); found != top_variants.end()) return found->second;
+    if (!output) throw Error("cannot create a cell style: no output workbook");
+    io::FormatSpec look = style->look();
+    look.valign = io::VAlign::Top;
+    const io::Format* variant = output->add_format(look);
+    top_variants.emplace(style, variant);
+    return variant;
+}
+
 void Settings::get_output_workbook(const std::string& filename) {
     wrap_variants.clear();
+    top_variants.clear();
     output = std::make_unique<io::Workbook>(filename);
     set_workbook_style();
 }

@@ -23,6 +23,7 @@ struct Settings : TemplateWorkbook, PriceCatalogue, StyleCatalogue {
 
     std::unique_ptr<io::Workbook> output;
     std::map<const io::Format*, const io::Format*> wrap_variants;  // of `output`
+    std::map<const io::Format*, const io::Format*> top_variants;
 
     double img_scale = 0.55;
     double ERV_img_scale = 0.24;
@@ -74,6 +75,9 @@ struct Settings : TemplateWorkbook, PriceCatalogue, StyleCatalogue {
     // The wrapping variant of a catalogue style: the same look with its text
     // wrapped instead of shrunk or left on one line; `style` when it wraps.
     const io::Format* wrapped(const io::Format* style);
+    // The same look aligned to the top of its cell, so that a text longer than
+    // its cell shows its start.
+    const io::Format* top_aligned(const io::Format* style);
 
     // Back to the defaults, with a fresh queue; for tests, which run many
     // commands in one process.

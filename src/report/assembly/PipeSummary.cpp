@@ -11,6 +11,7 @@
 #include "io/util/Error.h"
 #include "io/util/PyNum.h"
 #include "report/framework/ReportData.h"
+#include "report/framework/TextFit.h"
 #include "settings/Config.h"
 
 namespace hvac::report {
@@ -198,8 +199,13 @@ void Chapter_PipeSumamry::remerge_system_name(int start, int end) {
         if (system * 4 >= reformed_pipe_summary.size()) break;
         const io::CellInput name = reformed_pipe_summary[system * 4][0];
         ++system;
-        mySheet.rewrite_merge(row, row + 3, kNameFirstCol, kNameLastCol, name,
-                              cfg.Style_FS7_B1234_1_AWrap);
+        // A name longer than its four rows shows its start.
+        const auto* style = cfg.Style_FS7_B1234_1_AWrap;
+        if (const auto* text = std::get_if<std::string>(&name);
+            text && rows_for_text(mySheet, *text, style, kNameFirstCol, kNameLastCol) > 4) {
+            style = cfg.top_aligned(style);
+        }
+        mySheet.rewrite_merge(row, row + 3, kNameFirstCol, kNameLastCol, name, style);
     }
 }
 

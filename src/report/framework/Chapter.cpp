@@ -3,10 +3,12 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "io/util/Error.h"
 #include "io/util/Paths.h"
 #include "report/framework/ReportData.h"
+#include "report/framework/TextFit.h"
 #include "settings/Config.h"
 
 namespace hvac::report {
@@ -61,6 +63,18 @@ bool Chapter::fits(int row, int rows, RowRange range) const {
     return range.contains(in_page) && in_page + rows <= range.end;
 }
 
+int Chapter::rows_kept_with_table(int block_rows) const {
+    constexpr int kTableRows = 2, kFewRows = 4;
+    const int room = rows_in_page - 1 - first_content_row() - kTableRows - 1;
+    return block_rows <= room ? block_rows : std::min(block_rows, kFewRows);
+}
+
+int Chapter::room_for(int row, int rows) {
+    currow = row;
+    make_room(rows, RowRange{1, rows_in_page - 1}, false);
+    return currow;
+}
+
 bool Chapter::make_room(int rows, std::optional<RowRange> range, bool notes_on_page_left) {
     if (fits(currow, std::max(rows, 1), range.value_or(writable_row_range))) return false;
     if (page_is_empty()) return false;
@@ -72,6 +86,11 @@ bool Chapter::make_room(int rows, std::optional<RowRange> range, bool notes_on_p
     }
     return true;
 }
+
+namespace {
+// The date keeps to at most this many columns at the right end of its row.
+constexpr int kDateColumns = 12;
+}  // namespace
 
 bool Chapter::is_system_page() const {
     return tChapter == "System" || tChapter == "SystemCostEstimate" || tChapter == "Image";
@@ -105,6 +124,8 @@ void Chapter::set_writable_row_range(const std::string& table_case) {
 }
 
 int Chapter::first_content_row() const {
+    // A page top whose texts needed more rows ends lower.
+    if (top_end_row_ > 0) return top_end_row_;
     if (mySheet.tSheet == "Proposal") return 3;
     return is_system_page() ? 8 : 7;
 }
@@ -112,6 +133,9 @@ int Chapter::first_content_row() const {
 void Chapter::write_page_top(std::optional<std::pair<int, int>> DOASNo) {
     const WriterScope scope(*mySheet.dstSheet, [&] { return block_name("page top"); });
     top_written_on_ = page;
+    // Pages of another title start another run of tables.
+    if (title != top_title_) last_title_.clear();
+    top_title_ = title;
     const bool proposal = mySheet.tSheet == "Proposal";
     const int heading_col = proposal ? 44 : 39;
     const int top = currow;
@@ -122,34 +146,65 @@ void Chapter::write_page_top(std::optional<std::pair<int, int>> DOASNo) {
         mySheet.add_image(cfg.qnw_image_path, top, 0, logo);
     }
     const std::string heading = proposal ? common_text("ProposaltSystem") : mySheet.tSheet;
-    mySheet.write_merge(top + 1, top + 1, 1, heading_col, heading,
-                        cfg.Style_FS11_Bold_B3_2gray_AHorR);
+    // Each line keeps its row when its text fits there, and takes the rows it
+    // needs when longer; the lines below move down with it.
+    int row = top + 1;
+    row += write_text_block(row, 1, 1, heading_col, heading, cfg.Style_FS11_Bold_B3_2gray_AHorR);
     const std::string version = common_text(mySheet.tSheet == "ERV" ? "Version_ERV" : "Version");
-    mySheet.write(top + 2, heading_col, common_text("ProjectName") + "(" + version + ")",
-                  cfg.Style_FS8_AHorR);
+    row += write_right_aligned(row, 1, heading_col,
+                               common_text("ProjectName") + "(" + version + ")",
+                               cfg.Style_FS8_AHorR);
     if (proposal) {
-        currow = top + 3;
+        currow = row;
+        top_end_row_ = get_currow_in_page();
         return;
     }
-    mySheet.write_merge(top + 3, top + 3, 1, 39, title, cfg.Style_FS16_ASh);
+    row += write_text_block(row, 1, 1, 39, title, cfg.Style_FS16_ASh);
+    row += 1;
     std::string system_line;
     if (is_system_page()) {
         if (!data) throw Error(fmt::format("the {} page has no system data", mySheet.tSheet));
         system_line = common_text("SystemNameColumn") + ": " + (*data)["SystemName"].text();
     }
-    mySheet.write(top + 5, 2, system_line, cfg.Style_FS10_AHorL);
-    mySheet.write(top + 5, 38, common_text("Date"), cfg.Style_FS10_Bold_U1_AHorR);
-    int row = top + 6;
+    // The date keeps to the right end of its row; the system name to the
+    // columns left of it, so that a long name never runs under the date.
+    const std::string date = common_text("Date");
+    const auto* date_style = cfg.Style_FS10_Bold_U1_AHorR;
+    const int date_cols = std::clamp(
+        static_cast<int>(std::ceil((text_width(date, font_of(date_style)) + 6) /
+                                   (mySheet.column_pixels() * 0.75))),
+        1, kDateColumns);
+    const int date_first = 38 - date_cols + 1;
+    int line_rows = write_right_aligned(row, date_first, 38, date, date_style);
+    if (system_line.empty() ||
+        fits_on_one_line(mySheet, system_line, cfg.Style_FS10_AHorL, 2, date_first - 1)) {
+        mySheet.write(row, 2, system_line, cfg.Style_FS10_AHorL);
+    } else {
+        line_rows = std::max(line_rows, write_text_block(row, 1, 2, date_first - 1, system_line,
+                                                         cfg.Style_FS10_AHorL));
+    }
+    row += line_rows;
     if (is_system_page()) {
-        mySheet.write(row++, cfg.first_data_col,
-                      fmt::format("{} {}/{}", common_text("SystemNoColumn"), systemNo, num_system),
-                      cfg.Style_FS10_AHorL);
+        row += write_text(row, cfg.first_data_col,
+                          fmt::format("{} {}/{}", common_text("SystemNoColumn"), systemNo,
+                                      num_system),
+                          cfg.Style_FS10_AHorL);
     }
     if (DOASNo) {
         mySheet.write(row++, 2, fmt::format("DOAS No :{}/{}", DOASNo->first, DOASNo->second),
                       cfg.Style_FS10_AHorL);
     }
     currow = row + 1;
+    top_end_row_ = get_currow_in_page();
+}
+
+int Chapter::write_right_aligned(int row, int first_col, int col, const std::string& text,
+                                 const io::Format* style) {
+    if (fits_on_one_line(mySheet, text, style, first_col, col)) {
+        mySheet.write(row, col, text, style);
+        return 1;
+    }
+    return write_text_block(row, 1, first_col, col, text, style);
 }
 
 void Chapter::turn_page() {

@@ -66,6 +66,10 @@ class Chapter {
     // when the text needs them; returns the rows taken.
     int write_text_block(int row, int rows, int first_col, int last_col, const std::string& text,
                          const io::Format* style);
+    // A right-aligned text in `col`, running left up to `first_col`: one cell
+    // when it fits there, else wrapped over [first_col, col]; returns the rows.
+    int write_right_aligned(int row, int first_col, int col, const std::string& text,
+                            const io::Format* style);
     // The rows write_text_block would take (at least `rows`).
     int text_rows(const std::string& text, const io::Format* style, int first_col, int last_col,
                   int rows = 1) const;
@@ -99,6 +103,16 @@ class Chapter {
     // off) and the next opened with its page top. Returns whether it turned.
     bool make_room(int rows, std::optional<RowRange> range = std::nullopt,
                    bool notes_on_page_left = true);
+    // The first row of `rows` rows wanted at `row` that stay on one page above
+    // the page-number row: `row`, or the first content row of the next page
+    // (with its page top, and no notes on the page left) when they do not fit.
+    int room_for(int row, int rows);
+    // Rows of a block below a table that the table's last rows keep with them:
+    // all of them when they fit a page with two table rows, else the first few.
+    int rows_kept_with_table(int block_rows) const;
+    // A numbered heading written outside writeTable: untitled tables after it
+    // that open a page say they continue it.
+    void set_last_title(std::string numbered) { last_title_ = std::move(numbered); }
     // Names a block of this chapter for the layout checker.
     std::string block_name(std::string_view what) const;
 
@@ -166,8 +180,10 @@ class Chapter {
     std::vector<bool> col_align_left;
 
   private:
-    // The page whose top this chapter wrote last.
+    // The page whose top this chapter wrote last, and the in-page row below it.
     int top_written_on_ = 0;
+    int top_end_row_ = 0;
+    std::string top_title_;  // the page title of the last page top
     // The numbered title line of the last titled table.
     std::string last_title_;
     // The chapter's own writes, between its blocks.

@@ -12,7 +12,8 @@ namespace hvac::report {
 namespace {
 
 constexpr int kPageNumberRow = 43;
-constexpr int kOilTrapNoteRow = 29;
+// The notes' heading lies this many rows below the drawing's row (row 29).
+constexpr int kOilTrapNotesBelow = 22;
 
 std::string next_number_text(Chapter& chapter) {
     if (const auto* n = std::get_if<int>(&chapter.table_number)) {
@@ -44,9 +45,7 @@ bool fits_above_page_number(const Chapter& chapter, int row, int height) {
 }
 
 int room_for_rows(Chapter& chapter, int row, int height) {
-    chapter.currow = row;
-    chapter.make_room(height, RowRange{1, kPageNumberRow}, false);
-    return chapter.currow;
+    return chapter.room_for(row, height);
 }
 
 int room_at_or_above_foot(Chapter& chapter, int free_from, int row, int height) {
@@ -59,8 +58,9 @@ int room_at_or_above_foot(Chapter& chapter, int free_from, int row, int height) 
 void write_odu_detail(Chapter& chapter, const JsonRef& detail, const JsonRef& head_strings,
                       const std::string& title, bool water_source, const OduDetailHeads& heads) {
     Sheet& sheet = chapter.mySheet;
-    sheet.write(chapter.currow, 2, next_number_text(chapter) + ". " + title,
-                cfg.Style_FS12_Bold_AHorL);
+    const std::string heading = next_number_text(chapter) + ". " + title;
+    sheet.write(chapter.currow, 2, heading, cfg.Style_FS12_Bold_AHorL);
+    chapter.set_last_title(heading);
     chapter.currow += 1;
 
     const DrawingFile image = open_drawing(detail["ImageName"]);
@@ -73,8 +73,20 @@ void write_odu_detail(Chapter& chapter, const JsonRef& detail, const JsonRef& he
     chapter.currow = std::max(placed.row + (water_source ? 15 : 12), placed.end_row);
 
     const auto notes = notes_of(detail, 1);
-    if (notes.size() > 1) sheet.write(chapter.currow, 2, notes[0], cfg.Style_FS8_AHorL);
-    chapter.currow += 1;
+    const auto* style = cfg.Style_FS8_AHorL;
+    if (notes.size() > 1) {
+        chapter.currow = room_for_rows(chapter, chapter.currow,
+                                       chapter.text_rows(notes[0], style, 2, 39));
+        chapter.currow += chapter.write_text(chapter.currow, 2, notes[0], style);
+    } else {
+        chapter.currow += 1;
+    }
+    // The notes after note 0 (a single note is written here only), each on
+    // the rows its text needs.
+    const std::size_t first = notes.size() > 1 ? 1 : 0;
+    int notes_rows = 0;
+    for (std::size_t i = first; i < notes.size(); ++i)
+        notes_rows += chapter.text_rows(notes[i], style, 2, 39);
 
     struct DetailTable {
         const char* key;
@@ -87,22 +99,23 @@ void write_odu_detail(Chapter& chapter, const JsonRef& detail, const JsonRef& he
         {"ODUBranch", heads.odu_branch, {"Pipe", "Diameter", "Length"}, "OutdoorBranch"},
         {"HeightDiff", heads.height_diff, {"Pipe", "Length"}, "HeightDiff"},
     };
-    bool any_table = false;
+    std::vector<const DetailTable*> present;
     for (const DetailTable& t : tables) {
-        auto rows = detail.get(t.key);
-        if (!rows) continue;
-        chapter.writeTable(
-            Table("-", t.head, rows, t.keys, text_list(head_strings[t.strings])));
-        any_table = true;
+        if (detail.get(t.key)) present.push_back(&t);
     }
-
-    // The notes after note 0 (a single note is written here only).
-    const std::size_t first = notes.size() > 1 ? 1 : 0;
-    const int count = static_cast<int>(notes.size() - first);
-    int row = any_table || first == 0 ? chapter.currow - 1 : chapter.currow;
-    row = room_for_rows(chapter, row, count);
+    const int kept = chapter.rows_kept_with_table(notes_rows);
+    for (const DetailTable* t : present) {
+        // The last table keeps its last rows with the notes below it.
+        chapter.writeTable(
+            Table("-", t->head, detail[t->key], t->keys, text_list(head_strings[t->strings])),
+            "", std::nullopt, t == present.back() ? kept : 0);
+    }
+    int row = !present.empty() || first == 0 ? chapter.currow - 1 : chapter.currow;
+    row = room_for_rows(chapter, row, kept);
     for (std::size_t i = first; i < notes.size(); ++i) {
-        sheet.write(row++, 2, notes[i], cfg.Style_FS8_AHorL);
+        const int rows = chapter.text_rows(notes[i], style, 2, 39);
+        row = room_for_rows(chapter, row, rows);
+        row += chapter.write_text(row, 2, notes[i], style);
     }
     chapter.currow = row + 1;
 }
@@ -131,15 +144,29 @@ void write_validation_page(Chapter& chapter, const JsonRef& block, const std::st
     });
     TableOptions options;
     options.rowFormat = true;
-    chapter.writeTable(Table(table_title, head, std::move(rows), {"Contents", "Limits", "Currents"},
-                             std::move(head_strings), options));
-
     const bool merged = note_place == ValidationNote::MergedTwoRows;
-    const int row = room_for_rows(chapter, chapter.currow - 1, merged ? 2 : 1);
+    const auto* style = merged ? cfg.Style_FS8_AWrap : cfg.Style_FS8_AHorL;
+    const int note_rows = merged ? chapter.text_rows(notes[0], style, 2, 38, 2)
+                                 : chapter.text_rows(notes[0], style, 3, 39);
+    const int first_page = chapter.page;
+    chapter.writeTable(Table(table_title, head, std::move(rows), {"Contents", "Limits", "Currents"},
+                             std::move(head_strings), options),
+                       "", std::nullopt, chapter.rows_kept_with_table(note_rows));
+
+    int row = room_for_rows(chapter, chapter.currow - 1, note_rows);
     if (merged) {
-        chapter.mySheet.write_merge(row, row + 1, 2, 38, notes[0], cfg.Style_FS8_AWrap);
+        row += chapter.write_text_block(row, 2, 2, 38, notes[0], style);
     } else {
-        chapter.mySheet.write(row, 3, notes[0], cfg.Style_FS8_AHorL);
+        row += chapter.write_text(row, 3, notes[0], style);
+    }
+    // A table that filled no page foot has had no other note printed: they
+    // follow note 0, one to a line.
+    if (chapter.page == first_page) {
+        for (std::size_t i = 1; i < notes.size(); ++i) {
+            const int rows = chapter.text_rows(notes[i], cfg.Style_FS8_AHorL, 4, 39);
+            row = room_for_rows(chapter, row, rows);
+            row += chapter.write_text(row, 4, notes[i], cfg.Style_FS8_AHorL);
+        }
     }
     chapter.turn_page();
 }
@@ -161,30 +188,40 @@ void write_min_room_area_page(Chapter& chapter, const JsonRef& block,
 }
 
 void write_oil_trap_page(Chapter& chapter, const JsonRef& oil_trap, const OilTrapLayout& layout) {
-    Sheet& sheet = chapter.mySheet;
     chapter.title = oil_trap["Title"].text();
     chapter.write_page_top();
-    const int top = page_top_row(chapter);
+    // Row 7 below a page top whose texts fit their rows.
+    const int first = chapter.currow;
 
     io::ImageOptions options;
     options.x_scale = layout.x_scale;
     options.y_scale = layout.y_scale;
     // The drawing keeps above the notes.
     DrawingRoom room;
-    room.end_row = kOilTrapNoteRow;
-    place_drawing(chapter, open_drawing(oil_trap["ImageName"]), top + 7, 2, options, room);
+    room.end_row = chapter.get_currow_in_page(first) + kOilTrapNotesBelow;
+    room.min_part = 0;
+    place_drawing(chapter, open_drawing(oil_trap["ImageName"]), first, 2, options, room);
 
     const auto notes = notes_of(oil_trap, 1);
-    sheet.write(top + kOilTrapNoteRow, 2, notes[0], cfg.Style_FS10_AHorL);
+    const auto* note_style = cfg.Style_FS8_AHorL;
+    const auto rows_of = [&](const std::string& text, const io::Format* style) {
+        return chapter.text_rows(text, style, 2, chapter.content_last_col());
+    };
+    // Each note, and the heading with the first one, on one page; notes that do
+    // not fit above the page-number row go on on the next page.
+    const int heading_rows = rows_of(notes[0], cfg.Style_FS10_AHorL);
+    int row = room_for_rows(chapter, first + kOilTrapNotesBelow,
+                            heading_rows + (notes.size() > 1 ? 1 + rows_of(notes[1], note_style) : 0));
+    row += chapter.write_text(row, 2, notes[0], cfg.Style_FS10_AHorL);
+    row += 1;
     const std::size_t end = layout.last_note_apart ? notes.size() - 1 : notes.size();
-    int row = top + 31;
     for (std::size_t i = 1; i < end; ++i) {
-        row = room_for_rows(chapter, row, 1);
-        sheet.write(row++, 2, notes[i], cfg.Style_FS8_AHorL);
+        row = room_for_rows(chapter, row, rows_of(notes[i], note_style));
+        row += chapter.write_text(row, 2, notes[i], note_style);
     }
     if (layout.last_note_apart) {
-        row = room_for_rows(chapter, row + 1, 1);
-        sheet.write(row, 2, notes.back(), cfg.Style_FS8_AHorL);
+        row = room_for_rows(chapter, row + 1, rows_of(notes.back(), note_style));
+        chapter.write_text(row, 2, notes.back(), note_style);
     }
     chapter.turn_page();
 }

@@ -13,7 +13,7 @@ namespace hvac::report {
 namespace {
 
 // Room for faces wider than the measured ones and for rounding in renderers.
-constexpr double kWidthMargin = 1.06;
+constexpr double kWidthMargin = 1.03;
 // Space a cell keeps free on its left and right in points.
 constexpr double kCellPadding = 3.0;
 // Line height as a share of the font size (Excel's Calibri and Arial lines,

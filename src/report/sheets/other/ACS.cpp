@@ -153,13 +153,26 @@ void ACS_System::write_drawing() {
         options.x_scale = scale.first;
         options.y_scale = scale.second;
     }
-    // The drawing keeps above its note.
+    // The first note in rows 41 and 42 (more when longer), the others, which
+    // the Part leaves out, one to a line above the page number after it; the
+    // block rises by the rows it needs beyond those two.
+    const auto* line_style = cfg.Style_FS8_AHorL;
+    const int first_rows = text_rows(Notes->front(), cfg.Style_FS8_AWrap, 2, 39, 2);
+    int notes_rows = first_rows;
+    for (std::size_t i = 1; i < Notes->size(); ++i)
+        notes_rows += text_rows((*Notes)[i], line_style, 4, 39);
+    const int notes_top = std::max(kDrawingNoteRow - (notes_rows - 2), get_currow_in_page() + 1);
+    // The drawing keeps above its notes.
     DrawingRoom room;
-    room.end_row = kDrawingNoteRow;
+    room.end_row = notes_top;
     room.min_part = 0;
     place_drawing(*this, image, currow, 2, options, room);
-    const int note_row = mySheet.first_row_of_page(page) + kDrawingNoteRow;
-    mySheet.write_merge(note_row, note_row + 1, 2, 39, Notes->front(), cfg.Style_FS8_AWrap);
+    int row = mySheet.first_row_of_page(page) + notes_top;
+    row += write_text_block(row, 2, 2, 39, Notes->front(), cfg.Style_FS8_AWrap);
+    for (std::size_t i = 1; i < Notes->size(); ++i) {
+        row = room_for(row, text_rows((*Notes)[i], line_style, 4, 39));
+        row += write_text(row, 4, (*Notes)[i], line_style);
+    }
     cfg.Qstep(cStep);
     turn_page();
 }

@@ -128,7 +128,7 @@ void ERV_System::use_system_notes() {
     }
 }
 
-void ERV_System::next_page() {
+void ERV_System::turn_with_notes() {
     table_case = page_bottom_case();
     add_new_page(false);
 }
@@ -166,26 +166,40 @@ void ERV_System::write_table_ERV_AHRI(const JsonRef& labels, const JsonRef& valu
     const int next = number ? *number + 1 : 3;  // after "2-1" or "2-2" comes 3
     table_number = next;
     const std::string heading = std::to_string(next) + ". ERV";
-    const auto writable = [&](int row) {
-        return writable_row_range.contains(get_currow_in_page(row));
+    set_last_title(heading);
+    const auto* label_style = cfg.Style_FS7_FGgray_B1234_1_AHorL_AWrap;
+    const auto* value_style = cfg.Style_FS7_B1234_1_ASh;
+    // A label or value longer than its row gives the line the rows it needs.
+    const auto rows_of = [&](std::size_t i, const io::CellInput& value) {
+        int rows = text_rows(label_texts[i], label_style, kLabelFirst, kLabelLast);
+        if (const auto* text = std::get_if<std::string>(&value))
+            rows = std::max(rows, text_rows(*text, value_style, kValueFirst, kValueLast));
+        return rows;
     };
+    const auto fits_here = [&](int rows) { return fits(currow, rows, writable_row_range); };
     const auto write_heading = [&] {
         mySheet.write(currow, 2, heading, cfg.Style_FS12_Bold_AHorL);
         currow += 1;
     };
-    // The heading keeps its first row with it.
-    if (!writable(currow) || !writable(currow + 1)) next_page();
+    // The heading keeps its first line with it.
+    const int first_rows = values.size() > 0 ? rows_of(0, cell_value_of(values[std::size_t{0}])) : 1;
+    if (!fits_here(1 + first_rows)) turn_with_notes();
     write_heading();
     values.for_each_element([&](std::size_t i, const JsonRef& value) {
-        if (!writable(currow)) {
-            next_page();
+        const io::CellInput cell = cell_value_of(value);
+        const int rows = rows_of(i, cell);
+        if (!fits_here(rows)) {
+            turn_with_notes();
             write_heading();
         }
-        mySheet.write_merge(currow, currow, kLabelFirst, kLabelLast, label_texts[i],
-                            cfg.Style_FS7_FGgray_B1234_1_AHorL_AWrap);
-        mySheet.write_merge(currow, currow, kValueFirst, kValueLast, cell_value_of(value),
-                            cfg.Style_FS7_B1234_1_ASh);
-        currow += 1;
+        mySheet.write_merge(currow, currow + rows - 1, kLabelFirst, kLabelLast, label_texts[i],
+                            label_style);
+        const bool fits_row =
+            rows == 1 || !std::holds_alternative<std::string>(cell) ||
+            text_rows(std::get<std::string>(cell), value_style, kValueFirst, kValueLast) == 1;
+        mySheet.write_merge(currow, currow + rows - 1, kValueFirst, kValueLast, cell,
+                            fits_row ? value_style : cfg.wrapped(value_style));
+        currow += rows;
     });
     currow += 1;
 }
@@ -195,16 +209,16 @@ void ERV_System::write_unit_data_na(const JsonRef& summary, const JsonRef& strin
     if (auto note = present_member(summary, "ERVAHRINote")) {
         // On the row below the unit data, in place of the blank row.
         currow -= 1;
-        if (!writable_row_range.contains(get_currow_in_page())) next_page();
-        mySheet.write(currow, 2, note->text(), cfg.Style_FS8_AHorL);
-        currow += 2;
+        const int rows = text_rows(note->text(), cfg.Style_FS8_AHorL, 2, content_last_col());
+        if (!fits(currow, rows, writable_row_range)) turn_with_notes();
+        currow += write_text(currow, 2, note->text(), cfg.Style_FS8_AHorL) + 1;
     }
     cfg.Qstep(cStep);
     writeTable(Table("-", "C97:AM97", present_member(summary, "ERV2"), {"Text", "SA", "EA"},
                      text_list(strings["ERV2"])),
                page_bottom_case());
     cfg.Qstep(cStep);
-    next_page();
+    turn_with_notes();
 }
 
 void ERV_System::write_unit_data(const JsonRef& summary, const JsonRef& strings) {

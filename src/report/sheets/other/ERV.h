@@ -43,7 +43,7 @@ class ERV_System : public Chapter {
     std::string page_bottom_case() const;
     void use_system_notes();
     // Writes the page bottom and opens the next page with the same title.
-    void next_page();
+    void turn_with_notes();
     void write_unit_data_na(const JsonRef& summary, const JsonRef& strings);
     void write_unit_data(const JsonRef& summary, const JsonRef& strings);
     void write_simulation(const JsonRef& summary, const JsonRef& strings);

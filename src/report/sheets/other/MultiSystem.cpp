@@ -86,22 +86,32 @@ void MULTI_System::Write() {
 
 void MULTI_System::write_indoor_units(const JsonRef& strings,
                                       const std::vector<std::string>& titles) {
+    const JsonRef notes_text = strings["Notes"];
+    const auto notes = split_multi_notes(notes_text.text());
+    if (notes.size() < 2) notes_text.fail("expected two notes separated by \"\\\" or a line break");
+    // Every part of the text: the first at column C, the others (the Part
+    // has one more) at column E, each on the rows it needs.
+    const auto* style = cfg.Style_FS8_AHorL;
+    const auto col_of = [](std::size_t i) { return i == 0 ? 2 : 4; };
+    int notes_rows = 0;
+    for (std::size_t i = 0; i < notes.size(); ++i)
+        notes_rows += text_rows(notes[i], style, col_of(i), content_last_col());
     TableOptions options;
     options.numMinRow = 8;
     writeTable(Table(title_less(titles[2], 3), "C69:AM71", (*data)["IDU"],
                      {"SpaceName", "CoolSpaceLoad", "HeatSpaceLoad", "ModelName", "ModelType",
                       "CoolCapa", "HeatCapa", "CorrectionFactor", "CoolCapaRatio",
                       "HeatCapaRatio"},
-                     text_list(strings["IDU"]), options));
-    const JsonRef notes_text = strings["Notes"];
-    const auto notes = split_multi_notes(notes_text.text());
-    if (notes.size() < 2) notes_text.fail("expected two notes separated by \"\\\" or a line break");
-    // The two rows below the table; on a new page when they would reach the
+                     text_list(strings["IDU"]), options),
+               "", std::nullopt, rows_kept_with_table(notes_rows));
+    // The rows below the table; on a new page when they would reach the
     // page-number row.
-    const int row = room_for_rows(*this, data_written_row.back() + 1, 2);
-    mySheet.write(row, 2, notes[0], cfg.Style_FS8_AHorL);
-    mySheet.write(row + 1, 4, notes[1], cfg.Style_FS8_AHorL);
-    currow = row + 2;
+    int row = room_for_rows(*this, data_written_row.back() + 1, rows_kept_with_table(notes_rows));
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        row = room_for_rows(*this, row, text_rows(notes[i], style, col_of(i), content_last_col()));
+        row += write_text(row, col_of(i), notes[i], style);
+    }
+    currow = row;
 }
 
 void MULTI_System::write_piping(const JsonRef& strings, const std::vector<std::string>& titles) {

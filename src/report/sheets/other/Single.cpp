@@ -10,6 +10,7 @@
 #include "report/framework/CostTable.h"
 #include "report/framework/ReportData.h"
 #include "report/framework/SystemBlocks.h"
+#include "report/framework/TextFit.h"
 #include "report/framework/TitleText.h"
 #include "settings/Config.h"
 
@@ -18,6 +19,8 @@ namespace hvac::report {
 namespace {
 
 constexpr int kCostSteps = 4;
+// Rows from the top of a set page's content down to the row above the page number.
+constexpr int kRowsOfAFreshPage = 43 - 8;
 constexpr const char* kCostHeadSingle = "C98:AM98";
 // The chart's fixed place: the rows it covers and its scale.
 constexpr int kChartRows = 21;
@@ -136,29 +139,89 @@ void Single_System::_write_data(const std::string& block_title, const JsonRef& v
     };
     const auto left = present(keys);
     const auto right = right_keys ? present(*right_keys) : decltype(left){};
-    // Title, the longer column and the blank row stay on one page.
-    keep_on_page(static_cast<int>(std::max(left.size(), right.size())) + 2);
+    struct Column {
+        const std::vector<std::pair<io::CellInput, io::CellInput>>& pairs;
+        int label_col, value_col;
+    };
+    std::vector<Column> columns;
+    if (!right_keys) {
+        columns.push_back({left, 3, 37});
+    } else {
+        columns.push_back({left, 3, 19});
+        columns.push_back({right, 21, 37});
+    }
+    const std::size_t count = std::max(left.size(), right.size());
+    // Rows of line i: one when label and value share a row, else the label's
+    // rows over the value's, each wrapped inside its column.
+    const auto* label_style = cfg.Style_FS10_AHorL;
+    const auto* value_style = cfg.Style_FS10_AHorR;
+    const auto text_of = [](const io::CellInput& v) {
+        const auto* s = std::get_if<std::string>(&v);
+        return s ? *s : std::string("0000000000");
+    };
+    const auto shares_row = [&](const Column& c, std::size_t i) {
+        const auto& [label, value] = c.pairs[i];
+        const double room = span_width(mySheet, c.label_col, c.value_col);
+        return text_width(text_of(label), font_of(label_style)) +
+                   text_width(text_of(value), font_of(value_style)) <=
+               room;
+    };
+    const auto rows_of = [&](std::size_t i) {
+        int rows = 1;
+        for (const Column& c : columns) {
+            if (i >= c.pairs.size() || shares_row(c, i)) continue;
+            rows = std::max(rows, text_rows(text_of(c.pairs[i].first), label_style, c.label_col,
+                                            c.value_col) +
+                                      text_rows(text_of(c.pairs[i].second), value_style,
+                                                c.label_col, c.value_col));
+        }
+        return rows;
+    };
+    int all_rows = 0;
+    for (std::size_t i = 0; i < count; ++i) all_rows += rows_of(i);
+    // Title, the lines and the blank row on one page when they fit one;
+    // else the title with the first line, and the lines go on under the
+    // title marked "(continued)".
+    keep_on_page(all_rows + 2 <= kRowsOfAFreshPage ? all_rows + 2
+                                                    : 1 + (count > 0 ? rows_of(0) : 0));
 
     const auto* n = std::get_if<int>(&table_number);
     table_number = n ? *n + 1 : 1;
-    mySheet.write(currow, 2, numbered_title(TableTitle(block_title)), cfg.Style_FS12_Bold_AHorL);
+    const std::string heading = numbered_title(TableTitle(block_title));
+    mySheet.write(currow, 2, heading, cfg.Style_FS12_Bold_AHorL);
+    set_last_title(heading);
     currow += 1;
-    const int start = currow;
-    const auto write_column = [&](const auto& pairs, int label_col, int value_col) {
-        int row = start;
-        for (const auto& [label, value] : pairs) {
-            mySheet.write(row, label_col, label, cfg.Style_FS10_AHorL);
-            mySheet.write(row, value_col, value, cfg.Style_FS10_AHorR);
-            ++row;
+    for (std::size_t i = 0; i < count; ++i) {
+        const int rows = rows_of(i);
+        const int page_before = page;
+        keep_on_page(rows);
+        if (page != page_before) {
+            mySheet.write(currow, 2, heading + " (continued)", cfg.Style_FS12_Bold_AHorL);
+            currow += 1;
         }
-    };
-    if (!right_keys) {
-        write_column(left, 3, 37);
-    } else {
-        write_column(left, 3, 19);
-        write_column(right, 21, 37);
+        for (const Column& c : columns) {
+            if (i >= c.pairs.size()) continue;
+            const auto& [label, value] = c.pairs[i];
+            if (shares_row(c, i)) {
+                mySheet.write(currow, c.label_col, label, label_style);
+                mySheet.write(currow, c.value_col, value, value_style);
+                continue;
+            }
+            int row = currow;
+            if (std::holds_alternative<std::string>(label)) {
+                row += write_text(row, c.label_col, text_of(label), label_style, c.value_col);
+            } else {
+                mySheet.write(row++, c.label_col, label, label_style);
+            }
+            if (std::holds_alternative<std::string>(value)) {
+                write_right_aligned(row, c.label_col, c.value_col, text_of(value), value_style);
+            } else {
+                mySheet.write(row, c.value_col, value, value_style);
+            }
+        }
+        currow += rows;
     }
-    currow = start + static_cast<int>(std::max(left.size(), right.size())) + 1;
+    currow += 1;
 }
 
 void Single_System::Write() {
@@ -201,12 +264,18 @@ void Single_System::Write() {
                     {"TotalCoolCapa", "SensCoolCapa", "HeatCapa", "SHF", "CoolPI", "HeatPI",
                      "AddRef"});
     }
-    // Three notes on consecutive rows.
-    keep_on_page(3);
-    mySheet.write(currow, 2, (*Notes)[0], cfg.Style_FS8_AHorL);
-    mySheet.write(currow + 1, 2, (*Notes)[1], cfg.Style_FS8_AHorL);
-    mySheet.write(currow + 2, 4, (*Notes)[2], cfg.Style_FS8_AHorL);
-    currow += 3;
+    // The notes on consecutive rows: the first two at column C, the others
+    // (the Part has three) at column E; a note longer than its row takes more.
+    const auto* style = cfg.Style_FS8_AHorL;
+    const auto col_of = [](std::size_t i) { return i < 2 ? 2 : 4; };
+    int all_rows = 0;
+    for (std::size_t i = 0; i < Notes->size(); ++i)
+        all_rows += text_rows((*Notes)[i], style, col_of(i), content_last_col());
+    keep_on_page(std::min(all_rows, 6));
+    for (std::size_t i = 0; i < Notes->size(); ++i) {
+        keep_on_page(text_rows((*Notes)[i], style, col_of(i), content_last_col()));
+        currow += write_text(currow, col_of(i), (*Notes)[i], style);
+    }
     cfg.Qstep(cStep);
     turn_page();
 

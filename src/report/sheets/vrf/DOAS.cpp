@@ -139,8 +139,7 @@ void DOAS::write_tree() {
     options.x_scale = cfg.img_scale / 1.17;
     options.y_scale = cfg.img_scale;
     // The fixed scale, or smaller for a drawing that would leave its page.
-    place_drawing(*this, open_drawing((*Tree)["ImageName"]), rows_in_page * (page - 1) + 8, 2,
-                  options);
+    place_drawing(*this, open_drawing((*Tree)["ImageName"]), currow, 2, options);
     cfg.Qstep(cStep);
     turn_page();
 }

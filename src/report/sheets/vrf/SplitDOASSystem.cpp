@@ -245,17 +245,20 @@ void SplitDOASSystem::write_performance(const JsonRef& doas) {
     for (const DoasTable& t : doas_tables()) {
         if (auto rows = doas.get(t.key)) {
             Table table(table_title(t.title), t.head, *rows, t.keys, head_strings(strings, t.key));
+            // The ASHRAE note follows its table on the row after it, on as many
+            // rows as it needs, with the table's last rows.
+            const bool ashrae = std::string(t.key) == "ASHRAE";
+            const std::string note = ashrae ? strings["ASHRAENote"].text() : std::string();
+            const int note_rows = ashrae ? text_rows(note, cfg.Style_FS8_AVerBWrap, 2, 38) : 0;
             if (t.tag_runs) {
-                writeTable(std::move(table), "", get_nrow_merge(*rows));
+                writeTable(std::move(table), "", get_nrow_merge(*rows), note_rows);
                 remerge_tag_column("C", "I", *rows);
             } else {
-                writeTable(std::move(table));
+                writeTable(std::move(table), "", std::nullopt, note_rows);
             }
-            if (std::string(t.key) == "ASHRAE") {
-                currow -= 1;
-                mySheet.write_merge(currow, currow, 2, 38, strings["ASHRAENote"].text(),
-                                    cfg.Style_FS8_AVerBWrap);
-                currow += 2;
+            if (ashrae) {
+                const int row = room_for(currow - 1, note_rows);
+                currow = row + write_text_block(row, 1, 2, 38, note, cfg.Style_FS8_AVerBWrap) + 1;
             }
         }
         cfg.Qstep(cStep);

@@ -106,10 +106,13 @@ void TXV_System::Write() {
 
     TableOptions at_least_eight;
     at_least_eight.numMinRow = kMinRows;
+    // Its notes (water source) keep with its last rows: at the page foot, or
+    // below it, never alone on a page.
     writeTable(Table(titles[3].text(), "C16:AM18", system["ODU"],
                      {"ModelName", "CoolCapa", "HeatCapa", "CoolPI", "HeatPI", "ProductCharge",
                       "AddRef", "Remark"},
-                     text_list(strings["ODU"]), at_least_eight));
+                     text_list(strings["ODU"]), at_least_eight),
+               "", std::nullopt, water ? 1 + rows_kept_with_table(table_notes_rows()) : 0);
     cfg.Qstep(cStep);
 
     // The second note is left-aligned on both source types: centred in its one
@@ -126,7 +129,8 @@ void TXV_System::Write() {
                      pipes ? *pipes : JsonRef(no_rows, system.child_path("PIPEACC")),
                      {"ModelName", "Diameter", "Length", "ConnBranchPipe", "ExpensionKit",
                       "ComKit", "ControlKit"},
-                     text_list(strings["PIPEACC"]), at_least_eight));
+                     text_list(strings["PIPEACC"]), at_least_eight),
+               "", std::nullopt, 1 + rows_kept_with_table(table_notes_rows()));
     merge_control_kit();
     write_table_notes(water ? 18 : 0);
     cfg.Qstep(cStep);
@@ -167,15 +171,34 @@ void TXV_System::write_design_conditions(bool water) {
                      text_list(strings["Design_Conditions_WaterType"])));
 }
 
-void TXV_System::write_table_notes(int offset) {
+std::vector<std::string> TXV_System::table_notes() const {
     const JsonRef list = (*data)["Notes"];
-    const std::vector<std::string> notes = text_list(list);
+    std::vector<std::string> notes = text_list(list);
     if (notes.size() < 2) list.fail("a TXV system needs at least two notes");
+    return notes;
+}
+
+int TXV_System::table_notes_rows() const {
+    const auto notes = table_notes();
+    int rows = text_rows(notes[0], cfg.Style_FS8_AVerBWrap, 2, 39, 2);
+    for (std::size_t i = 1; i < notes.size(); ++i)
+        rows += text_rows(notes[i], cfg.Style_FS8_AHorL, 2, 39);
+    return rows;
+}
+
+void TXV_System::write_table_notes(int offset) {
+    // Note 0 over two rows (more when longer), then the others one to a line;
+    // the Part prints notes 0 and 1 only.
+    const auto notes = table_notes();
     const int c = currow;
-    const int row = room_at_or_above_foot(*this, c, c + offset, 3);
-    mySheet.write_merge(row, row + 1, 2, 39, notes[0], cfg.Style_FS8_AVerBWrap);
-    mySheet.write(row + 2, 2, notes[1], cfg.Style_FS8_AHorL);
-    currow = std::max(currow, row + 3);
+    const int height = table_notes_rows();
+    int row = room_at_or_above_foot(*this, c, c + offset, rows_kept_with_table(height));
+    row += write_text_block(row, 2, 2, 39, notes[0], cfg.Style_FS8_AVerBWrap);
+    for (std::size_t i = 1; i < notes.size(); ++i) {
+        row = room_for(row, text_rows(notes[i], cfg.Style_FS8_AHorL, 2, 39));
+        row += write_text(row, 2, notes[i], cfg.Style_FS8_AHorL);
+    }
+    currow = std::max(currow, row);
 }
 
 void TXV_System::merge_control_kit() {
@@ -213,7 +236,7 @@ void TXV_System::write_tree() {
         options.x_scale = scale.first;
         options.y_scale = scale.second;
     }
-    place_drawing(*this, image, rows_in_page * (page - 1) + 8, 2, options);
+    place_drawing(*this, image, currow, 2, options);
     turn_page();
 }
 

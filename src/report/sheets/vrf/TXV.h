@@ -39,6 +39,8 @@ class TXV_System : public Chapter {
     // The two notes under a table: note 0 merged over two rows, note 1 below,
     // wanted `offset` rows below the current row.
     void write_table_notes(int offset);
+    std::vector<std::string> table_notes() const;
+    int table_notes_rows() const;
     // One control-kit cell over each run of consecutive rows the pipe and
     // accessory table wrote, holding the first row's control kit.
     void merge_control_kit();

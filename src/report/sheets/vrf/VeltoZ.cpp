@@ -241,15 +241,17 @@ void ChapterWaterSetting::Write() {
 
     title = strings["PageTitle"].text();
     write_page_top();
-    const int top = rows_in_page * (page - 1);
-    mySheet.write_merge(top + 7, top + 8, 2, 38, strings["Text1"].text(),
-                        cfg.Style_FS9_AHorLVerC_Wrap);
-    currow = top + 9;
+    // The introduction takes two rows (rows 7 and 8), or more when it is longer.
+    currow += write_text_block(currow, 2, 2, 38, strings["Text1"].text(),
+                               cfg.Style_FS9_AHorLVerC_Wrap);
     const auto write_lines = [&](const std::vector<std::string>& lines) {
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            currow = room_for_rows(*this, currow, 1);
-            mySheet.write(currow++, 2, lines[i],
-                          i == 0 ? cfg.Style_FS9_Bold_AHorL : cfg.Style_FS9_AHorL);
+            const auto* style = i == 0 ? cfg.Style_FS9_Bold_AHorL : cfg.Style_FS9_AHorL;
+            // The heading stays with the first line.
+            int rows = text_rows(lines[i], style, 2, 39);
+            if (i == 0 && lines.size() > 1) rows += text_rows(lines[1], cfg.Style_FS9_AHorL, 2, 39);
+            currow = room_for_rows(*this, currow, rows);
+            currow += write_text(currow, 2, lines[i], style);
         }
         currow += 1;
     };
@@ -262,11 +264,14 @@ void ChapterWaterSetting::Write() {
                      {"AntiFreeze", "0", "-5", "-10", "-15", "-20", "-25"},
                      text_list(strings["Table"]), as_lists));
 
-    // Heading two rows below the table, the text in the twelve rows under it.
-    const int heading = room_for_rows(*this, currow + 1, 13);
-    mySheet.write(heading, 2, caution[0], cfg.Style_FS9_Bold_AHorL);
-    mySheet.write_merge(heading + 1, heading + 12, 2, 38, caution_text(caution),
-                        cfg.Style_FS9_AHorLVerT_Wrap);
+    // Heading two rows below the table, the text in the twelve rows under it,
+    // or in as many as it needs; both on one page.
+    const std::string text = caution_text(caution);
+    const int text_rows_needed = this->text_rows(text, cfg.Style_FS9_AHorLVerT_Wrap, 2, 38, 12);
+    const int heading_rows = this->text_rows(caution[0], cfg.Style_FS9_Bold_AHorL, 2, 39);
+    const int heading = room_for_rows(*this, currow + 1, heading_rows + text_rows_needed);
+    const int below = heading + write_text(heading, 2, caution[0], cfg.Style_FS9_Bold_AHorL);
+    write_text_block(below, 12, 2, 38, text, cfg.Style_FS9_AHorLVerT_Wrap);
     turn_page();
 }
 

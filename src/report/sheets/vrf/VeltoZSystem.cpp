@@ -18,6 +18,9 @@ namespace hvac::report {
 namespace {
 
 constexpr int kBand = 2064;
+// Every table of the system summary gives the pages it leaves the summary's
+// notes in one layout (the Part gives its first tables none).
+const std::string kSummaryCase = "SystemSummary";
 constexpr int kFirstBand = 2090;
 constexpr int kWholeUpTo = 200;  // a rest up to this goes with the last band
 
@@ -122,13 +125,15 @@ void VeltoZ_System::write_summary(const JsonRef& summary) {
     if (conditions.is_array()) {
         writeTable(Table(table_title(0), "C45:AM46", conditions,
                          {"-", "CoolDB", "CoolWB", "CoolRH", "HeatDB", "HeatWB", "HeatRH"},
-                         head_strings("DesignConditions")));
+                         head_strings("DesignConditions")),
+                   kSummaryCase);
     } else {
         TableOptions by_column;
         by_column.isData_row_format = false;
         writeTable(Table(table_title(0), "C837:AM838", conditions,
                          {"CoolEWT", "CoolWFR", "HeatEWT", "HeatWFR"},
-                         head_strings("DesignConditions"), by_column));
+                         head_strings("DesignConditions"), by_column),
+                   kSummaryCase);
     }
     cfg.Qstep(cStep);
 
@@ -148,11 +153,13 @@ void VeltoZ_System::write_outdoor_units(const JsonRef& summary) {
     if (water) keys.push_back("FluidConcentration");
     // The comment of the outdoor unit title goes with the title line.
     writeTable(Table(table_title(1), water ? "C51:AM53" : "C882:AM884", summary["ODU1"], keys,
-                     head_strings("ODU1")));
+                     head_strings("ODU1")),
+               kSummaryCase);
 
     if (auto combination = summary.get("ODU2")) {
         writeTable(Table("-", "C871:AM871", combination, {"ModelName", "Combination"},
-                         head_strings("ODU2")));
+                         head_strings("ODU2")),
+                   kSummaryCase);
     }
     cfg.Qstep(cStep);
 
@@ -165,9 +172,11 @@ void VeltoZ_System::write_outdoor_units(const JsonRef& summary) {
         std::string m2 = name.substr(plus + 1);
         m2 = m2.substr(0, m2.find('+'));
         writeTable(Table("GHP(" + m1 + ")", "C56:AM57", summary["ODU3"], kCapacityKeys,
-                         head_strings("ODU3_GHP")));
+                         head_strings("ODU3_GHP")),
+                   kSummaryCase);
         writeTable(Table("-", "C862:AM863", summary["ODU4"], kOutdoorDataKeys,
-                         head_strings("ODU4")));
+                         head_strings("ODU4")),
+                   kSummaryCase);
         cfg.Qstep(cStep);
         writeTable(Table("EHP(" + m2 + ")", "C56:AM57", *second, kCapacityKeys,
                          head_strings("ODU3")),
@@ -177,10 +186,12 @@ void VeltoZ_System::write_outdoor_units(const JsonRef& summary) {
                    "SystemSummary");
         cfg.Qstep(cStep);
     } else {
-        writeTable(Table("-", "C56:AM57", summary["ODU3"], kCapacityKeys, head_strings("ODU3")));
+        writeTable(Table("-", "C56:AM57", summary["ODU3"], kCapacityKeys, head_strings("ODU3")),
+                   kSummaryCase);
         cfg.Qstep(cStep);
         writeTable(Table("-", "C862:AM863", summary["ODU4"], kOutdoorDataKeys,
-                         head_strings("ODU4")));
+                         head_strings("ODU4")),
+                   kSummaryCase);
         cfg.Qstep(cStep);
     }
 

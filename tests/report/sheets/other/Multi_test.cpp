@@ -125,9 +125,14 @@ TEST_F(MultiTest, IndoorUnitNotesAndPipingKeepClearOfThePageFoot) {
         int piping;      // row of the piping title
     };
     // Indoor unit rows start on row 27; row 43 carries the page number. The
-    // piping opens a new page from in-page row 40 on.
-    const Case cases[] = {
-        {10, 37, 39}, {11, 38, 44 + 8}, {14, 41, 44 + 8}, {15, 44 + 8, 54}, {16, 44 + 8, 54}};
+    // piping opens a new page from in-page row 40 on. Notes that do not fit
+    // below the table take its last two rows with them to the next page
+    // (title line 8, head 9 to 11, rows 12 and 13).
+    const Case cases[] = {{10, 37, 39},
+                          {11, 38, 44 + 8},
+                          {14, 41, 44 + 8},
+                          {15, 44 + 14, 44 + 16},
+                          {16, 44 + 14, 44 + 16}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.units);
         ojson one = system();

@@ -144,8 +144,10 @@ TEST_F(TXVSheetTest, NotesThatWouldReachThePageNumberRowMoveUpOrToANewPage) {
     const std::vector<Case> cases = {
         {"water, 8 pipe rows: fixed offset", 1, 1, 1, {at(1, 33), at(2, 39)}},
         {"water, 12 pipe rows: page foot", 1, 1, 12, {at(1, 33), at(2, 40)}},
-        {"water, 22 outdoor rows: next page", 1, 22, 1, {at(2, 8), at(3, 39)}},
-        {"air, 11 pipe rows: next page", 0, 1, 11, {at(2, 8)}},
+        // Notes that do not fit take the table's last two rows along: title
+        // line 8, head 9 to 11, rows 12 and 13 on the next page.
+        {"water, 22 outdoor rows: next page", 1, 22, 1, {at(2, 21), at(3, 39)}},
+        {"air, 11 pipe rows: next page", 0, 1, 11, {at(2, 15)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -314,7 +314,9 @@ TEST_F(VeltoZBlockTest, OutdoorDetailWritesEveryNote) {
         {3, false, {21, 22, 23}},  // the later notes below note 0, not over it
         {1, true, {24}},           // on the blank row after the table
         {3, true, {21, 24, 25}},
-        {25, true, {21}, true},    // 24 notes do not fit below the table: next page
+        // 24 notes do not fit below the table: it goes on the next page with
+        // them, under its heading marked as continued.
+        {25, true, {21}, true},
     };
     for (const auto& c : cases) {
         ojson family = one_system();
@@ -339,8 +341,9 @@ TEST_F(VeltoZBlockTest, OutdoorDetailWritesEveryNote) {
         }
         if (c.next_page) {
             EXPECT_EQ(at(top(p + 1) + 1, 1), "VELTO Z") << "a page top opens the next page";
-            EXPECT_EQ(at(top(p + 1) + 8, 2), "note 1") << what;
-            EXPECT_EQ(at(top(p + 1) + 31, 2), "note 24") << what;
+            EXPECT_EQ(at(top(p + 1) + 8, 2), "5. Outdoor Unit Piping Detail (continued)") << what;
+            EXPECT_EQ(at(top(p + 1) + 11, 2), "note 1") << what;
+            EXPECT_EQ(at(top(p + 1) + 34, 2), "note 24") << what;
         }
         const auto& image = ws->images();
         auto it = std::find_if(image.begin(), image.end(), [&](const io::Image& im) {
@@ -369,16 +372,20 @@ TEST_F(VeltoZBlockTest, ValidationKeepsTextRowsAndMovesItsNoteWhenTheTableEndsLo
     EXPECT_EQ(at(title + 4, 2), "All values are within the limits of the outdoor unit.");
 
     // The rows end above the notes a continued table leaves at the page foot,
-    // so the note below the table stays above the page-number row.
+    // so the note below the table stays above the page-number row; when it
+    // does not fit there, the table's last two rows go with it.
     for (int rows : {31, 32}) {
         data = ojson::array();
         for (int i = 0; i < rows; ++i) data.push_back({"Row " + std::to_string(i), "1", "2"});
         write(family);
         p = pages_titled("Validation of Properties").at(0);
-        EXPECT_EQ(at(top(p) + 40, 2), "Row 30") << rows;
+        EXPECT_EQ(at(top(p) + 40, 2), rows == 31 ? "Row 30" : "<none>") << rows;
+        if (rows == 32) {
+            EXPECT_EQ(at(top(p + 1) + 10, 2), "Row 30");
+        }
         const int note_page = rows == 31 ? p : p + 1;
         const int note = row_of(note_page, 2, "All values are within the limits of the outdoor unit.");
-        EXPECT_EQ(note % 44, rows == 31 ? 41 : 11) << rows;
+        EXPECT_EQ(note % 44, rows == 31 ? 41 : 12) << rows;
         if (rows == 32) {
             EXPECT_EQ(at(top(p) + 42, 1), "All values are within the limits of the outdoor unit.");
         }
