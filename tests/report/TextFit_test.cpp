@@ -49,8 +49,8 @@ TEST_F(TextFitTest, WrappingBreaksAtBlanksAndInsideLongWords) {
 TEST_F(TextFitTest, RowsAndOneLineFitAgainstTheGrid) {
     io::Worksheet& ws = worksheet();
     FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
-    // Columns are 14 pixels, 10.5 points; a cell keeps 3 points free each side.
-    EXPECT_DOUBLE_EQ(span_width(sheet, 4, 39), 36 * 10.5 - 6);
+    // Columns are 14 pixels, 10.5 points; a cell keeps a point free each side.
+    EXPECT_DOUBLE_EQ(span_width(sheet, 4, 39), 36 * 10.5 - 2);
     const io::Format* note = cfg.Style_FS8_AHorL;
     const std::string line(40, 'x');
     EXPECT_TRUE(fits_on_one_line(sheet, line, note, 4, 39));

@@ -137,8 +137,15 @@ class Chapter {
                                       const HeadTexts& strings);
     std::vector<io::MergedRange> get_merge_index(const CellRange& sPos) const;
     static CellRange src2dst(const CellRange& sPos, CellPos dPos, int r1, int r2, int c1, int c2);
+    // One row at `currow`, `height` grid rows high (a value longer than its
+    // cell makes a taller row).
     void write_table_data(const TableRow& data, bool total = false,
-                          const std::string& row_case = "", bool FIDU = false);
+                          const std::string& row_case = "", bool FIDU = false, int height = 1);
+    // Grid rows a table row in these styles needs, and a head's rows with the
+    // rows its longer texts add, per template row and in all.
+    int row_height(const TableRow& row, const std::vector<const io::Format*>& styles) const;
+    std::vector<int> head_row_heights(const CellRange& sPos, const HeadTexts& strings) const;
+    int head_height(const CellRange& sPos, const HeadTexts& strings) const;
     std::vector<const io::Format*> get_style_list(bool total = false, bool FIDU = false) const;
     static ojson get_empty_data(const std::vector<std::string>& keys);
     // The title line text "<number>. <title>".
@@ -146,7 +153,7 @@ class Chapter {
 
     // Cost estimates, with live product and SUM formulas (CostTable.cpp).
     void writeTableCost(Table table);
-    void writeTableDataCost(const TableRow& data, bool bTotal = false);
+    void writeTableDataCost(const TableRow& data, bool bTotal = false, int height = 1);
     void write_system_cost(bool isSystem);
 
     int page;
@@ -176,7 +183,10 @@ class Chapter {
     std::string pageTotalString;
     std::vector<int> tableTotalList;
     std::vector<int> FutureIDUIdx;
+    // Every grid row the current table's rows were written on, and each row's
+    // (first grid row, grid rows).
     std::vector<int> data_written_row;
+    std::vector<std::pair<int, int>> data_row_spans;
     std::vector<bool> col_align_left;
 
   private:

@@ -8,6 +8,7 @@
 #include "io/util/Error.h"
 #include "report/framework/Chapter.h"
 #include "report/framework/ReportData.h"
+#include "report/framework/TextFit.h"
 #include "settings/Config.h"
 
 namespace hvac::report {
@@ -68,35 +69,6 @@ void Chapter::writeTable(Table t, const std::string& case_,
         writable_row_range.end = std::min(writable_row_range.end, notes_first_row(table_case));
     }
     const CellRange head = parse_range(table->head_sPosStr);
-    const int title_rows = table->title.none() ? 0 : 1;
-    const int rows_to_write = std::max(table->data ? static_cast<int>(table->data->size()) : 0,
-                                       table->numMinRow) +
-                              (table->total ? 1 : 0);
-    const int first_rows = std::min(kKeptRows, std::max(rows_to_write, 1));
-    const int page_number_row = rows_in_page - 1;
-    bool turned = false;
-    if (!writable_row_range.contains(get_currow_in_page()) ||
-        !fits(currow, 1, writable_row_range)) {
-        // Also a page without its top: the table opens the next page.
-        add_new_page(false);
-        turned = true;
-    } else if (!fits(currow, title_rows + head.height() + first_rows, writable_row_range) ||
-               (rows_to_write <= kKeptRows && keep_with_next > 0 &&
-                !fits(currow, title_rows + head.height() + rows_to_write + keep_with_next,
-                      {writable_row_range.begin, page_number_row}))) {
-        // The title and head stay with the first rows, and a short table with
-        // the block that follows it.
-        add_new_page(false);
-        turned = true;
-    }
-    if (turned && table->title.none() && !last_title_.empty()) {
-        // An untitled part that opens a page says whose continuation it is.
-        mySheet.write(currow, head.first_col, last_title_ + " " + kContinued,
-                      mySheet.tSheet == "DOAS" ? cfg.Style_FS12_AHorL : cfg.Style_FS12_Bold_AHorL);
-        currow += 1;
-    }
-    write_table_head(table->head_sPosStr, table->title, table->strings);
-
     mgIdx = table->get_data_merge_format(*rscSheet);
     if (mgIdx.size() != table->order.size()) {
         throw Error(fmt::format(
@@ -113,58 +85,98 @@ void Chapter::writeTable(Table t, const std::string& case_,
     }
     table->add_total_row(common_text("TotalString"));
     data_written_row.clear();
+    data_row_spans.clear();
 
     const auto& rows = *table->data;
     if (nrow_merge && !rows.empty() && nrow_merge->size() + 1 < rows.size()) {
         throw Error(fmt::format("{}: the row groups list {} entries for {} rows",
                                 table->head_sPosStr, nrow_merge->size(), rows.size()));
     }
-    // Data rows below the title and head on a page of their own.
-    const int fresh_page_rows = writable_row_range.end -
-                                (first_content_row() + (table->title.none() ? 0 : 1) + head.height());
     const auto is_future = [&](int i) {
         return std::find(FutureIDUIdx.begin(), FutureIDUIdx.end(), i) != FutureIDUIdx.end();
     };
+    // How each row is written: (total, row case, future unit).
+    struct Look {
+        bool total = false;
+        std::string row_case;
+        bool future = false;
+    };
+    const auto look_of = [&](std::size_t idx) {
+        const int i = static_cast<int>(idx);
+        if (idx + 1 == rows.size()) {
+            if (table->total) return Look{true, table_case, false};
+            return Look{false, "", is_future(i)};
+        }
+        if (is_future(i)) return Look{false, "", true};
+        if (mySheet.tSheet == "Pipe Summary" && i % 4 == 3) return Look{false, "PipeSummary_Subtotal"};
+        if (table_case == "WaterInfo" && (i == 0 || i == 3)) return Look{false, "WaterInfo"};
+        return Look{};
+    };
+    // Grid rows of each row: one, or more for a value longer than its cell.
+    std::vector<int> heights(rows.size(), 1);
+    for (std::size_t idx = 0; idx < rows.size(); ++idx) {
+        const Look look = look_of(idx);
+        heights[idx] = row_height(rows[idx], row_styles(look.total, look.row_case, look.future));
+    }
+    const auto rows_height = [&](std::size_t from, std::size_t count) {
+        int sum = 0;
+        for (std::size_t k = from; k < std::min(rows.size(), from + count); ++k) sum += heights[k];
+        return sum;
+    };
+
+    const int title_rows = table->title.none() ? 0 : 1;
+    const int head_rows = head_height(head, table->strings);
+    const std::size_t kept = std::min<std::size_t>(kKeptRows, rows.size());
+    const int first_rows = std::max(1, rows_height(0, kept));
+    const int page_number_row = rows_in_page - 1;
+    bool turned = false;
+    if (!writable_row_range.contains(get_currow_in_page()) ||
+        !fits(currow, 1, writable_row_range)) {
+        // Also a page without its top: the table opens the next page.
+        add_new_page(false);
+        turned = true;
+    } else if (!fits(currow, title_rows + head_rows + first_rows, writable_row_range) ||
+               (rows.size() <= kept && keep_with_next > 0 &&
+                !fits(currow, title_rows + head_rows + rows_height(0, rows.size()) + keep_with_next,
+                      {writable_row_range.begin, page_number_row}))) {
+        // The title and head stay with the first rows, and a short table with
+        // the block that follows it.
+        add_new_page(false);
+        turned = true;
+    }
+    if (turned && table->title.none() && !last_title_.empty()) {
+        // An untitled part that opens a page says whose continuation it is.
+        mySheet.write(currow, head.first_col, last_title_ + " " + kContinued,
+                      mySheet.tSheet == "DOAS" ? cfg.Style_FS12_AHorL : cfg.Style_FS12_Bold_AHorL);
+        currow += 1;
+    }
+    write_table_head(table->head_sPosStr, table->title, table->strings);
+
+    // Data rows below the title and head on a page of their own.
+    const int fresh_page_rows =
+        writable_row_range.end - (first_content_row() + title_rows + head_rows);
     // The last rows stay with the block that follows the table.
-    const std::size_t kept_last = std::min<std::size_t>(kKeptRows, rows.size());
     const auto last_rows_move = [&](std::size_t idx) {
-        if (keep_with_next <= 0 || idx == 0 || rows.size() - idx != kept_last) return false;
-        const int left = static_cast<int>(kept_last);
+        if (keep_with_next <= 0 || idx == 0 || rows.size() - idx != kept) return false;
+        const int left = rows_height(idx, kept);
         return !fits(currow, left, writable_row_range) ||
                !fits(currow, left + keep_with_next, {writable_row_range.begin, page_number_row});
     };
-    for (std::size_t idx = 0; idx + 1 < rows.size(); ++idx) {
-        const int i = static_cast<int>(idx);
-        const int in = get_currow_in_page();
+    for (std::size_t idx = 0; idx < rows.size(); ++idx) {
         // A group of rows moves to a new page when it does not fit here but
         // does fit there; one longer than a page runs on over pages.
         const bool group_start = idx == 0 || (nrow_merge && (*nrow_merge)[idx - 1] == 0);
-        const bool group_moves = nrow_merge && group_start &&
-                                 !writable_row_range.contains(in + (*nrow_merge)[idx]) &&
-                                 (*nrow_merge)[idx] < fresh_page_rows;
-        if (!writable_row_range.contains(in) || !fits(currow, 1, writable_row_range) ||
-            group_moves || last_rows_move(idx)) {
+        const int group = nrow_merge && idx < nrow_merge->size() && group_start
+                              ? rows_height(idx, static_cast<std::size_t>((*nrow_merge)[idx]) + 1)
+                              : 0;
+        const bool group_moves =
+            group > 0 && !fits(currow, group, writable_row_range) && group - 1 < fresh_page_rows;
+        if (!fits(currow, heights[idx], writable_row_range) || group_moves ||
+            last_rows_move(idx)) {
             add_new_page(true);
         }
-        if (is_future(i)) {
-            write_table_data(rows[idx], false, "", true);
-        } else if (mySheet.tSheet == "Pipe Summary" && i % 4 == 3) {
-            write_table_data(rows[idx], false, "PipeSummary_Subtotal");
-        } else if (table_case == "WaterInfo" && (i == 0 || i == 3)) {
-            write_table_data(rows[idx], false, "WaterInfo");
-        } else {
-            write_table_data(rows[idx]);
-        }
-    }
-    if (!rows.empty()) {
-        if (!fits(currow, 1, writable_row_range) || last_rows_move(rows.size() - 1))
-            add_new_page(true);
-        const int last = static_cast<int>(rows.size()) - 1;
-        if (table->total) {
-            write_table_data(rows.back(), true, table_case);
-        } else {
-            write_table_data(rows.back(), false, "", is_future(last));
-        }
+        const Look look = look_of(idx);
+        write_table_data(rows[idx], look.total, look.row_case, look.future, heights[idx]);
     }
     currow += 1;
 }
@@ -199,6 +211,50 @@ void Chapter::writeTablesSideBySide(Table left, Table right, const std::string& 
     currow = std::max(currow, left_row);
 }
 
+int Chapter::row_height(const TableRow& row, const std::vector<const io::Format*>& styles) const {
+    // The Pipe Summary keeps four rows to a system: its rows do not grow.
+    if (mySheet.tSheet == "Pipe Summary") return 1;
+    int height = 1;
+    for (std::size_t i = 0; i < row.size() && i < mgIdx.size() && i < styles.size(); ++i) {
+        const auto* text = std::get_if<std::string>(&row[i]);
+        if (!text || text->empty()) continue;
+        height = std::max(height, text_rows(*text, styles[i], mgIdx[i].first,
+                                            mgIdx[i].second - 1));
+    }
+    return height;
+}
+
+std::vector<int> Chapter::head_row_heights(const CellRange& sPos, const HeadTexts& strings) const {
+    std::vector<int> heights(static_cast<std::size_t>(sPos.height()), 1);
+    auto ranges = get_merge_index(sPos);
+    std::sort(ranges.begin(), ranges.end());
+    if (ranges.size() != strings.size()) return heights;  // refused when the head is copied
+    // Ranges of one row first, so that a taller range gives only what its
+    // rows still lack to its last row.
+    std::vector<std::size_t> order(ranges.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return ranges[a].r2 - ranges[a].r1 < ranges[b].r2 - ranges[b].r1;
+    });
+    for (std::size_t i : order) {
+        const auto& m = ranges[i];
+        if (strings[i].empty()) continue;
+        const std::size_t first = static_cast<std::size_t>(m.r1 - sPos.first_row);
+        const std::size_t last = static_cast<std::size_t>(m.r2 - 1 - sPos.first_row);
+        int have = 0;
+        for (std::size_t r = first; r <= last; ++r) have += heights[r];
+        const int need = text_rows(strings[i], head_style(m.r1, m.c1), m.c1, m.c2 - 1, have);
+        if (need > have) heights[last] += need - have;
+    }
+    return heights;
+}
+
+int Chapter::head_height(const CellRange& sPos, const HeadTexts& strings) const {
+    int rows = 0;
+    for (int h : head_row_heights(sPos, strings)) rows += h;
+    return rows;
+}
+
 void Chapter::write_table_head(const std::string& sPosStr, const TableTitle& table_title,
                                const HeadTexts& strings) {
     const CellRange head = parse_range(sPosStr);
@@ -213,7 +269,7 @@ void Chapter::write_table_head(const std::string& sPosStr, const TableTitle& tab
         currow += 1;
     }
     table_head_copy_with_strings(head, {currow, head.first_col}, strings);
-    currow += head.height();
+    currow += head_height(head, strings);
 }
 
 std::vector<io::MergedRange> Chapter::get_merge_index(const CellRange& sPos) const {
@@ -276,12 +332,23 @@ void Chapter::table_head_copy_with_strings(const CellRange& sPos, CellPos dPos,
         }
         throw Error(fmt::format("{} but {} head texts were given", head, strings.size()));
     }
+    // Template rows move down by the rows that longer texts above them added.
+    const std::vector<int> heights = head_row_heights(sPos, strings);
+    std::vector<int> offset(heights.size() + 1, 0);
+    for (std::size_t r = 0; r < heights.size(); ++r) offset[r + 1] = offset[r] + heights[r] - 1;
     for (std::size_t i = 0; i < ranges.size(); ++i) {
         if (strings[i].empty()) continue;
         const auto& m = ranges[i];
-        const CellRange d = src2dst(sPos, dPos, m.r1, m.r2, m.c1, m.c2);
-        mySheet.write_merge(d.first_row, d.last_row, d.first_col, d.last_col, strings[i],
-                            head_style(m.r1, m.c1));
+        CellRange d = src2dst(sPos, dPos, m.r1, m.r2, m.c1, m.c2);
+        d.first_row += offset[static_cast<std::size_t>(m.r1 - sPos.first_row)];
+        d.last_row += offset[static_cast<std::size_t>(m.r2 - sPos.first_row)];
+        const io::Format* style = head_style(m.r1, m.c1);
+        const int rows = d.last_row - d.first_row + 1;
+        if (!style->look().wrap && text_rows(strings[i], style, d.first_col, d.last_col, rows) > 1 &&
+            !fits_on_one_line(mySheet, strings[i], style, d.first_col, d.last_col)) {
+            style = cfg.wrapped(style);
+        }
+        mySheet.write_merge(d.first_row, d.last_row, d.first_col, d.last_col, strings[i], style);
     }
 }
 
@@ -327,7 +394,7 @@ std::vector<const io::Format*> Chapter::row_styles(bool total, const std::string
 }
 
 void Chapter::write_table_data(const TableRow& row, bool total, const std::string& row_case,
-                               bool FIDU) {
+                               bool FIDU, int height) {
     if (row.size() > mgIdx.size()) {
         throw Error(fmt::format("{}: a row has {} values but the template gives {} columns",
                                 table ? table->head_sPosStr : std::string("table"), row.size(),
@@ -349,12 +416,20 @@ void Chapter::write_table_data(const TableRow& row, bool total, const std::strin
         spans[0].second = spans[1].second;
         spans.erase(spans.begin() + 1);
     }
+    const int last = currow + std::max(height, 1) - 1;
     for (std::size_t i = 0; i < values.size(); ++i) {
-        mySheet.write_merge(currow, currow, spans[i].first, spans[i].second - 1, values[i],
-                            styles[i]);
+        const io::Format* style = styles[i];
+        // A value longer than its cell wraps over the row's rows.
+        if (const auto* text = std::get_if<std::string>(&values[i]);
+            text && last > currow &&
+            !fits_on_one_line(mySheet, *text, style, spans[i].first, spans[i].second - 1)) {
+            style = cfg.wrapped(style);
+        }
+        mySheet.write_merge(currow, last, spans[i].first, spans[i].second - 1, values[i], style);
     }
-    data_written_row.push_back(currow);
-    currow += 1;
+    data_row_spans.emplace_back(currow, last - currow + 1);
+    for (int r = currow; r <= last; ++r) data_written_row.push_back(r);
+    currow = last + 1;
 }
 
 ojson Chapter::get_empty_data(const std::vector<std::string>& keys) {

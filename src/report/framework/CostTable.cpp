@@ -11,6 +11,7 @@
 #include "io/util/PyNum.h"
 #include "report/framework/Chapter.h"
 #include "report/framework/ReportData.h"
+#include "report/framework/TextFit.h"
 #include "settings/Config.h"
 
 namespace hvac::report {
@@ -166,15 +167,7 @@ void Chapter::writeTableCost(Table t) {
         turn_page();
         write_page_top();
     };
-    // The title, the head and two rows must fit; cost pages carry no notes.
     const CellRange head = parse_range(table->head_sPosStr);
-    const int in_page = get_currow_in_page();
-    if (!writable_row_range.contains(in_page) ||
-        in_page + head.height() + 2 > writable_row_range.last()) {
-        turn_to_fresh_page();
-    }
-    write_table_head(table->head_sPosStr, table->title, table->strings);
-
     mgIdx = table->get_data_merge_format(*rscSheet);
     if (mgIdx.size() != table->order.size() || mgIdx.size() != 4) {
         throw Error(fmt::format(
@@ -187,19 +180,33 @@ void Chapter::writeTableCost(Table t) {
         table->data->push_back(TableRow(static_cast<std::size_t>(table->numCols), std::string()));
     }
     table->add_total_row(common_text("SubTotalString"));
-
     const auto& rows = *table->data;
+    // A name longer than its cell makes its row taller.
+    const std::vector<const io::Format*> plain(mgIdx.size(), cfg.Style_FS7_B1234_1_ASh);
+    std::vector<int> heights;
+    for (const auto& row : rows) heights.push_back(row_height(row, plain));
+
+    // The title, the head and two rows must fit; cost pages carry no notes.
+    const int in_page = get_currow_in_page();
+    const int head_rows = head_height(head, table->strings);
+    const int first_rows = heights.empty() ? 2 : heights[0] + (heights.size() > 1 ? heights[1] : 1);
+    if (!writable_row_range.contains(in_page) ||
+        !fits(currow, 1 + head_rows + first_rows, writable_row_range)) {
+        turn_to_fresh_page();
+    }
+    write_table_head(table->head_sPosStr, table->title, table->strings);
+
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (!writable_row_range.contains(get_currow_in_page())) {
+        if (!fits(currow, heights[i], writable_row_range)) {
             turn_to_fresh_page();
             write_table_head(table->head_sPosStr, table->title, table->strings);
         }
-        writeTableDataCost(rows[i], i + 1 == rows.size());
+        writeTableDataCost(rows[i], i + 1 == rows.size(), heights[i]);
     }
     currow += 1;
 }
 
-void Chapter::writeTableDataCost(const TableRow& row, bool bTotal) {
+void Chapter::writeTableDataCost(const TableRow& row, bool bTotal, int height) {
     if (row.size() != mgIdx.size()) {
         throw Error(fmt::format("{}: a cost row has {} values but the template gives {} columns",
                                 table ? table->head_sPosStr : std::string(kCostHead), row.size(),
@@ -209,8 +216,9 @@ void Chapter::writeTableDataCost(const TableRow& row, bool bTotal) {
     std::vector<const io::Format*> styles(values.size(), cfg.Style_FS7_B1234_1_ASh);
     const auto first_col = [&](std::size_t span) { return mgIdx[span].first; };
     const auto last_col = [&](std::size_t span) { return mgIdx[span].second - 1; };
+    const int last = currow + std::max(height, 1) - 1;
     if (!bTotal) {
-        tableTotalList.push_back(currow);
+        for (int r = currow; r <= last; ++r) tableTotalList.push_back(r);
         values[3] = is_empty_text(values[0]) ? io::CellInput(std::string())
                                              : io::Formula{"=" + cell_name(currow, first_col(1)) +
                                                            "*" + cell_name(currow, first_col(2))};
@@ -227,9 +235,15 @@ void Chapter::writeTableDataCost(const TableRow& row, bool bTotal) {
     }
     if (table) styles = with_number_looks(*table, std::move(styles));
     for (std::size_t i = 0; i < values.size(); ++i) {
-        mySheet.write_merge(currow, currow, first_col(i), last_col(i), values[i], styles[i]);
+        const io::Format* style = styles[i];
+        if (const auto* text = std::get_if<std::string>(&values[i]);
+            text && last > currow &&
+            !fits_on_one_line(mySheet, *text, style, first_col(i), last_col(i))) {
+            style = cfg.wrapped(style);
+        }
+        mySheet.write_merge(currow, last, first_col(i), last_col(i), values[i], style);
     }
-    currow += 1;
+    currow = last + 1;
 }
 
 int cost_estimate_steps() {

@@ -13,9 +13,9 @@ namespace hvac::report {
 namespace {
 
 // Room for faces wider than the measured ones and for rounding in renderers.
-constexpr double kWidthMargin = 1.03;
+constexpr double kWidthMargin = 1.0;
 // Space a cell keeps free on its left and right in points.
-constexpr double kCellPadding = 3.0;
+constexpr double kCellPadding = 1.0;
 // Line height as a share of the font size (Excel's Calibri and Arial lines,
 // larger than LibreOffice's DejaVu lines).
 constexpr double kLineFactor = 1.36;

@@ -11,6 +11,7 @@
 #include "report/framework/CostTable.h"
 #include "report/framework/ReportData.h"
 #include "report/framework/SystemBlocks.h"
+#include "report/framework/TextFit.h"
 #include "report/sheets/vrf/SplitDOAS.h"
 #include "settings/Config.h"
 
@@ -104,33 +105,43 @@ void SplitDOASSystem::remerge_tag_column(const std::string& col1, const std::str
                                          const JsonRef& rows) {
     const int c1 = parse_cell(col1 + "1").col;
     const int c2 = parse_cell(col2 + "1").col;
-    std::vector<io::MergeRange> single_rows;
-    for (int r : data_written_row) single_rows.push_back({r, c1, r, c2});
-    const auto missing = dstSheet->remove_merged_ranges(single_rows);
+    // Each written row's Tag cell, over all its grid rows.
+    const auto spans = data_row_spans;
+    std::vector<io::MergeRange> cells;
+    for (const auto& [first, height] : spans) cells.push_back({first, c1, first + height - 1, c2});
+    const auto missing = dstSheet->remove_merged_ranges(cells);
     if (!missing.empty()) {
         const io::MergeRange& m = missing.front();
         throw Error(fmt::format("sheet \"{}\": the Tag cell {}:{} of a written row is not merged",
                                 mySheet.tSheet, cell_name(m.first_row, m.first_col),
                                 cell_name(m.last_row, m.last_col)));
     }
-    const std::size_t paired = std::min(data_written_row.size(), rows.size());
+    const std::size_t paired = std::min(spans.size(), rows.size());
+    const auto end_of = [&](std::size_t k) { return spans[k].first + spans[k].second; };
     // A run ends where the tag changes or where the rows go on on another page.
-    for (std::size_t i = 0; i < data_written_row.size();) {
+    for (std::size_t i = 0; i < spans.size();) {
         std::size_t end = i + 1;
         if (i < paired) {
             while (end < paired && tag_of(rows[end]) == tag_of(rows[i]) &&
-                   data_written_row[end] == data_written_row[end - 1] + 1) {
+                   spans[end].first == end_of(end - 1)) {
                 ++end;
             }
         }
-        const int first = data_written_row[i];
-        const int last = data_written_row[end - 1];
+        const int first = spans[i].first;
+        const int last = end_of(end - 1) - 1;
         const io::CellInput tag = i < paired ? cell_value_of(JsonRef(tag_of(rows[i]), rows[i].path()))
                                              : io::CellInput(std::string());
-        mySheet.rewrite_merge(first, last, c1, c2, tag, cfg.Style_FS7_B1234_1_ASh);
+        // A tag longer than its cell wraps in the run's rows.
+        const auto* text = std::get_if<std::string>(&tag);
+        const auto* style = text && !fits_on_one_line(mySheet, *text, cfg.Style_FS7_B1234_1_ASh,
+                                                      c1, c2)
+                                ? cfg.wrapped(cfg.Style_FS7_B1234_1_ASh)
+                                : cfg.Style_FS7_B1234_1_ASh;
+        mySheet.rewrite_merge(first, last, c1, c2, tag, style);
         i = end;
     }
     data_written_row.clear();
+    data_row_spans.clear();
 }
 
 TableTitle SplitDOASSystem::table_title(std::size_t entry) const {

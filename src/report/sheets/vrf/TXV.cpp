@@ -207,20 +207,25 @@ void TXV_System::merge_control_kit() {
     if (const auto* text = std::get_if<std::string>(&kit); text && text->empty()) return;
     const int c1 = mgIdx.back().first;
     const int c2 = mgIdx.back().second - 1;
-    const std::vector<int> rows = data_written_row;
-    // The one-row ranges of the kit column go in one pass; the runs of rows
-    // are disjoint, so each is merged again afterwards.
-    std::vector<io::MergeRange> one_row;
-    for (int row : rows) {
-        one_row.push_back({row, c1, row, c2});
-        dstSheet->clear_cell(row, c1);
+    // Rows of a taller row take the kit cell over all their grid rows. Their
+    // own ranges go in one pass; the runs of rows are disjoint, so each is
+    // merged again afterwards.
+    const auto spans = data_row_spans;
+    std::vector<io::MergeRange> cells;
+    for (const auto& [first, count] : spans) {
+        cells.push_back({first, c1, first + count - 1, c2});
+        dstSheet->clear_cell(first, c1);
     }
-    dstSheet->remove_merged_ranges(one_row);
+    dstSheet->remove_merged_ranges(cells);
     std::size_t start = 0;
-    while (start < rows.size()) {
+    while (start < spans.size()) {
         std::size_t end = start + 1;
-        while (end < rows.size() && rows[end] == rows[end - 1] + 1) ++end;
-        mySheet.rewrite_merge(rows[start], rows[end - 1], c1, c2, kit, cfg.Style_FS7_B1234_1_ASh);
+        while (end < spans.size() &&
+               spans[end].first == spans[end - 1].first + spans[end - 1].second) {
+            ++end;
+        }
+        mySheet.rewrite_merge(spans[start].first, spans[end - 1].first + spans[end - 1].second - 1,
+                              c1, c2, kit, cfg.Style_FS7_B1234_1_ASh);
         start = end;
     }
 }

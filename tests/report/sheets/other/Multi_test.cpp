@@ -37,12 +37,13 @@ TEST_F(MultiTest, DemoSheetWritesEveryPartWithoutOverlapsAndEndsProgressAtItsTot
                                         "Cost Estimate - MULTI"}));
     EXPECT_EQ(read_text(s, 7, 2), "1. Outdoor Units") << "titles less their numbers";
     EXPECT_EQ(read_text(s, 44 + 14, 2), "2. Outdoor Unit");
-    EXPECT_EQ(read_text(s, 44 + 35, 2),
+    // The outdoor unit head takes a second row for "Max. Overload (%)".
+    EXPECT_EQ(read_text(s, 44 + 36, 2),
               "* Capacities are corrected for pipe length and design "
               "temperatures.")
         << "first note right below the indoor unit table";
-    EXPECT_EQ(read_text(s, 44 + 36, 4), "Connection ratio within 50 - 150 %.");
-    EXPECT_EQ(read_text(s, 44 + 40, 17), "7.5") << "pipe lengths with one decimal";
+    EXPECT_EQ(read_text(s, 44 + 37, 4), "Connection ratio within 50 - 150 %.");
+    EXPECT_EQ(read_text(s, 44 + 41, 17), "7.5") << "pipe lengths with one decimal";
     EXPECT_EQ(read_text(s, 88 + 12, 3), "All values are within the limits of the outdoor unit.");
     EXPECT_TRUE(overlapping_merges(s).empty()) << overlapping_merges(s)[0];
     EXPECT_EQ(pictures_named("MX-1_Tree.png"),
@@ -124,14 +125,15 @@ TEST_F(MultiTest, IndoorUnitNotesAndPipingKeepClearOfThePageFoot) {
         int first_note;  // row of the first note; the second follows on the next row
         int piping;      // row of the piping title
     };
-    // Indoor unit rows start on row 27; row 43 carries the page number. The
-    // piping opens a new page from in-page row 40 on. Notes that do not fit
-    // below the table take its last two rows with them to the next page
-    // (title line 8, head 9 to 11, rows 12 and 13).
-    const Case cases[] = {{10, 37, 39},
-                          {11, 38, 44 + 8},
-                          {14, 41, 44 + 8},
-                          {15, 44 + 14, 44 + 16},
+    // Indoor unit rows start on row 28 (the outdoor unit head takes two rows
+    // for its longer text); row 43 carries the page number. The piping opens a
+    // new page from in-page row 40 on. Notes that do not fit below the table
+    // take its last two rows with them to the next page (title line 8, head 9
+    // to 11, rows 12 and 13).
+    const Case cases[] = {{10, 38, 44 + 8},
+                          {11, 39, 44 + 8},
+                          {13, 41, 44 + 8},
+                          {14, 44 + 14, 44 + 16},
                           {16, 44 + 14, 44 + 16}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.units);
