@@ -10,22 +10,26 @@ using TextFitTest = ReportModelTest;
 TEST_F(TextFitTest, WidthsFollowTheGlyphsAndTheFont) {
     const TextFont regular{10, false};
     const TextFont bold{10, true};
-    EXPECT_LT(text_width("iiiiiiiiii", regular), text_width("WWWWWWWWWW", regular));
-    EXPECT_LT(text_width("Outdoor Units", regular), text_width("Outdoor Units", bold));
-    EXPECT_DOUBLE_EQ(text_width("AB", TextFont{20, false}), 2 * text_width("AB", regular));
+    const Face lo = font_metrics::kLibreOffice, excel = font_metrics::kExcel;
+    EXPECT_LT(text_width("iiiiiiiiii", regular, lo), text_width("WWWWWWWWWW", regular, lo));
+    EXPECT_LT(text_width("Outdoor Units", regular, excel), text_width("Outdoor Units", regular, lo))
+        << "DejaVu is wider than the faces Excel substitutes";
+    EXPECT_LT(text_width("Outdoor Units", regular, lo), text_width("Outdoor Units", bold, lo));
+    EXPECT_DOUBLE_EQ(text_width("AB", TextFont{20, false}, lo), 2 * text_width("AB", regular, lo));
     // Hangul and CJK take a full em each, more than any Latin letter.
-    EXPECT_GT(text_width("\xEC\x8B\x9C\xEC\x8A\xA4\xED\x85\x9C", regular),
-              text_width("WWW", regular));
+    EXPECT_GT(text_width("\xEC\x8B\x9C\xEC\x8A\xA4\xED\x85\x9C", regular, excel),
+              text_width("WWW", regular, excel));
     // The widest line of a text with line breaks.
-    EXPECT_DOUBLE_EQ(text_width("short\nmuch longer line", regular),
-                     text_width("much longer line", regular));
-    EXPECT_DOUBLE_EQ(text_width("", regular), 0);
+    EXPECT_DOUBLE_EQ(text_width("short\nmuch longer line", regular, lo),
+                     text_width("much longer line", regular, lo));
+    EXPECT_DOUBLE_EQ(text_width("", regular, lo), 0);
 }
 
 TEST_F(TextFitTest, WrappingBreaksAtBlanksAndInsideLongWords) {
     const TextFont font{10, false};
-    const double word = text_width("abcdefghij", font);
-    const double blank = text_width(" ", font);
+    const Face lo = font_metrics::kLibreOffice;
+    const double word = text_width("abcdefghij", font, lo);
+    const double blank = text_width(" ", font, lo);
     struct Case {
         std::string text;
         double width;
@@ -42,15 +46,17 @@ TEST_F(TextFitTest, WrappingBreaksAtBlanksAndInsideLongWords) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text + " in " + std::to_string(c.width));
-        EXPECT_EQ(wrapped_lines(c.text, font, c.width), c.lines);
+        EXPECT_EQ(wrapped_lines(c.text, font, c.width, lo), c.lines);
     }
 }
 
 TEST_F(TextFitTest, RowsAndOneLineFitAgainstTheGrid) {
     io::Worksheet& ws = worksheet();
     FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
-    // Columns are 14 pixels, 10.5 points; a cell keeps a point free each side.
-    EXPECT_DOUBLE_EQ(span_width(sheet, 4, 39), 36 * 10.5 - 2);
+    // Excel's columns are 14 pixels, 10.5 points, LibreOffice's 10.63 points;
+    // a cell keeps a point free each side.
+    EXPECT_DOUBLE_EQ(span_width(sheet, 4, 39, font_metrics::kExcel), 36 * 10.5 - 2);
+    EXPECT_DOUBLE_EQ(span_width(sheet, 4, 39, font_metrics::kLibreOffice), 36 * 10.63 - 2);
     const io::Format* note = cfg.Style_FS8_AHorL;
     const std::string line(40, 'x');
     EXPECT_TRUE(fits_on_one_line(sheet, line, note, 4, 39));
@@ -72,10 +78,16 @@ TEST_F(TextFitTest, ShrinkingStopsAtTheSmallestReadableSize) {
     const io::Format* shrinking = cfg.Style_FS7_B1234_1_ASh;
     EXPECT_DOUBLE_EQ(smallest_readable_size(font_of(shrinking)), 5);
     EXPECT_DOUBLE_EQ(smallest_readable_size(TextFont{16, true}), 16 * 0.7);
-    // Five columns: 46.5 points at 5 points to a size of 7 shrink; more wrap.
-    const double room = span_width(sheet, 2, 6);
+    // The longest text that shrinks to 5 points in five columns, both ways.
+    const auto fits_both = [&](const std::string& t) {
+        for (Face face : {font_metrics::kLibreOffice, font_metrics::kExcel}) {
+            if (text_width(t, TextFont{5, false}, face) > span_width(sheet, 2, 6, face))
+                return false;
+        }
+        return true;
+    };
     std::string text;
-    while (text_width(text + "x", TextFont{5, false}) <= room) text += "x";
+    while (fits_both(text + "x")) text += "x";
     EXPECT_TRUE(fits_on_one_line(sheet, text, shrinking, 2, 6));
     EXPECT_FALSE(fits_on_one_line(sheet, text + "x", shrinking, 2, 6));
     EXPECT_FALSE(fits_on_one_line(sheet, text, cfg.Style_FS7_B1234_1_AWrap, 2, 6));

@@ -42,6 +42,10 @@ int Sheet::row_pixels() const {
     return io::pixels_of_row(kRowHeight);
 }
 
+double Sheet::column_chars() const {
+    return tSheet == "Proposal" ? kProposalColumnWidth : kColumnWidth;
+}
+
 int Sheet::column_pixels() const {
     return io::pixels_of_column(tSheet == "Proposal" ? kProposalColumnWidth : kColumnWidth);
 }

@@ -86,6 +86,8 @@ class Sheet {
     // The grid in pixels, as drawings are sized against it.
     int row_pixels() const;
     int column_pixels() const;
+    // The width of every grid column in characters.
+    double column_chars() const;
     int first_row_of_page(int pg) const { return rows_in_page * (pg - 1); }
 
     const io::ReadSheet* rscSheet;

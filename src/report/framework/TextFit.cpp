@@ -12,15 +12,15 @@ namespace hvac::report {
 
 namespace {
 
-// Room for faces wider than the measured ones and for rounding in renderers.
-constexpr double kWidthMargin = 1.0;
+// Room in Excel for the maker's own face, which may be wider than the
+// substitutes measured; LibreOffice prints in the measured face itself.
+constexpr double kWidthMargin[2] = {1.0, 1.06};
 // Space a cell keeps free on its left and right in points.
 constexpr double kCellPadding = 1.0;
-// Line height as a share of the font size (Excel's Calibri and Arial lines,
-// larger than LibreOffice's DejaVu lines).
-constexpr double kLineFactor = 1.36;
+// Line height as a share of the font size: DejaVu's lines in LibreOffice, and
+// in Excel the larger lines of its faces with room for the maker's.
+constexpr double kLineFactor[2] = {1.17, 1.3};
 constexpr double kRowHeight = 17.75;
-// A column of the grid in points (Excel's; LibreOffice's are a little wider).
 constexpr double kPointsPerPixel = 0.75;
 constexpr double kDefaultSize = 11;
 
@@ -36,13 +36,22 @@ bool is_combining(char32_t c) {
 }
 
 // Thousandths of an em.
-int advance(char32_t c, bool bold) {
+int advance(char32_t c, bool bold, Face face) {
     if (is_combining(c)) return 0;
     for (std::size_t i = 0; i < font_metrics::kRangeCount; ++i) {
         const auto& r = font_metrics::kRanges[i];
-        if (c >= r.first && c <= r.last) return (bold ? r.bold : r.regular)[c - r.first];
+        if (c >= r.first && c <= r.last) return r.widths[face][bold ? 1 : 0][c - r.first];
     }
     return 1000;  // wide or unknown characters: a full em
+}
+
+constexpr Face kFaces[] = {font_metrics::kLibreOffice, font_metrics::kExcel};
+
+// A column of `width` characters in points: Excel's from its pixels,
+// LibreOffice's as it prints the xlsx widths (a little wider).
+double column_points(const Sheet& sheet, Face face) {
+    if (face == font_metrics::kExcel) return sheet.column_pixels() * kPointsPerPixel;
+    return 10.63 + (sheet.column_chars() - 1.25) * 5.8;
 }
 
 // One character of UTF-8; a malformed byte counts as one character.
@@ -57,12 +66,12 @@ char32_t next_char(std::string_view text, std::size_t& at) {
     return c;
 }
 
-double points(int thousandths, TextFont font) {
-    return thousandths / 1000.0 * font.size * kWidthMargin;
+double points(int thousandths, TextFont font, Face face) {
+    return thousandths / 1000.0 * font.size * kWidthMargin[face];
 }
 
 // Lines of one paragraph (no line breaks in it).
-int paragraph_lines(std::string_view text, TextFont font, double width) {
+int paragraph_lines(std::string_view text, TextFont font, double width, Face face) {
     int lines = 1;
     double line = 0;     // width of the current line
     double word = 0;     // width of the word being read
@@ -89,7 +98,7 @@ int paragraph_lines(std::string_view text, TextFont font, double width) {
     std::size_t at = 0;
     while (at < text.size()) {
         const char32_t c = next_char(text, at);
-        const double w = points(advance(c, font.bold), font);
+        const double w = points(advance(c, font.bold, face), font, face);
         if (c == U' ' || c == U'\t') {
             place_word();
             blanks += w;
@@ -133,42 +142,50 @@ TextFont font_of(const io::Format* style) {
     return font;
 }
 
-double text_width(std::string_view text, TextFont font) {
+double text_width(std::string_view text, TextFont font, Face face) {
     double widest = 0;
     for_each_line(text, [&](std::string_view line) {
         double w = 0;
         std::size_t at = 0;
-        while (at < line.size()) w += points(advance(next_char(line, at), font.bold), font);
+        while (at < line.size())
+            w += points(advance(next_char(line, at), font.bold, face), font, face);
         widest = std::max(widest, w);
     });
     return widest;
 }
 
-int wrapped_lines(std::string_view text, TextFont font, double width) {
+int wrapped_lines(std::string_view text, TextFont font, double width, Face face) {
     int lines = 0;
-    for_each_line(text, [&](std::string_view line) { lines += paragraph_lines(line, font, width); });
+    for_each_line(text, [&](std::string_view line) {
+        lines += paragraph_lines(line, font, width, face);
+    });
     return std::max(lines, 1);
 }
 
-double line_height(TextFont font) {
-    return font.size * kLineFactor;
+double line_height(TextFont font, Face face) {
+    return font.size * kLineFactor[face];
 }
 
 double smallest_readable_size(TextFont font) {
     return std::max(5.0, font.size * 0.7);
 }
 
-double span_width(const Sheet& sheet, int first_col, int last_col) {
+double span_width(const Sheet& sheet, int first_col, int last_col, Face face) {
     const int columns = std::max(0, last_col - first_col + 1);
-    return columns * sheet.column_pixels() * kPointsPerPixel - 2 * kCellPadding;
+    return columns * column_points(sheet, face) - 2 * kCellPadding;
 }
 
 int rows_for_text(const Sheet& sheet, std::string_view text, const io::Format* style,
                   int first_col, int last_col) {
     const TextFont font = font_of(style);
-    const int lines = wrapped_lines(text, font, span_width(sheet, first_col, last_col));
-    const double height = lines * line_height(font);
-    return std::max(1, static_cast<int>(std::ceil((height + 1.0) / kRowHeight)));
+    int rows = 1;
+    for (Face face : kFaces) {
+        const int lines =
+            wrapped_lines(text, font, span_width(sheet, first_col, last_col, face), face);
+        const double height = lines * line_height(font, face);
+        rows = std::max(rows, static_cast<int>(std::ceil((height + 1.0) / kRowHeight)));
+    }
+    return rows;
 }
 
 bool fits_on_one_line(const Sheet& sheet, std::string_view text, const io::Format* style,
@@ -176,7 +193,24 @@ bool fits_on_one_line(const Sheet& sheet, std::string_view text, const io::Forma
     if (text.find('\n') != std::string_view::npos) return false;
     TextFont font = font_of(style);
     if (style && style->look().shrink) font.size = smallest_readable_size(font);
-    return text_width(text, font) <= span_width(sheet, first_col, last_col);
+    for (Face face : kFaces) {
+        if (text_width(text, font, face) > span_width(sheet, first_col, last_col, face))
+            return false;
+    }
+    return true;
+}
+
+bool fit_side_by_side(const Sheet& sheet, std::string_view left, const io::Format* left_style,
+                      std::string_view right, const io::Format* right_style, int first_col,
+                      int last_col) {
+    for (Face face : kFaces) {
+        if (text_width(left, font_of(left_style), face) +
+                text_width(right, font_of(right_style), face) >
+            span_width(sheet, first_col, last_col, face)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace hvac::report

@@ -161,10 +161,8 @@ void Single_System::_write_data(const std::string& block_title, const JsonRef& v
     };
     const auto shares_row = [&](const Column& c, std::size_t i) {
         const auto& [label, value] = c.pairs[i];
-        const double room = span_width(mySheet, c.label_col, c.value_col);
-        return text_width(text_of(label), font_of(label_style)) +
-                   text_width(text_of(value), font_of(value_style)) <=
-               room;
+        return fit_side_by_side(mySheet, text_of(label), label_style, text_of(value), value_style,
+                                c.label_col, c.value_col);
     };
     const auto rows_of = [&](std::size_t i) {
         int rows = 1;
