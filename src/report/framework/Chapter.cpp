@@ -90,6 +90,9 @@ bool Chapter::make_room(int rows, std::optional<RowRange> range, bool notes_on_p
 namespace {
 // The date keeps to at most this many columns at the right end of its row.
 constexpr int kDateColumns = 12;
+// A line of the page top takes at most this many rows; a longer text shows
+// what they hold (its cell keeps all of it).
+constexpr int kTopLineRows = 3;
 }  // namespace
 
 bool Chapter::is_system_page() const {
@@ -149,17 +152,18 @@ void Chapter::write_page_top(std::optional<std::pair<int, int>> DOASNo) {
     // Each line keeps its row when its text fits there, and takes the rows it
     // needs when longer; the lines below move down with it.
     int row = top + 1;
-    row += write_text_block(row, 1, 1, heading_col, heading, cfg.Style_FS11_Bold_B3_2gray_AHorR);
+    row += write_text_block(row, 1, 1, heading_col, heading, cfg.Style_FS11_Bold_B3_2gray_AHorR,
+                            kTopLineRows);
     const std::string version = common_text(mySheet.tSheet == "ERV" ? "Version_ERV" : "Version");
     row += write_right_aligned(row, 1, heading_col,
                                common_text("ProjectName") + "(" + version + ")",
-                               cfg.Style_FS8_AHorR);
+                               cfg.Style_FS8_AHorR, kTopLineRows);
     if (proposal) {
         currow = row;
         top_end_row_ = get_currow_in_page();
         return;
     }
-    row += write_text_block(row, 1, 1, 39, title, cfg.Style_FS16_ASh);
+    row += write_text_block(row, 1, 1, 39, title, cfg.Style_FS16_ASh, kTopLineRows);
     row += 1;
     std::string system_line;
     if (is_system_page()) {
@@ -170,25 +174,32 @@ void Chapter::write_page_top(std::optional<std::pair<int, int>> DOASNo) {
     // columns left of it, so that a long name never runs under the date.
     const std::string date = common_text("Date");
     const auto* date_style = cfg.Style_FS10_Bold_U1_AHorR;
-    const int date_cols = std::clamp(
-        static_cast<int>(std::ceil((text_width(date, font_of(date_style)) + 6) /
-                                   (mySheet.column_pixels() * 0.75))),
-        1, kDateColumns);
+    // The fewest columns that hold the date on one line, up to its most.
+    int date_cols = 1;
+    while (date_cols < kDateColumns &&
+           !fits_on_one_line(mySheet, date, date_style, 38 - date_cols + 1, 38)) {
+        ++date_cols;
+    }
     const int date_first = 38 - date_cols + 1;
-    int line_rows = write_right_aligned(row, date_first, 38, date, date_style);
+    int line_rows = write_right_aligned(row, date_first, 38, date, date_style, kTopLineRows);
     if (system_line.empty() ||
         fits_on_one_line(mySheet, system_line, cfg.Style_FS10_AHorL, 2, date_first - 1)) {
         mySheet.write(row, 2, system_line, cfg.Style_FS10_AHorL);
     } else {
         line_rows = std::max(line_rows, write_text_block(row, 1, 2, date_first - 1, system_line,
-                                                         cfg.Style_FS10_AHorL));
+                                                         cfg.Style_FS10_AHorL, kTopLineRows));
     }
     row += line_rows;
     if (is_system_page()) {
-        row += write_text(row, cfg.first_data_col,
-                          fmt::format("{} {}/{}", common_text("SystemNoColumn"), systemNo,
-                                      num_system),
-                          cfg.Style_FS10_AHorL);
+        const std::string number_line =
+            fmt::format("{} {}/{}", common_text("SystemNoColumn"), systemNo, num_system);
+        if (fits_on_one_line(mySheet, number_line, cfg.Style_FS10_AHorL, cfg.first_data_col,
+                             content_last_col())) {
+            mySheet.write(row++, cfg.first_data_col, number_line, cfg.Style_FS10_AHorL);
+        } else {
+            row += write_text_block(row, 1, cfg.first_data_col, content_last_col(), number_line,
+                                    cfg.Style_FS10_AHorL, kTopLineRows);
+        }
     }
     if (DOASNo) {
         mySheet.write(row++, 2, fmt::format("DOAS No :{}/{}", DOASNo->first, DOASNo->second),
@@ -199,12 +210,12 @@ void Chapter::write_page_top(std::optional<std::pair<int, int>> DOASNo) {
 }
 
 int Chapter::write_right_aligned(int row, int first_col, int col, const std::string& text,
-                                 const io::Format* style) {
+                                 const io::Format* style, int max_rows) {
     if (fits_on_one_line(mySheet, text, style, first_col, col)) {
         mySheet.write(row, col, text, style);
         return 1;
     }
-    return write_text_block(row, 1, first_col, col, text, style);
+    return write_text_block(row, 1, first_col, col, text, style, max_rows);
 }
 
 void Chapter::turn_page() {

@@ -65,14 +65,19 @@ class Chapter {
     // A merged block of at least `rows` rows over [first_col, last_col], more
     // when the text needs them; returns the rows taken.
     int write_text_block(int row, int rows, int first_col, int last_col, const std::string& text,
-                         const io::Format* style);
+                         const io::Format* style, int max_rows = 0);
     // A right-aligned text in `col`, running left up to `first_col`: one cell
     // when it fits there, else wrapped over [first_col, col]; returns the rows.
     int write_right_aligned(int row, int first_col, int col, const std::string& text,
-                            const io::Format* style);
-    // The rows write_text_block would take (at least `rows`).
+                            const io::Format* style, int max_rows = 0);
+    // The most rows a wrapped text takes (0: a page's content rows, less two),
+    // and the highest row a page-foot block of notes may start on.
+    int max_block_rows() const;
+    int highest_foot_row() const;
+    // The rows write_text_block would take (at least `rows`, at most
+    // `max_rows`, by default max_block_rows()).
     int text_rows(const std::string& text, const io::Format* style, int first_col, int last_col,
-                  int rows = 1) const;
+                  int rows = 1, int max_rows = 0) const;
     // The last column inside the frame.
     int content_last_col() const;
     // Writable rows from in-page row `first` up to, not including, the first row

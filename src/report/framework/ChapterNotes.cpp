@@ -19,9 +19,11 @@ namespace hvac::report {
 
 namespace {
 
-// The foot of a page holds notes down from this in-page row at the highest;
-// notes that need more go on over continuation pages.
+// The foot of a page holds notes down from this in-page row at the highest,
+// and leaves this many rows below the page top to the tables above it; notes
+// that need more go on over continuation pages.
 constexpr int kHighestFootRow = 17;
+constexpr int kRowsAboveFoot = 12;
 
 }  // namespace
 
@@ -45,12 +47,23 @@ void Chapter::require_notes(std::size_t n, const std::string& layout) const {
     }
 }
 
+int Chapter::max_block_rows() const {
+    return std::max(1, rows_in_page - 1 - first_content_row() - 2);
+}
+
+int Chapter::highest_foot_row() const {
+    return std::max(kHighestFootRow, first_content_row() + kRowsAboveFoot);
+}
+
 int Chapter::text_rows(const std::string& text, const io::Format* style, int first_col,
-                       int last_col, int rows) const {
+                       int last_col, int rows, int max_rows) const {
     const bool wraps = style && style->look().wrap;
     if (!wraps && fits_on_one_line(mySheet, text, style, first_col, last_col)) return rows;
-    return std::max(rows,
-                    rows_for_text(mySheet, text, cfg.wrapped(style), first_col, last_col));
+    // A text longer than a page's block shows what its rows hold; the cell
+    // keeps all of it.
+    if (max_rows <= 0) max_rows = max_block_rows();
+    const int needed = rows_for_text(mySheet, text, cfg.wrapped(style), first_col, last_col);
+    return std::max(rows, std::min(needed, max_rows));
 }
 
 int Chapter::write_text(int row, int col, const std::string& text, const io::Format* style,
@@ -61,14 +74,14 @@ int Chapter::write_text(int row, int col, const std::string& text, const io::For
         return 1;
     }
     const io::Format* wrapping = cfg.wrapped(style);
-    const int rows = rows_for_text(mySheet, text, wrapping, col, last_col);
+    const int rows = text_rows(text, wrapping, col, last_col);
     mySheet.write_merge(row, row + rows - 1, col, last_col, text, wrapping);
     return rows;
 }
 
 int Chapter::write_text_block(int row, int rows, int first_col, int last_col,
-                              const std::string& text, const io::Format* style) {
-    const int needed = text_rows(text, style, first_col, last_col, rows);
+                              const std::string& text, const io::Format* style, int max_rows) {
+    const int needed = text_rows(text, style, first_col, last_col, rows, max_rows);
     const bool wraps = style && style->look().wrap;
     const io::Format* used =
         wraps || (needed == rows && fits_on_one_line(mySheet, text, style, first_col, last_col))
@@ -168,7 +181,7 @@ Chapter::NotesBlock Chapter::notes_block(const std::string& table_case) const {
     // row; it keeps its last row.
     block.spec_first_row = block.first_row;
     block.first_row =
-        std::max(kHighestFootRow, block.first_row - std::max(0, rows - block.spec_rows));
+        std::max(highest_foot_row(), block.first_row - std::max(0, rows - block.spec_rows));
     return block;
 }
 

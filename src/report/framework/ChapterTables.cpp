@@ -17,6 +17,8 @@ namespace {
 
 // Rows of a table kept with its title and head, and with the block after it.
 constexpr int kKeptRows = 2;
+// The rows a head may grow to for its longer texts.
+constexpr int kMostHeadRows = 8;
 constexpr const char* kContinued = "(continued)";
 
 bool is_left_aligned_key(const std::string& key) {
@@ -126,6 +128,10 @@ void Chapter::writeTable(Table t, const std::string& case_,
 
     const int title_rows = table->title.none() ? 0 : 1;
     const int head_rows = head_height(head, table->strings);
+    // A row keeps to what a page holds under its title and head.
+    const int most_rows =
+        std::max(1, writable_row_range.end - (first_content_row() + title_rows + head_rows));
+    for (int& h : heights) h = std::min(h, most_rows);
     const std::size_t kept = std::min<std::size_t>(kKeptRows, rows.size());
     const int first_rows = std::max(1, rows_height(0, kept));
     const int page_number_row = rows_in_page - 1;
@@ -226,6 +232,8 @@ int Chapter::row_height(const TableRow& row, const std::vector<const io::Format*
 
 std::vector<int> Chapter::head_row_heights(const CellRange& sPos, const HeadTexts& strings) const {
     std::vector<int> heights(static_cast<std::size_t>(sPos.height()), 1);
+    // The Pipe Summary keeps its fixed rows per page.
+    if (mySheet.tSheet == "Pipe Summary") return heights;
     auto ranges = get_merge_index(sPos);
     std::sort(ranges.begin(), ranges.end());
     if (ranges.size() != strings.size()) return heights;  // refused when the head is copied
@@ -243,8 +251,17 @@ std::vector<int> Chapter::head_row_heights(const CellRange& sPos, const HeadText
         const std::size_t last = static_cast<std::size_t>(m.r2 - 1 - sPos.first_row);
         int have = 0;
         for (std::size_t r = first; r <= last; ++r) have += heights[r];
-        const int need = text_rows(strings[i], head_style(m.r1, m.c1), m.c1, m.c2 - 1, have);
+        const int need =
+            text_rows(strings[i], head_style(m.r1, m.c1), m.c1, m.c2 - 1, have, kMostHeadRows);
         if (need > have) heights[last] += need - have;
+    }
+    // A head keeps room for rows under it: longer texts show what fits.
+    int total = 0;
+    for (int h : heights) total += h;
+    while (total > std::max(kMostHeadRows, sPos.height())) {
+        auto tallest = std::max_element(heights.begin(), heights.end());
+        *tallest -= 1;
+        total -= 1;
     }
     return heights;
 }
