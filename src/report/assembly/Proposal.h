@@ -24,12 +24,13 @@ class Chapter_proposal : public Chapter {
   private:
     void write_cover_page(const JsonRef& title_page);
     void write_customer_page(const JsonRef& title_page);
-    void write_party_block(int row, const std::string& heading, const JsonRef& items,
+    // Returns the row below the block.
+    int write_party_block(int row, const std::string& heading, const JsonRef& items,
                            const JsonRef& values);
     void write_contents_page(const JsonRef& contents);
     void write_abbreviations_page(const JsonRef& abbreviations);
     void write_load_summary_page(const JsonRef& load_summary);
-    void write_design_conditions(int top, const JsonRef& strings, const JsonRef& conditions);
+    void write_design_conditions(const JsonRef& strings, const JsonRef& conditions);
 };
 
 }  // namespace hvac::report
