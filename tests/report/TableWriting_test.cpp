@@ -118,6 +118,30 @@ TEST_F(TableWritingTest, TableOnLastWritableRowMovesBeforeItsTitle) {
     EXPECT_EQ(text_at(ws, 44 + 7, 2), "1. Late");
 }
 
+// A title longer than the frame wraps inside it (it ran past the right border
+// onto extra printed pages), and its head and rows move down under it.
+TEST_F(TableWritingTest, LongTitleWrapsInsideTheFrame) {
+    io::Worksheet& ws = worksheet();
+    FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
+    FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, "summary", sheet, 0);
+    chapter.currow = 7;
+    std::string title;
+    while (title.size() < 300) title += "outdoor unit capacity ";
+    chapter.writeTable(table(title, 2));
+    const std::string numbered = "1. " + title;
+    EXPECT_EQ(text_at(ws, 7, 2), numbered);
+    int title_rows = 0;
+    for (const auto& m : ws.merged_ranges()) {
+        if (m.first_row == 7 && m.first_col == 2) {
+            EXPECT_LE(m.last_col, 39) << "inside the frame";
+            title_rows = m.last_row - m.first_row + 1;
+        }
+    }
+    EXPECT_GE(title_rows, 3);
+    EXPECT_EQ(text_at(ws, 7 + title_rows, 2), "No");
+    EXPECT_EQ(text_at(ws, 8 + title_rows, 2), "1");
+}
+
 TEST_F(TableWritingTest, MiniRoomAreaTableNeverReachesItsNotesBlock) {
     for (int n : {1, 3}) {
         SCOPED_TRACE(n);

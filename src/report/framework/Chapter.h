@@ -138,6 +138,9 @@ class Chapter {
                                const std::function<void()>& after_left = {});
     void write_table_head(const std::string& sPosStr, const TableTitle& table_title,
                           const HeadTexts& strings);
+    // The rows a table's title line takes (0 without a title): one when it
+    // stands on one line (beside its comment), else the rows it wraps over.
+    int title_height(const TableTitle& table_title, const CellRange& head) const;
     void table_head_copy_with_strings(const CellRange& sPos, CellPos dPos,
                                       const HeadTexts& strings);
     std::vector<io::MergedRange> get_merge_index(const CellRange& sPos) const;
@@ -151,6 +154,8 @@ class Chapter {
     int row_height(const TableRow& row, const std::vector<const io::Format*>& styles) const;
     std::vector<int> head_row_heights(const CellRange& sPos, const HeadTexts& strings) const;
     int head_height(const CellRange& sPos, const HeadTexts& strings) const;
+    // The title line's rows and the last column its text may use.
+    std::pair<int, int> title_line(const TableTitle& table_title, const CellRange& head) const;
     std::vector<const io::Format*> get_style_list(bool total = false, bool FIDU = false) const;
     static ojson get_empty_data(const std::vector<std::string>& keys);
     // The title line text "<number>. <title>".

@@ -126,7 +126,7 @@ void Chapter::writeTable(Table t, const std::string& case_,
         return sum;
     };
 
-    const int title_rows = table->title.none() ? 0 : 1;
+    const int title_rows = title_height(table->title, head);
     const int head_rows = head_height(head, table->strings);
     // A row keeps to what a page holds under its title and head.
     const int most_rows =
@@ -152,9 +152,9 @@ void Chapter::writeTable(Table t, const std::string& case_,
     }
     if (turned && table->title.none() && !last_title_.empty()) {
         // An untitled part that opens a page says whose continuation it is.
-        mySheet.write(currow, head.first_col, last_title_ + " " + kContinued,
-                      mySheet.tSheet == "DOAS" ? cfg.Style_FS12_AHorL : cfg.Style_FS12_Bold_AHorL);
-        currow += 1;
+        currow += write_text(currow, head.first_col, last_title_ + " " + kContinued,
+                             mySheet.tSheet == "DOAS" ? cfg.Style_FS12_AHorL
+                                                      : cfg.Style_FS12_Bold_AHorL);
     }
     write_table_head(table->head_sPosStr, table->title, table->strings);
 
@@ -278,15 +278,51 @@ void Chapter::write_table_head(const std::string& sPosStr, const TableTitle& tab
     if (!table_title.none()) {
         const bool doas = mySheet.tSheet == "DOAS";
         last_title_ = numbered_title(table_title);
-        mySheet.write(currow, head.first_col, last_title_,
-                      doas ? cfg.Style_FS12_AHorL : cfg.Style_FS12_Bold_AHorL);
+        const auto* style = doas ? cfg.Style_FS12_AHorL : cfg.Style_FS12_Bold_AHorL;
+        const auto [rows, last_col] = title_line(table_title, head);
+        if (rows == 1) {
+            mySheet.write(currow, head.first_col, last_title_, style);
+        } else {
+            write_text_block(currow, rows, head.first_col, last_col, last_title_, style);
+        }
         if (!doas && table_title.comment && !table_title.comment->empty()) {
             mySheet.write(currow, head.last_col, *table_title.comment, cfg.Style_FS7_AHorR);
         }
-        currow += 1;
+        currow += rows;
     }
     table_head_copy_with_strings(head, {currow, head.first_col}, strings);
     currow += head_height(head, strings);
+}
+
+std::pair<int, int> Chapter::title_line(const TableTitle& table_title,
+                                       const CellRange& head) const {
+    const bool doas = mySheet.tSheet == "DOAS";
+    const auto* style = doas ? cfg.Style_FS12_AHorL : cfg.Style_FS12_Bold_AHorL;
+    const std::string text = numbered_title(table_title);
+    const int last = content_last_col();
+    if (doas || !table_title.comment || table_title.comment->empty()) {
+        return {text_rows(text, style, head.first_col, last), last};
+    }
+    const std::string& comment = *table_title.comment;
+    const auto* comment_style = cfg.Style_FS7_AHorR;
+    if (fit_side_by_side(mySheet, text, style, comment, comment_style, head.first_col,
+                         head.last_col)) {
+        return {1, last};
+    }
+    // The comment keeps the fewest columns at the head's right end that hold
+    // it; the title wraps left of them.
+    int cols = 1;
+    while (head.last_col - cols > head.first_col &&
+           !fits_on_one_line(mySheet, comment, comment_style, head.last_col - cols + 1,
+                             head.last_col)) {
+        ++cols;
+    }
+    const int title_last = std::max(head.first_col, head.last_col - cols);
+    return {text_rows(text, style, head.first_col, title_last), title_last};
+}
+
+int Chapter::title_height(const TableTitle& table_title, const CellRange& head) const {
+    return table_title.none() ? 0 : title_line(table_title, head).first;
 }
 
 std::vector<io::MergedRange> Chapter::get_merge_index(const CellRange& sPos) const {

@@ -188,13 +188,14 @@ void Chapter::writeTableCost(Table t) {
 
     // The title, the head and two rows must fit; cost pages carry no notes.
     const int in_page = get_currow_in_page();
+    const int title_rows = title_height(table->title, head);
     const int head_rows = head_height(head, table->strings);
     const int most_rows =
-        std::max(1, writable_row_range.end - (first_content_row() + 1 + head_rows));
+        std::max(1, writable_row_range.end - (first_content_row() + title_rows + head_rows));
     for (int& h : heights) h = std::min(h, most_rows);
     const int first_rows = heights.empty() ? 2 : heights[0] + (heights.size() > 1 ? heights[1] : 1);
     if (!writable_row_range.contains(in_page) ||
-        !fits(currow, 1 + head_rows + first_rows, writable_row_range)) {
+        !fits(currow, title_rows + head_rows + first_rows, writable_row_range)) {
         turn_to_fresh_page();
     }
     write_table_head(table->head_sPosStr, table->title, table->strings);
