@@ -61,7 +61,7 @@ NOT_ROWS = {"System", "Tree", "Schematic", "FanPerform", "RecoveryPerformChart",
 NOT_TEXT = {"ImageName", "CoolImageName", "HeatImageName", "Images", "Diameter", "DiameterUnit",
             "Length", "Quantity", "AdditionalRef", "UnitPrice", "TotalPrice", "Type",
             "ProjectPath", "FileName", "SystemPath", "UnitCostTemplate", "Version_region",
-            "bDischargeTemp"}
+            "bDischargeTemp", "BuyerModelName"}
 
 # Printed texts of Common (the others are paths and switches).
 COMMON_TEXTS = ["ProjectName", "Version", "Version_ERV", "Date", "ProposaltSystem",
@@ -171,10 +171,20 @@ class Document:
                 return self.notes(node, path)
             if key not in NOT_ROWS and node and all(isinstance(r, (dict, list)) for r in node):
                 node = self.rows(node)
-            return [self.change(e, f"{path}[{i}]", key) for i, e in enumerate(node)]
+            changed = [self.change(e, f"{path}[{i}]", key) for i, e in enumerate(node)]
+            for i, e in enumerate(node):
+                if self.skipped_row(path, e):
+                    for p in [p for p in self.texts if p.startswith(f"{path}[{i}]")]:
+                        del self.texts[p]
+            return changed
         if isinstance(node, str):
             return self.string(node, path, key)
         return node
+
+    def skipped_row(self, path, row):
+        """Rows a Part leaves out: validation rows whose first cell is no text."""
+        return (path.endswith("ValidProperty.Data") and isinstance(row, list) and row
+                and (not isinstance(row[0], str) or not row[0]))
 
     def rows(self, rows):
         count = self.rng.choice(self.grid["rows"])
@@ -226,9 +236,24 @@ class Document:
         for key in COMMON_TEXTS:
             if key in common:
                 common[key] = self.string(common[key], f"Common.{key}", key)
+                if not self.prints_common(key):
+                    self.texts.pop(f"Common.{key}", None)
         common["CostString"] = self.change(common["CostString"], "Common.CostString", "CostString")
         self.place_drawings(self.doc, images)
         return self.doc
+
+    def prints_common(self, key):
+        """Whether the kept part prints this Common text: system lines on system
+        pages, total labels in tables with totals or cost estimates."""
+        part = self.doc.get(self.part, {})
+        if key in ("SystemNameColumn", "SystemNoColumn"):
+            return self.part in FAMILIES and self.part != "PipeSummary" and "System" in part
+        if key == "SubTotalString":
+            return self.part == "ProjectCost" or "Cost" in part or any(
+                isinstance(s, dict) and "Cost" in s for s in part.get("System", []))
+        if key == "TotalString":
+            return self.part not in ("Proposal", "ProjectCost")
+        return True
 
     def place_drawings(self, node, images):
         if isinstance(node, dict):
