@@ -125,6 +125,16 @@ build_expat() {
     cmake_dep "$src" -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF \
         -DEXPAT_BUILD_DOCS=OFF -DEXPAT_SHARED_LIBS=OFF
 }
+build_libjpeg_turbo() {
+    # Its version carries an epoch ("1:"), and make cannot build in a folder
+    # whose name holds a colon.
+    local src=$cache/src/libjpeg-turbo
+    rm -rf "$src"
+    cp -r "$1" "$src"
+    cmake_dep "$src" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF \
+        -DWITH_JPEG8=OFF
+    rm -rf "$src"
+}
 build_libpng1_6() { cmake_dep "$1" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DSKIP_INSTALL_PROGRAMS=ON; }
 build_googletest() { cmake_dep "$1" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON; }
 build_libzip() {
@@ -185,7 +195,7 @@ EOF
 
 # Source packages, in build order (libpng and libzip need zlib, which Debian
 # ships built: libz-mingw-w64-dev).
-deps=(fmtlib nlohmann-json3 pugixml expat libpng1.6 libzip googletest libdeflate)
+deps=(fmtlib nlohmann-json3 pugixml expat libpng1.6 libjpeg-turbo libzip googletest libdeflate)
 # The package writer's zip container.
 deps+=(minizip)
 
