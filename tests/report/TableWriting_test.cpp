@@ -133,13 +133,36 @@ TEST_F(TableWritingTest, LongTitleWrapsInsideTheFrame) {
     int title_rows = 0;
     for (const auto& m : ws.merged_ranges()) {
         if (m.first_row == 7 && m.first_col == 2) {
-            EXPECT_LE(m.last_col, 39) << "inside the frame";
+            EXPECT_EQ(m.last_col, 38) << "inside its head's columns";
             title_rows = m.last_row - m.first_row + 1;
         }
     }
     EXPECT_GE(title_rows, 3);
     EXPECT_EQ(text_at(ws, 7 + title_rows, 2), "No");
     EXPECT_EQ(text_at(ws, 8 + title_rows, 2), "1");
+}
+
+// Titles of tables side by side wrap inside their own heads: the left one
+// does not take the right one's cells.
+TEST_F(TableWritingTest, LongTitlesOfSideBySideTablesKeepToTheirHeads) {
+    io::Worksheet& ws = worksheet();
+    FakeSheet sheet(rsc_, ws, std::nullopt, "SPLIT DOAS");
+    FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, "summary", sheet, 0);
+    chapter.currow = 7;
+    std::string left = "Pipes", right = "Branches";
+    while (left.size() < 120) left += " of the outdoor unit";
+    while (right.size() < 120) right += " of the indoor unit";
+    chapter.writeTablesSideBySide(side(true, left, 2), side(false, right, 2));
+    EXPECT_EQ(text_at(ws, 7, 2), "1. " + left);
+    EXPECT_EQ(text_at(ws, 7, 23), "2. " + right);
+    for (const auto& m : ws.merged_ranges()) {
+        if (m.first_row != 7) continue;
+        if (m.first_col == 2) {
+            EXPECT_EQ(m.last_col, 19);
+        } else if (m.first_col == 23) {
+            EXPECT_EQ(m.last_col, 38);
+        }
+    }
 }
 
 TEST_F(TableWritingTest, MiniRoomAreaTableNeverReachesItsNotesBlock) {

@@ -154,7 +154,8 @@ void Chapter::writeTable(Table t, const std::string& case_,
         // An untitled part that opens a page says whose continuation it is.
         currow += write_text(currow, head.first_col, last_title_ + " " + kContinued,
                              mySheet.tSheet == "DOAS" ? cfg.Style_FS12_AHorL
-                                                      : cfg.Style_FS12_Bold_AHorL);
+                                                      : cfg.Style_FS12_Bold_AHorL,
+                             head.last_col);
     }
     write_table_head(table->head_sPosStr, table->title, table->strings);
 
@@ -299,7 +300,8 @@ std::pair<int, int> Chapter::title_line(const TableTitle& table_title,
     const bool doas = mySheet.tSheet == "DOAS";
     const auto* style = doas ? cfg.Style_FS12_AHorL : cfg.Style_FS12_Bold_AHorL;
     const std::string text = numbered_title(table_title);
-    const int last = content_last_col();
+    // A title keeps to its head's columns: a table beside it has its own.
+    const int last = head.last_col;
     if (doas || !table_title.comment || table_title.comment->empty()) {
         return {text_rows(text, style, head.first_col, last), last};
     }
