@@ -36,6 +36,9 @@ struct ImageInfo {
     ImageKind kind = ImageKind::Unknown;
     PixelSize size;                 // for EMF its nominal size, as image_size gives
     double x_dpi = 96, y_dpi = 96;  // as the file states it; 96 when it states none
+    // Pixels the image covers on a sheet at scale 1.
+    double shown_width() const { return size.width * 96.0 / x_dpi; }
+    double shown_height() const { return size.height * 96.0 / y_dpi; }
 };
 
 // Kind, size and resolution of an encoded image held in memory (a file's

@@ -81,8 +81,8 @@ ImageInfo png_header(const std::vector<std::uint8_t>& d, const std::string& path
     ImageInfo info;
     info.kind = ImageKind::Png;
     check_size(path, be32(&d[16]), be32(&d[20]));
-    info.width = static_cast<int>(be32(&d[16]));
-    info.height = static_cast<int>(be32(&d[20]));
+    info.size.width = static_cast<int>(be32(&d[16]));
+    info.size.height = static_cast<int>(be32(&d[20]));
     png_resolution(d, info);
     return info;
 }
@@ -164,8 +164,8 @@ ImageInfo decode_jpeg(const std::vector<std::uint8_t>& d, const std::string& pat
     check_size(path, cinfo.image_width, cinfo.image_height);
     ImageInfo info;
     info.kind = ImageKind::Jpeg;
-    info.width = static_cast<int>(cinfo.image_width);
-    info.height = static_cast<int>(cinfo.image_height);
+    info.size.width = static_cast<int>(cinfo.image_width);
+    info.size.height = static_cast<int>(cinfo.image_height);
     // JFIF density: 1 dots per inch, 2 dots per centimetre.
     if (cinfo.saw_JFIF_marker && cinfo.X_density > 0 && cinfo.Y_density > 0) {
         if (cinfo.density_unit == 1) {
@@ -222,8 +222,8 @@ ImageInfo check_bmp(const std::vector<std::uint8_t>& d, const std::string& path)
         problem(path, "truncated BMP data");
     ImageInfo info;
     info.kind = ImageKind::Bmp;
-    info.width = static_cast<int>(width);
-    info.height = static_cast<int>(height);
+    info.size.width = static_cast<int>(width);
+    info.size.height = static_cast<int>(height);
     return info;
 }
 
@@ -233,8 +233,8 @@ ImageInfo check_gif(const std::vector<std::uint8_t>& d, const std::string& path)
     ImageInfo info;
     info.kind = ImageKind::Gif;
     check_size(path, le16(&d[6]), le16(&d[8]));
-    info.width = static_cast<int>(le16(&d[6]));
-    info.height = static_cast<int>(le16(&d[8]));
+    info.size.width = static_cast<int>(le16(&d[6]));
+    info.size.height = static_cast<int>(le16(&d[8]));
     std::size_t pos = 13;
     if (d[10] & 0x80) pos += 3 * (std::size_t{1} << ((d[10] & 7) + 1));
     const auto skip_sub_blocks = [&] {
@@ -283,8 +283,8 @@ ImageInfo check_emf(const std::vector<std::uint8_t>& d, const std::string& path)
     ImageInfo info;
     info.kind = ImageKind::Emf;
     const PixelSize size = image_size(path);
-    info.width = size.width;
-    info.height = size.height;
+    info.size.width = size.width;
+    info.size.height = size.height;
     return info;
 }
 
@@ -354,15 +354,6 @@ ImageInfo image_info(const std::string& path) {
         return validate_image(path);
     } catch (const ImageProblem& e) {
         throw Error("image " + shown_path(path) + ": " + e.reason);
-    }
-}
-
-ImageInfo png_info(const std::vector<std::uint8_t>& bytes, const std::string& name) {
-    try {
-        if (image_kind(bytes) != ImageKind::Png) problem(name, "not PNG data");
-        return png_header(bytes, name);
-    } catch (const ImageProblem& e) {
-        throw Error("image " + shown_path(name) + ": " + e.reason);
     }
 }
 

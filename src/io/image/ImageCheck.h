@@ -12,15 +12,6 @@
 // workbook.
 namespace hvac::io {
 
-struct ImageInfo {
-    ImageKind kind = ImageKind::Unknown;
-    int width = 0, height = 0;      // pixels; an EMF's nominal size at 96 dpi
-    double x_dpi = 96, y_dpi = 96;  // the resolution the drawing's extent takes
-    // Pixels the image covers on a sheet at scale 1.
-    double shown_width() const { return width * 96.0 / x_dpi; }
-    double shown_height() const { return height * 96.0 / y_dpi; }
-};
-
 // Why an image cannot be placed; `what()` is the reason alone ("no such
 // file", "truncated PNG data", ...), `path` the file.
 class ImageProblem : public std::exception {
@@ -40,7 +31,5 @@ ImageInfo validate_image(const std::string& path);
 // Size and resolution from the header alone, for an image already validated;
 // throws an Error naming the file when the header cannot be read.
 ImageInfo image_info(const std::string& path);
-// The same for PNG bytes in memory; `name` names them in an error.
-ImageInfo png_info(const std::vector<std::uint8_t>& bytes, const std::string& name);
 
 }  // namespace hvac::io

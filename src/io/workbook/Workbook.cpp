@@ -405,7 +405,7 @@ void Worksheet::insert_image(int row, int col, const std::string& path,
 void Worksheet::insert_image_buffer(int row, int col, std::vector<std::uint8_t> png_bytes,
                                     const std::string& name, const ImageOptions& options) {
     check_cell(row, col);
-    if (checker_) check_image_place(row, col, png_info(png_bytes, name), options, name);
+    if (checker_) check_image_place(row, col, image_info(png_bytes, name), options, name);
     images_.push_back(Image{row, col, name, std::move(png_bytes), options});
 }
 

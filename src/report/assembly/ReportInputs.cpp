@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <set>
 
-#include "io/image/Image.h"
 #include "io/util/DocumentSchemas.h"
 #include "io/util/Paths.h"
 #include "platform/Files.h"
@@ -76,18 +75,19 @@ void check_unit_prices(const JsonRef& doc, const std::string& file, ReportInputs
     });
 }
 
-// A drawing the run cannot place; the run's own rule decides what follows, so
-// `check` lists it as a warning and lets the run tell.
+// A drawing the run cannot place (missing or damaged, checked as the run
+// checks it); the run marks its place and goes on, so `check` lists it as a
+// warning.
 void check_drawings(const ojson& document, const std::string& file, const std::string& folder,
                     Problems& problems) {
     for (const auto& found : document_schema(DocumentKind::Report).formatted_members(document)) {
         if (found.format != "drawing") continue;
         const std::string text = found.member.str();
         if (text.empty()) continue;
-        try {
-            io::image_size(resolve_document_path(folder, text));
-        } catch (const Error& e) {
-            problems.warn(file, found.member.path(), e.what());
+        const DrawingFile drawing = open_drawing_path(resolve_document_path(folder, text));
+        if (!drawing.ok()) {
+            problems.warn(file, found.member.path(),
+                          "image " + shown_path(drawing.path) + ": " + drawing.problem);
         }
     }
 }

@@ -10,6 +10,7 @@
 #include "report/assembly/ReportInputs.h"
 #include "report/assembly/SheetFactories.h"
 #include "report/assembly/SheetSelection.h"
+#include "report/framework/Drawing.h"
 #include "report/framework/ReportData.h"
 #include "settings/Config.h"
 #include "platform/Desktop.h"

@@ -96,11 +96,7 @@ PlacedDrawing place_drawing_bytes(Chapter& chapter, const DrawingFile& drawing,
                                   io::ImageOptions options, const DrawingRoom& room) {
     DrawingFile band = drawing;
     if (band.ok()) {
-        const io::ImageInfo info = io::png_info(png, drawing.path);
-        band.info->width = info.width;
-        band.info->height = info.height;
-        band.info->x_dpi = info.x_dpi;
-        band.info->y_dpi = info.y_dpi;
+        band.info = io::image_info(png, drawing.path);
     }
     return place(
         chapter, band,

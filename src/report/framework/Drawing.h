@@ -25,8 +25,8 @@ struct DrawingFile {
     std::optional<io::ImageInfo> info;  // none when it cannot be placed
     std::string problem;                // why not
     bool ok() const { return info.has_value(); }
-    int width() const { return info ? info->width : 0; }
-    int height() const { return info ? info->height : 0; }
+    int width() const { return info ? info->size.width : 0; }
+    int height() const { return info ? info->size.height : 0; }
 };
 
 // Checks the file of a document member (a path relative to the document).

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <jpeglib.h>
+#include <png.h>
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,6 @@
 #include <iterator>
 
 #include "io/image/ImageFixtures.h"
-#include "io/image/JpegDecode.h"
 #include "io/util/Error.h"
 
 namespace hvac::io {
@@ -21,9 +21,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A real JPEG of the pattern, `dpi` dots per inch in its JFIF header.
-void write_real_jpeg(const std::string& path, int width, int height, int dpi) {
-    const RgbaImage image = fixtures::pattern(width, height);
+// A real JPEG of the pattern, `dpi` dots per inch in its JFIF header; `grey`
+// keeps only the red channel.
+void write_real_jpeg(const std::string& path, int width, int height, int dpi, bool grey = false) {
+    const fixtures::RgbaImage image = fixtures::pattern(width, height);
+    const int components = grey ? 1 : 3;
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr errors{};
     cinfo.err = jpeg_std_error(&errors);
@@ -33,18 +35,19 @@ void write_real_jpeg(const std::string& path, int width, int height, int dpi) {
     jpeg_mem_dest(&cinfo, &buffer, &size);
     cinfo.image_width = static_cast<JDIMENSION>(width);
     cinfo.image_height = static_cast<JDIMENSION>(height);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
+    cinfo.input_components = components;
+    cinfo.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&cinfo);
     cinfo.density_unit = 1;
     cinfo.X_density = cinfo.Y_density = static_cast<UINT16>(dpi);
     jpeg_start_compress(&cinfo, TRUE);
-    std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * 3);
+    std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * components);
     while (cinfo.next_scanline < cinfo.image_height) {
         const std::uint8_t* px = image.pixels.data() +
                                  static_cast<std::size_t>(cinfo.next_scanline) * width * 4;
         for (int x = 0; x < width; ++x) {
-            for (int k = 0; k < 3; ++k) row[static_cast<std::size_t>(x) * 3 + k] = px[x * 4 + k];
+            for (int k = 0; k < components; ++k)
+                row[static_cast<std::size_t>(x) * components + k] = px[x * 4 + k];
         }
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&cinfo, rows, 1);
@@ -86,8 +89,8 @@ TEST(ImageCheck, WholeImagesGiveTheirSizeAndResolution) {
         SCOPED_TRACE(c.name);
         const ImageInfo info = validate_image(file(c.name));
         EXPECT_EQ(info.kind, c.kind);
-        EXPECT_EQ(info.width, c.width);
-        EXPECT_EQ(info.height, c.height);
+        EXPECT_EQ(info.size.width, c.width);
+        EXPECT_EQ(info.size.height, c.height);
         EXPECT_DOUBLE_EQ(info.x_dpi, c.dpi);
         EXPECT_DOUBLE_EQ(info.shown_width(), c.width * 96 / c.dpi);
     }
@@ -157,23 +160,47 @@ TEST(ImageCheck, DamagedOrMissingImagesAreRefusedWithTheirReason) {
 TEST(ImageCheck, AFileChangedAfterItsCheckIsCheckedAgain) {
     const std::string path = file("changing.png");
     fixtures::write_png(path, 50, 40);
-    EXPECT_EQ(validate_image(path).width, 50);
+    EXPECT_EQ(validate_image(path).size.width, 50);
     fixtures::write_png(path, 70, 40);
-    EXPECT_EQ(validate_image(path).width, 70);
-    EXPECT_EQ(image_info(path).width, 70);
+    EXPECT_EQ(validate_image(path).size.width, 70);
+    EXPECT_EQ(image_info(path).size.width, 70);
 }
 
-TEST(ImageCheck, JpegDecodesToItsPixels) {
-    const std::string path = file("pattern.jpg");
-    write_real_jpeg(path, 40, 30, 96);
-    const RgbaImage image = decode_jpeg_file(path);
-    ASSERT_EQ(image.width, 40);
-    ASSERT_EQ(image.height, 30);
-    // Lossy, but near the pattern: red counts rows, green columns.
-    const std::uint8_t* px = image.pixels.data() + (20 * 40 + 10) * 4;
-    EXPECT_NEAR(px[0], fixtures::red_at(20), 12);
-    EXPECT_NEAR(px[1], fixtures::green_at(10), 12);
-    EXPECT_EQ(px[3], 255);
+// A tall JPEG schematic is cut into bands like PNG and bitmap drawings: each
+// band holds its own rows, grey stays grey.
+TEST(ImageCheck, JpegIsCutIntoBandsOfItsRows) {
+    struct Case {
+        const char* name;
+        bool grey;
+        int color_type;  // as the band's PNG header states it
+    };
+    for (const Case& c : {Case{"bands.jpg", false, 2}, Case{"grey_bands.jpg", true, 0}}) {
+        SCOPED_TRACE(c.name);
+        const std::string path = file(c.name);
+        write_real_jpeg(path, 40, 30, 96, c.grey);
+        const std::vector<std::pair<int, int>> bands = {{0, 12}, {12, 30}};
+        const auto pieces = crop_bands_png(path, bands);
+        ASSERT_EQ(pieces.size(), 2u);
+        for (std::size_t i = 0; i < bands.size(); ++i) {
+            const auto [top, bottom] = bands[i];
+            png_image png{};
+            png.version = PNG_IMAGE_VERSION;
+            ASSERT_TRUE(png_image_begin_read_from_memory(&png, pieces[i].data(), pieces[i].size()));
+            EXPECT_EQ(pieces[i].at(25), c.color_type);
+            png.format = PNG_FORMAT_RGBA;
+            std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(png));
+            ASSERT_TRUE(png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr));
+            ASSERT_EQ(png.width, 40u);
+            ASSERT_EQ(static_cast<int>(png.height), bottom - top);
+            // Lossy, but near the pattern: red counts rows, green columns.
+            const int y = (bottom - top) / 2;
+            const std::uint8_t* px = rgba.data() + (static_cast<std::size_t>(y) * 40 + 10) * 4;
+            EXPECT_NEAR(px[0], fixtures::red_at(top + y), 12);
+            if (!c.grey) {
+                EXPECT_NEAR(px[1], fixtures::green_at(10), 12);
+            }
+        }
+    }
 }
 
 }  // namespace
