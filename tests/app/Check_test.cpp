@@ -152,11 +152,12 @@ TEST(Check, FindsWhatOnlyTheRunFinds) {
     ASSERT_EQ(schedule.size(), 1u);
     EXPECT_EQ(schedule[0].member, "Multi.ODUTable[0]");
     EXPECT_THAT(schedule[0].message, HasSubstr("more than the"));
-    // A damaged logo is found where the workbook would be written.
+    // A damaged logo is found as the run finds it before its work.
     std::ofstream(examples / "demo/report_qnw.bmp", std::ios::binary) << std::string("\0JUNK", 5);
     const auto report = lines_of(check_input("report", (examples / "demo/report.json").string()));
     ASSERT_EQ(report.size(), 1u);
-    EXPECT_THAT(report[0], HasSubstr("report_qnw.bmp: not a BMP, PNG, JPEG, GIF or EMF image"));
+    EXPECT_THAT(report[0], HasSubstr("report_qnw.bmp cannot be placed (not a PNG, JPEG, BMP, GIF or "
+                                     "EMF image); the report is written without it"));
     EXPECT_FALSE(cfg.dry_run);
     // Nothing was written on the way.
     EXPECT_FALSE(fs::exists(examples / "vorn/out/HarborView_VORN.xlsx"));

@@ -11,6 +11,7 @@
 #include "report/framework/ChapterImage.h"
 #include "report/framework/ReportData.h"
 #include "report/framework/SystemBlocks.h"
+#include "report/framework/TextFit.h"
 #include "settings/Config.h"
 
 namespace hvac::report {
@@ -217,6 +218,11 @@ void TXV_System::merge_control_kit() {
         dstSheet->clear_cell(first, c1);
     }
     dstSheet->remove_merged_ranges(cells);
+    // A kit name longer than its cell wraps in its rows: shrunk on one line,
+    // LibreOffice prints blank pages right of the frame for its full width.
+    const auto* text = std::get_if<std::string>(&kit);
+    const io::Format* style = cfg.Style_FS7_B1234_1_ASh;
+    if (text && !fits_on_one_line(mySheet, *text, style, c1, c2)) style = cfg.wrapped(style);
     std::size_t start = 0;
     while (start < spans.size()) {
         std::size_t end = start + 1;
@@ -225,7 +231,7 @@ void TXV_System::merge_control_kit() {
             ++end;
         }
         mySheet.rewrite_merge(spans[start].first, spans[end - 1].first + spans[end - 1].second - 1,
-                              c1, c2, kit, cfg.Style_FS7_B1234_1_ASh);
+                              c1, c2, kit, style);
         start = end;
     }
 }
