@@ -57,11 +57,13 @@ int room_at_or_above_foot(Chapter& chapter, int free_from, int row, int height) 
 
 void write_odu_detail(Chapter& chapter, const JsonRef& detail, const JsonRef& head_strings,
                       const std::string& title, bool water_source, const OduDetailHeads& heads) {
-    Sheet& sheet = chapter.mySheet;
     const std::string heading = next_number_text(chapter) + ". " + title;
-    sheet.write(chapter.currow, 2, heading, cfg.Style_FS12_Bold_AHorL);
+    // A long title wraps inside the frame rather than printing past it.
+    chapter.currow = room_for_rows(chapter, chapter.currow,
+                                   chapter.text_rows(heading, cfg.Style_FS12_Bold_AHorL, 2,
+                                                     chapter.content_last_col()));
+    chapter.currow += chapter.write_text(chapter.currow, 2, heading, cfg.Style_FS12_Bold_AHorL);
     chapter.set_last_title(heading);
-    chapter.currow += 1;
 
     const DrawingFile image = open_drawing(detail["ImageName"]);
     io::ImageOptions options;

@@ -180,23 +180,24 @@ void Single_System::_write_data(const std::string& block_title, const JsonRef& v
     // Title, the lines and the blank row on one page when they fit one;
     // else the title with the first line, and the lines go on under the
     // title marked "(continued)".
-    keep_on_page(all_rows + 2 <= kRowsOfAFreshPage ? all_rows + 2
-                                                    : 1 + (count > 0 ? rows_of(0) : 0));
-
+    // A long title wraps inside the frame.
     const auto* n = std::get_if<int>(&table_number);
     table_number = n ? *n + 1 : 1;
     const std::string heading = numbered_title(TableTitle(block_title));
-    mySheet.write(currow, 2, heading, cfg.Style_FS12_Bold_AHorL);
+    const auto* heading_style = cfg.Style_FS12_Bold_AHorL;
+    const int heading_rows = text_rows(heading, heading_style, 2, content_last_col());
+    keep_on_page(all_rows + heading_rows + 1 <= kRowsOfAFreshPage
+                     ? all_rows + heading_rows + 1
+                     : heading_rows + (count > 0 ? rows_of(0) : 0));
+
+    currow += write_text(currow, 2, heading, heading_style);
     set_last_title(heading);
-    currow += 1;
     for (std::size_t i = 0; i < count; ++i) {
         const int rows = rows_of(i);
         const int page_before = page;
         keep_on_page(rows);
-        if (page != page_before) {
-            mySheet.write(currow, 2, heading + " (continued)", cfg.Style_FS12_Bold_AHorL);
-            currow += 1;
-        }
+        if (page != page_before)
+            currow += write_text(currow, 2, heading + " (continued)", heading_style);
         for (const Column& c : columns) {
             if (i >= c.pairs.size()) continue;
             const auto& [label, value] = c.pairs[i];
