@@ -1,6 +1,8 @@
 #include "report/assembly/PipeSummary.h"
 
 #include <algorithm>
+#include <cctype>
+#include <map>
 
 #include "io/util/PyNum.h"
 #include "report/ReportFixture.h"
@@ -168,6 +170,30 @@ TEST_F(PipeSummaryTest, NineSystemsRunOverTwoPagesWithNamesJoinedOverFourRows) {
     EXPECT_EQ(format_at(ws, 58, size_col(0)), cfg.Style_FS7_Bold_FGdgray_B1234_1_Ash_num1);
     EXPECT_EQ(sheet->page, 3) << "no water table, so no further page";
     EXPECT_EQ(cfg.Que->drain().size(), 3u);
+}
+
+// A title longer than the frame wraps and moves the rows down: each system's
+// name still takes one cell over its four rows, or one on each page when they
+// go on over a page.
+TEST_F(PipeSummaryTest, WrappedTitleMovesTheRowsAndNamesStillJoinThem) {
+    ojson systems = ojson::array();
+    for (int i = 1; i <= 9; ++i)
+        systems.push_back(pipe_system("S" + std::to_string(i), {pipe("9.52:15.88", 1.25)}));
+    ojson data = summary({{"VeltoZ", systems}});
+    data["TableTitle"][0] =
+        "Refrigerant pipes of every system of the building, measured on site after the pressure "
+        "test, insulated and labelled, as handed over to the owner";
+    SheetPipeSummary* sheet = nullptr;
+    io::Worksheet& ws = write(data, sheet);
+    std::map<std::string, int> rows;  // name -> rows its cells cover
+    for (const auto& m : ws.merged_ranges()) {
+        if (m.first_col != 1 || m.last_col != 5) continue;
+        const std::string name = text_at(ws, m.first_row, 1);
+        if (name.size() < 2 || name[0] != 'S' || !std::isdigit(name[1])) continue;
+        rows[name] += m.last_row - m.first_row + 1;
+    }
+    ASSERT_EQ(rows.size(), 9u);
+    for (const auto& [name, count] : rows) EXPECT_EQ(count, 4) << name;
 }
 
 TEST_F(PipeSummaryTest, WaterTableStartsItsOwnPage) {

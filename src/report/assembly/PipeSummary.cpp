@@ -21,7 +21,6 @@ namespace {
 constexpr const char* kPipeSummaryHead = "B8:AN9";
 const char* const kSystemFamilies[] = {"VeltoZ", "Multi", "TXV", "DOAS", "SplitDOAS", "STD_AHU"};
 // In-page rows that hold data rows on every page of a pipe summary table.
-constexpr int kFirstDataRow = 10, kLastDataRow = 41;
 // The system name column of the template's data row.
 constexpr int kNameFirstCol = 1, kNameLastCol = 5;
 
@@ -173,39 +172,47 @@ void Chapter_PipeSumamry::write_summary_table(const std::string& table_title,
     currow += 1;
     // Every row but the total row is a data row; without systems that is the
     // one filler row, whose one-row merge goes too.
-    if (data_written_row.size() < 2) return;
-    remerge_system_name(data_written_row.front(), data_written_row[data_written_row.size() - 2]);
+    if (data_row_spans.size() < 2) return;
+    remerge_system_name();
 }
 
-void Chapter_PipeSumamry::remerge_system_name(int start, int end) {
-    const auto is_data_row = [&](int row) {
-        const int in_page = get_currow_in_page(row);
-        return in_page >= kFirstDataRow && in_page <= kLastDataRow;
-    };
-    std::vector<io::MergeRange> one_row;
-    for (int row = start; row <= end; ++row) {
-        if (is_data_row(row)) one_row.push_back({row, kNameFirstCol, row, kNameLastCol});
-    }
-    const auto missing = dstSheet->remove_merged_ranges(one_row);
+void Chapter_PipeSumamry::remerge_system_name() {
+    // Every written row but the total row, over all its grid rows (a row
+    // grows for a long text).
+    std::vector<std::pair<int, int>> spans = data_row_spans;
+    if (!spans.empty()) spans.pop_back();
+    std::vector<io::MergeRange> cells;
+    for (const auto& [first, height] : spans)
+        cells.push_back({first, kNameFirstCol, first + height - 1, kNameLastCol});
+    const auto missing = dstSheet->remove_merged_ranges(cells);
     if (!missing.empty()) {
         throw Error(fmt::format(
             "template sheet \"{}\": the data row below {} must give the system name the "
             "columns B to F (row {} has no such merged range)",
             rscSheet->name(), kPipeSummaryHead, missing.front().first_row + 1));
     }
-    std::size_t system = 0;
-    for (int row = start; row < end; row += 4) {
-        if (!is_data_row(row)) continue;
+    // A system's four rows share one name cell on each page they are on.
+    for (std::size_t i = 0; i < spans.size();) {
+        const std::size_t system = i / 4;
+        std::size_t end = i + 1;
+        while (end < spans.size() && end / 4 == system &&
+               spans[end].first == spans[end - 1].first + spans[end - 1].second) {
+            ++end;
+        }
+        const int first = spans[i].first;
+        const int last = spans[end - 1].first + spans[end - 1].second - 1;
+        // The filler row of a table without systems keeps no name cell.
         if (system * 4 >= reformed_pipe_summary.size()) break;
         const io::CellInput name = reformed_pipe_summary[system * 4][0];
-        ++system;
-        // A name longer than its four rows shows its start.
+        // A name longer than its rows shows its start.
         const auto* style = cfg.Style_FS7_B1234_1_AWrap;
         if (const auto* text = std::get_if<std::string>(&name);
-            text && rows_for_text(mySheet, *text, style, kNameFirstCol, kNameLastCol) > 4) {
+            text && rows_for_text(mySheet, *text, style, kNameFirstCol, kNameLastCol) >
+                        last - first + 1) {
             style = cfg.top_aligned(style);
         }
-        mySheet.rewrite_merge(row, row + 3, kNameFirstCol, kNameLastCol, name, style);
+        mySheet.rewrite_merge(first, last, kNameFirstCol, kNameLastCol, name, style);
+        i = end;
     }
 }
 

@@ -27,8 +27,9 @@ class Chapter_PipeSumamry : public Chapter {
     // Builds the size names and rows of the refrigerant ("REF") or water
     // ("WATER") table; one progress step.
     void reform_data(const std::string& liqType = "REF");
-    // Joins each system's four name cells into one, for table rows start..end.
-    void remerge_system_name(int start, int end);
+    // Joins each system's four name cells into one (one on each page its rows
+    // are on), for the rows of the table just written.
+    void remerge_system_name();
 
     std::vector<std::string> pipe_diameter;
     std::vector<TableRow> reformed_pipe_summary;
