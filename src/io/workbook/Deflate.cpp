@@ -218,34 +218,29 @@ class BlockWalker {
     bool fixed_ready_ = false;
 };
 
-struct CompressorDeleter {
-    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
-};
-
-// One compressor per thread and level, kept for the thread's life.
-libdeflate_compressor* compressor_for(int level) {
-    thread_local std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor;
-    thread_local int compressor_level = -1;
-    if (!compressor || compressor_level != level) {
-        compressor.reset(libdeflate_alloc_compressor(level));
-        if (!compressor) throw std::bad_alloc();
-        compressor_level = level;
-    }
-    return compressor.get();
-}
-
 }  // namespace
 
-std::vector<std::uint8_t> deflate_piece(const void* data, std::size_t size, bool last, int level) {
-    libdeflate_compressor* c = compressor_for(level);
-    // Compressed into a buffer kept for the thread's life and copied out at
+Deflater::~Deflater() {
+    if (compressor_) libdeflate_free_compressor(compressor_);
+}
+
+std::vector<std::uint8_t> Deflater::piece(const void* data, std::size_t size, bool last,
+                                          int level) {
+    if (!compressor_ || level_ != level) {
+        if (compressor_) libdeflate_free_compressor(compressor_);
+        level_ = -1;
+        compressor_ = libdeflate_alloc_compressor(level);
+        if (!compressor_) throw std::bad_alloc();
+        level_ = level;
+    }
+    libdeflate_compressor* c = compressor_;
+    // Compressed into a buffer kept for the deflater's life and copied out at
     // its true size: a piece held until the package is written must not keep
     // a worst-case buffer (nor pay for zeroing one).
-    thread_local std::vector<std::uint8_t> scratch;
     const std::size_t bound = libdeflate_deflate_compress_bound(c, size) + 8;
-    if (scratch.size() < bound) scratch.resize(bound);
-    std::uint8_t* out = scratch.data();
-    const std::size_t n = libdeflate_deflate_compress(c, data, size, out, scratch.size());
+    if (scratch_.size() < bound) scratch_.resize(bound);
+    std::uint8_t* out = scratch_.data();
+    const std::size_t n = libdeflate_deflate_compress(c, data, size, out, scratch_.size());
     if (n == 0) throw Error("deflate: the compressed piece does not fit its bound");
     if (last) return std::vector<std::uint8_t>(out, out + n);
     // Unmark the final block, then close the piece with an empty stored block
@@ -263,6 +258,10 @@ std::vector<std::uint8_t> deflate_piece(const void* data, std::size_t size, bool
     piece.resize(padded, 0);
     piece.insert(piece.end(), {0x00, 0x00, 0xFF, 0xFF});
     return piece;
+}
+
+std::vector<std::uint8_t> deflate_piece(const void* data, std::size_t size, bool last, int level) {
+    return Deflater().piece(data, size, last, level);
 }
 
 unsigned usable_cores() {
@@ -297,7 +296,8 @@ std::shared_ptr<DeflatePool::Job> DeflatePool::submit(std::string text, bool las
     job->last = last;
     if (threads_.empty()) {
         try {
-            job->bytes = deflate_piece(text.data(), text.size(), last);
+            std::lock_guard lock(mutex_);
+            job->bytes = inline_deflater_.piece(text.data(), text.size(), last);
         } catch (...) {
             job->failure = std::current_exception();
         }
@@ -324,6 +324,7 @@ std::vector<std::uint8_t> DeflatePool::take(const std::shared_ptr<Job>& job) {
 }
 
 void DeflatePool::work() {
+    Deflater deflater;
     for (;;) {
         std::shared_ptr<Job> job;
         {
@@ -339,7 +340,7 @@ void DeflatePool::work() {
         std::vector<std::uint8_t> bytes;
         std::exception_ptr failure;
         try {
-            bytes = deflate_piece(text.data(), text.size(), job->last);
+            bytes = deflater.piece(text.data(), text.size(), job->last);
         } catch (...) {
             failure = std::current_exception();
         }

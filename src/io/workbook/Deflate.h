@@ -15,14 +15,37 @@
 // own (in parallel when several cores are free) and then joined into one
 // deflate stream per part. A piece's bytes depend only on its own text, so
 // the joined stream is the same whatever the number of workers.
+struct libdeflate_compressor;
+
 namespace hvac::io {
 
 // The compression level of every part: libdeflate's 6, zlib's default.
 constexpr int kDeflateLevel = 6;
 
-// Deflates `size` bytes as one piece of a longer stream. A piece that is not
-// the last one ends on a byte boundary with a non-final empty stored block,
-// so that the next piece's bytes may follow it directly.
+// Deflates pieces with one compressor, made once and kept, for one thread.
+// Threads own theirs rather than keep one in a thread_local: with MinGW's
+// thread storage a thread_local's destructor runs after that storage is freed,
+// and the program crashed as its deflate workers ended.
+class Deflater {
+  public:
+    Deflater() = default;
+    ~Deflater();
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+
+    // Deflates `size` bytes as one piece of a longer stream. A piece that is
+    // not the last one ends on a byte boundary with a non-final empty stored
+    // block, so that the next piece's bytes may follow it directly.
+    std::vector<std::uint8_t> piece(const void* data, std::size_t size, bool last,
+                                    int level = kDeflateLevel);
+
+  private:
+    libdeflate_compressor* compressor_ = nullptr;
+    int level_ = -1;
+    std::vector<std::uint8_t> scratch_;
+};
+
+// One piece with a compressor of its own (Deflater::piece).
 std::vector<std::uint8_t> deflate_piece(const void* data, std::size_t size, bool last,
                                         int level = kDeflateLevel);
 
@@ -56,6 +79,7 @@ class DeflatePool {
     std::deque<std::shared_ptr<Job>> queue_;
     std::size_t pending_ = 0;  // submitted and not yet deflated
     bool stopping_ = false;
+    Deflater inline_deflater_;  // with one worker, under mutex_
     std::vector<std::thread> threads_;
 };
 
