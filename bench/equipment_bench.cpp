@@ -10,7 +10,7 @@
 
 #include "BenchMain.h"
 #include "exports/equipment_schedule/EquipmentList.h"
-#include "exports/equipment_schedule/VeltoZEquipmentList.h"
+#include "exports/equipment_schedule/FamilySchedules.h"
 #include "io/util/Json.h"
 #include "io/xls/XlsReader.h"
 #include "settings/Config.h"

@@ -1,4 +1,5 @@
 #include "exports/equipment_schedule/EquipmentList.h"
+#include "exports/equipment_schedule/FamilySchedules.h"
 
 #include <fmt/format.h>
 
@@ -8,12 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "exports/equipment_schedule/ERVEquipmentList.h"
-#include "exports/equipment_schedule/MultiEquipmentList.h"
 #include "exports/equipment_schedule/ScheduleLayout.h"
-#include "exports/equipment_schedule/SingleEquipmentList.h"
-#include "exports/equipment_schedule/SplitDOASEquipmentList.h"
-#include "exports/equipment_schedule/VeltoZEquipmentList.h"
 #include "io/util/Error.h"
 #include "io/util/Json.h"
 #include "io/util/Paths.h"
@@ -185,18 +181,18 @@ void load_template(const std::string& template_path) {
     cfg.font_list = &cfg.template_book->font_list();
 }
 
-ScheduleLayout layout_of(const SheetJob& job, const std::optional<std::string>& region) {
-    switch (job.writer) {
+const ScheduleLayouts& layouts_of(WriterKind writer) {
+    switch (writer) {
         case WriterKind::VeltoZ:
-            return VeltoZEquipmentList::layout(job.name, region);
+            return VeltoZEquipmentList::layouts();
         case WriterKind::SplitDOAS:
-            return SplitDOASEquipmentList::layout();
+            return SplitDOASEquipmentList::layouts();
         case WriterKind::Multi:
-            return MultiEquipmentList::layout(job.name);
+            return MultiEquipmentList::layouts();
         case WriterKind::Single:
-            return SingleEquipmentList::layout();
+            return SingleEquipmentList::layouts();
         case WriterKind::ERV:
-            return ERVEquipmentList::layout();
+            return ERVEquipmentList::layouts();
     }
     throw Error("unknown equipment schedule writer");
 }
@@ -220,7 +216,7 @@ void check_template_sheets(const JsonRef& root, const std::string& file, Problem
         problems.check(file, [&] {
             try {
                 const io::ReadSheet& sheet = cfg.template_book->sheet_by_name(job.name);
-                const ScheduleLayout head = layout_of(job, region);
+                const ScheduleLayout& head = layouts_of(job.writer).find(job.name, region);
                 check_head_fits(sheet, head.head_range, head.head_keys.size(), region);
             } catch (const Error& e) {
                 throw MemberError("TemplatePath", e.what());
