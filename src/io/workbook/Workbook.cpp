@@ -613,10 +613,13 @@ void Workbook::finish_sheet(Worksheet& sheet) {
 }
 
 void Workbook::check_before_write() const {
+    // A drawing placed on many pages is checked once.
     std::vector<NamedPath> drawings;
+    std::unordered_set<std::string> seen;
     for (const auto& sheet : sheets_) {
         for (const Image& image : sheet->images()) {
-            if (image.bytes.empty()) drawings.push_back({"the drawing", image.path});
+            if (image.bytes.empty() && seen.insert(image.path).second)
+                drawings.push_back({"the drawing", image.path});
         }
     }
     check_output_is_no_input({"the output workbook", target_path_}, drawings);
