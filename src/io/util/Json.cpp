@@ -6,7 +6,8 @@
 #include <cctype>
 #include <cmath>
 #include <fstream>
-#include <sstream>
+#include <string_view>
+#include <vector>
 
 #include "io/util/Error.h"
 #include "io/util/Paths.h"
@@ -95,12 +96,16 @@ ojson load_json_file(const std::string& path) {
     check_input_file(path);
     std::ifstream in = platform::open_input(path);
     if (!in) throw Error(fmt::format("{}: cannot open the file", shown_path(path)));
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
+    // Read in large chunks: a string stream takes longer over a large
+    // document than the parser does.
+    std::string text;
+    std::vector<char> chunk(1 << 16);
+    while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0)
+        text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
     if (in.bad()) throw Error(fmt::format("{}: cannot read the file", shown_path(path)));
-    std::string text = buffer.str();
-    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
-    return parse_json_text(text, path);
+    std::string_view body = text;
+    if (body.starts_with("\xEF\xBB\xBF")) body.remove_prefix(3);
+    return parse_json_text(body, path);
 }
 
 ojson load_json_document(const std::string& path) {

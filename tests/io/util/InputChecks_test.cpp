@@ -109,6 +109,35 @@ TEST(InputChecks, ADocumentIsAJsonObject) {
     EXPECT_EQ(load_json_document((dir / "doc.json").string())["a"], 1);
 }
 
+// A document file is read whole, whatever its length against the chunks it
+// is read in; a byte order mark in front is not part of the document.
+TEST(InputChecks, DocumentFilesAreReadWhole) {
+    const fs::path dir = fresh_folder("document_reading");
+    // {"a": "xx...x", "last": 1} padded with the `x`s to `bytes` in all.
+    const auto padded = [](std::size_t bytes) {
+        const std::string head = "{\"a\": \"", tail = "\", \"last\": 1}";
+        return head + std::string(bytes - head.size() - tail.size(), 'x') + tail;
+    };
+    const std::pair<const char*, std::string> cases[] = {
+        {"short", "{\"last\": 1}"},
+        {"byte order mark", "\xEF\xBB\xBF{\"last\": 1}"},
+        {"one chunk exactly", padded(65536)},
+        {"one chunk and a byte", padded(65537)},
+        {"many chunks", padded(1000003)},
+    };
+    for (const auto& [name, text] : cases) {
+        SCOPED_TRACE(name);
+        write(dir / "doc.json", text);
+        EXPECT_EQ(load_json_document((dir / "doc.json").string())["last"], 1);
+    }
+    write(dir / "doc.json", "\xEF\xBB\xBF{\"a\": tru}");
+    EXPECT_THAT(error_of([&] { load_json_file((dir / "doc.json").string()); }),
+                HasSubstr("invalid JSON: parse error at line 1, column 10"));
+    write(dir / "doc.json", "");
+    EXPECT_THAT(error_of([&] { load_json_file((dir / "doc.json").string()); }),
+                HasSubstr("doc.json: invalid JSON"));
+}
+
 TEST(InputChecks, InvalidJsonGivesThePlaceWithoutTheParsersTag) {
     const std::string message = error_of([] { parse_json_text("{\n  \"a\": tru", "bad.json"); });
     EXPECT_THAT(message, HasSubstr("bad.json: invalid JSON: parse error at line 2, column"));
