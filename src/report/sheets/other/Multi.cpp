@@ -12,6 +12,7 @@
 #include "report/framework/CostTable.h"
 #include "report/framework/ReportData.h"
 #include "report/framework/TitleText.h"
+#include "report/sheets/other/MultiSystem.h"
 #include "settings/Config.h"
 
 namespace hvac::report {

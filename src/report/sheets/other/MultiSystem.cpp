@@ -1,16 +1,18 @@
 // The detail pages of one multi split system.
+#include "report/sheets/other/MultiSystem.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <iostream>
 
-#include "report/framework/Drawing.h"
 #include "io/util/Error.h"
 #include "report/framework/CostTable.h"
+#include "report/framework/Drawing.h"
 #include "report/framework/ReportData.h"
+#include "report/framework/SystemBlocks.h"
 #include "report/framework/TitleText.h"
 #include "report/sheets/other/Multi.h"
-#include "report/framework/SystemBlocks.h"
 #include "settings/Config.h"
 
 namespace hvac::report {

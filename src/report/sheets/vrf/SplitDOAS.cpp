@@ -12,6 +12,7 @@
 #include "report/framework/CostTable.h"
 #include "report/framework/ReportData.h"
 #include "report/framework/SystemBlocks.h"
+#include "report/sheets/vrf/SplitDOASSystem.h"
 #include "report/sheets/vrf/VeltoZ.h"
 #include "settings/Config.h"
 

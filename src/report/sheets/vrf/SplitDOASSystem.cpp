@@ -1,14 +1,16 @@
 // The pages of one split DOAS system. Four of the DOAS tables keep each run of
 // rows with the same Tag on one page under one merged Tag cell.
+#include "report/sheets/vrf/SplitDOASSystem.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <iostream>
 
-#include "report/framework/Drawing.h"
 #include "io/util/Error.h"
 #include "report/framework/ChapterImage.h"
 #include "report/framework/CostTable.h"
+#include "report/framework/Drawing.h"
 #include "report/framework/ReportData.h"
 #include "report/framework/SystemBlocks.h"
 #include "report/framework/TextFit.h"

@@ -5,14 +5,15 @@
 #include <algorithm>
 #include <iostream>
 
-#include "report/framework/Drawing.h"
 #include "io/util/Error.h"
 #include "io/util/Paths.h"
 #include "report/framework/ChapterCost.h"
 #include "report/framework/ChapterImage.h"
 #include "report/framework/CostTable.h"
+#include "report/framework/Drawing.h"
 #include "report/framework/ReportData.h"
 #include "report/framework/SystemBlocks.h"
+#include "report/sheets/vrf/VeltoZSystem.h"
 #include "settings/Config.h"
 
 namespace hvac::report {

@@ -1,13 +1,15 @@
 // The pages of one Velto Z system.
+#include "report/sheets/vrf/VeltoZSystem.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <iostream>
 
 #include "io/image/Image.h"
-#include "report/framework/Drawing.h"
 #include "io/util/Error.h"
 #include "report/framework/ChapterImage.h"
+#include "report/framework/Drawing.h"
 #include "report/framework/ReportData.h"
 #include "report/framework/SystemBlocks.h"
 #include "report/sheets/vrf/VeltoZ.h"

@@ -5,6 +5,7 @@
 
 #include "app/RunProgram.h"
 #include "report/ReportRunFixture.h"
+#include "report/sheets/vrf/SplitDOASSystem.h"
 
 namespace hvac::report::test {
 namespace {

@@ -4,6 +4,7 @@
 
 #include "report/FormulaEval.h"
 #include "report/sheets/vrf/VeltoZFixture.h"
+#include "report/sheets/vrf/VeltoZSystem.h"
 
 namespace hvac::report::test {
 namespace {
