@@ -116,16 +116,16 @@ TEST_F(ChapterImageTest, TreePageHasNoNotesAndSchematicOnlySystemGetsOnePage) {
     const ojson record = {{"SystemName", "S-1"}};
     io::Worksheet& ws = worksheet();
     FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
-    Chapter_Image with_tree(1, JsonRef(record), std::nullopt, rsc_, &ws, "Image", sheet, 0,
-                            JsonRef(tree));
+    Chapter_Image with_tree(1, JsonRef(record), std::nullopt, rsc_, &ws, ChapterKind::Image, sheet,
+                            0, JsonRef(tree));
     with_tree.Notes = std::vector<std::string>{"a note"};
     with_tree.InsertImage();
     EXPECT_FALSE(with_tree.Notes.has_value());
     EXPECT_EQ(with_tree.writable_row_range, (RowRange{7, 42}));
     EXPECT_EQ(with_tree.page, 2);
 
-    Chapter_Image schematic_only(2, JsonRef(record), std::nullopt, rsc_, &ws, "Image", sheet, 0,
-                                 std::nullopt, JsonRef(tree));
+    Chapter_Image schematic_only(2, JsonRef(record), std::nullopt, rsc_, &ws, ChapterKind::Image,
+                                 sheet, 0, std::nullopt, JsonRef(tree));
     schematic_only.InsertImage();
     EXPECT_EQ(schematic_only.page, 3);
     EXPECT_EQ(text_at(ws, 44 + 3, 1), "Tree");
@@ -150,7 +150,7 @@ TEST_F(ChapterImageTest, NullOrMissingEntriesDrawNothing) {
     const ojson record = {{"SystemName", "S-9"}};
     const ojson null_entry = nullptr;
     const ojson schematic = drawing("S-9", "Schematic 9", image_);
-    Chapter_Image chapter(3, JsonRef(record), std::nullopt, rsc_, &ws, "Image", sheet, 0,
+    Chapter_Image chapter(3, JsonRef(record), std::nullopt, rsc_, &ws, ChapterKind::Image, sheet, 0,
                           JsonRef(null_entry), JsonRef(schematic));
     EXPECT_FALSE(chapter.Tree.has_value());
     chapter.InsertImage();

@@ -33,7 +33,8 @@ TEST_F(ChapterTest, WritableRowsFollowNotesCaseAndSheetKind) {
         SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.notes) + " " + c.table_case);
         io::Worksheet& ws = worksheet("W" + std::to_string(n++));
         FakeSheet sheet(rsc_, ws, std::nullopt, c.kind);
-        FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, "summary", sheet, 0);
+        FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, ChapterKind::Summary, sheet,
+                            0);
         if (c.notes > 0) chapter.Notes = notes(c.notes);
         chapter.set_writable_row_range(c.table_case);
         EXPECT_EQ(chapter.bottom_blank_rows, c.blank);
@@ -71,7 +72,8 @@ TEST_F(ChapterTest, NotesAreWrittenAtTheirRowsInEveryLayout) {
         SCOPED_TRACE(std::string(c.table_case) + " " + std::to_string(c.notes));
         io::Worksheet& ws = worksheet("N" + std::to_string(n++));
         FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
-        FakeChapter chapter(2, std::nullopt, std::nullopt, rsc_, &ws, "summary", sheet, 0);
+        FakeChapter chapter(2, std::nullopt, std::nullopt, rsc_, &ws, ChapterKind::Summary, sheet,
+                            0);
         chapter.Notes = notes(c.notes);
         chapter.write_page_bottom(c.table_case);
         for (const auto& e : c.cells) EXPECT_EQ(text_at(ws, 44 + e.row, e.col), e.text) << e.row;
@@ -90,7 +92,8 @@ TEST_F(ChapterTest, MiniRoomAreaBlockStaysAbovePageNumberRowAndTablesStopAboveIt
         SCOPED_TRACE(c.notes);
         io::Worksheet& ws = worksheet("M" + std::to_string(n++));
         FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
-        FakeChapter chapter(2, std::nullopt, std::nullopt, rsc_, &ws, "summary", sheet, 0);
+        FakeChapter chapter(2, std::nullopt, std::nullopt, rsc_, &ws, ChapterKind::Summary, sheet,
+                            0);
         chapter.Notes = notes(c.notes);
         chapter.set_writable_rows_above_notes(6, "MiniRoomArea");
         EXPECT_EQ(chapter.writable_row_range, (RowRange{6, c.first}));
@@ -104,7 +107,7 @@ TEST_F(ChapterTest, MiniRoomAreaBlockStaysAbovePageNumberRowAndTablesStopAboveIt
     // The other layouts' first rows, and no notes at all.
     io::Worksheet& ws = worksheet("other");
     FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
-    FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, "summary", sheet, 0);
+    FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, ChapterKind::Summary, sheet, 0);
     EXPECT_EQ(chapter.notes_first_row("MiniRoomArea"), 43);
     chapter.Notes = notes(2);
     EXPECT_EQ(chapter.notes_first_row(), 41);
@@ -117,7 +120,7 @@ TEST_F(ChapterTest, MiniRoomAreaBlockStaysAbovePageNumberRowAndTablesStopAboveIt
 TEST_F(ChapterTest, LayoutsNeedingMoreNotesFail) {
     io::Worksheet& ws = worksheet();
     FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
-    FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, "summary", sheet, 0);
+    FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, ChapterKind::Summary, sheet, 0);
     chapter.Notes = notes(3);
     EXPECT_EQ(error_of([&] { chapter.write_page_bottom("ACSSystem"); }),
               "VELTO Z sheet: the \"ACSSystem\" notes need at least 4 notes, found 3");
@@ -130,7 +133,7 @@ TEST_F(ChapterTest, PageTopOfSummarySystemAndProposalPages) {
     ojson system = ojson::parse(R"({"SystemName": "S-2"})");
     io::Worksheet& ws = worksheet();
     FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
-    FakeChapter summary(1, std::nullopt, std::nullopt, rsc_, &ws, "summary", sheet, 0);
+    FakeChapter summary(1, std::nullopt, std::nullopt, rsc_, &ws, ChapterKind::Summary, sheet, 0);
     summary.title = "Model Summary";
     summary.write_page_top();
     EXPECT_EQ(summary.currow, 7);
@@ -141,8 +144,8 @@ TEST_F(ChapterTest, PageTopOfSummarySystemAndProposalPages) {
     EXPECT_EQ(text_at(ws, 5, 38), "2024-01-15");
     EXPECT_EQ(format_at(ws, 5, 38), cfg.Style_FS10_Bold_U1_AHorR);
 
-    FakeChapter sys(2, JsonRef(system, "VeltoZ.System[1]"), std::nullopt, rsc_, &ws, "System",
-                    sheet, 0);
+    FakeChapter sys(2, JsonRef(system, "VeltoZ.System[1]"), std::nullopt, rsc_, &ws,
+                    ChapterKind::System, sheet, 0);
     sys.systemNo = 2;
     sys.num_system = 5;
     sys.write_page_top(std::make_pair(1, 3));
@@ -153,13 +156,15 @@ TEST_F(ChapterTest, PageTopOfSummarySystemAndProposalPages) {
 
     io::Worksheet& erv_ws = worksheet("ERV");
     FakeSheet erv(rsc_, erv_ws, std::nullopt, "ERV");
-    FakeChapter erv_page(1, std::nullopt, std::nullopt, rsc_, &erv_ws, "summary", erv, 0);
+    FakeChapter erv_page(1, std::nullopt, std::nullopt, rsc_, &erv_ws, ChapterKind::Summary, erv,
+                         0);
     erv_page.write_page_top();
     EXPECT_EQ(text_at(erv_ws, 2, 39), "Proj(E1)");
 
     io::Worksheet& pws = worksheet("Proposal");
     FakeSheet proposal(rsc_, pws, std::nullopt, "Proposal");
-    FakeChapter cover(1, std::nullopt, std::nullopt, rsc_, &pws, "proposal", proposal, 0);
+    FakeChapter cover(1, std::nullopt, std::nullopt, rsc_, &pws, ChapterKind::Proposal, proposal,
+                      0);
     cover.write_page_top();
     EXPECT_EQ(cover.currow, 3);
     EXPECT_EQ(text_at(pws, 1, 1), "Proposal Caption");
@@ -174,7 +179,8 @@ TEST_F(ChapterTest, LogoIsPlacedUnlessRegionIsTamsori) {
         cfg.common_data["Version_region"] = region;
         io::Worksheet& ws = worksheet(region);
         FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
-        FakeChapter chapter(3, std::nullopt, std::nullopt, rsc_, &ws, "summary", sheet, 0);
+        FakeChapter chapter(3, std::nullopt, std::nullopt, rsc_, &ws, ChapterKind::Summary, sheet,
+                            0);
         chapter.write_page_top();
         if (std::string(region) == "TAMSORI") {
             EXPECT_TRUE(ws.images().empty());
@@ -191,13 +197,14 @@ TEST_F(ChapterTest, SystemPageWithoutSystemNameFailsNamingThePath) {
     ojson system = ojson::parse(R"({"Name": "S-2"})");
     io::Worksheet& ws = worksheet();
     FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
-    FakeChapter sys(1, JsonRef(system, "VeltoZ.System[0]"), std::nullopt, rsc_, &ws, "System",
-                    sheet, 0);
+    FakeChapter sys(1, JsonRef(system, "VeltoZ.System[0]"), std::nullopt, rsc_, &ws,
+                    ChapterKind::System, sheet, 0);
     EXPECT_EQ(error_of([&] { sys.write_page_top(); }),
               "VeltoZ.System[0]: missing key \"SystemName\"");
     cfg.common_data.erase("SystemPath");
     EXPECT_EQ(error_of([&] {
-                  FakeChapter(1, std::nullopt, std::nullopt, rsc_, &ws, "summary", sheet, 0);
+                  FakeChapter(1, std::nullopt, std::nullopt, rsc_, &ws, ChapterKind::Summary, sheet,
+                              0);
               }),
               "Common: missing key \"SystemPath\"");
 }

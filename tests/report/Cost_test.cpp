@@ -20,8 +20,8 @@ TEST_F(CostTest, SheetEstimateWritesFormulasSubtotalsAndTotalLine) {
     })");
     io::Worksheet& ws = worksheet();
     FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
-    ChapterCost chapter(1, JsonRef(cost, "VeltoZ.Cost"), std::nullopt, rsc_, &ws, "CostEstimate",
-                        sheet, 2.0);
+    ChapterCost chapter(1, JsonRef(cost, "VeltoZ.Cost"), std::nullopt, rsc_, &ws,
+                        ChapterKind::CostEstimate, sheet, 2.0);
     chapter.Write();
 
     EXPECT_EQ(text_at(ws, 3, 1), "Cost Estimate - VELTO Z");
@@ -68,7 +68,7 @@ TEST_F(CostTest, SheetEstimateWritesFormulasSubtotalsAndTotalLine) {
     EXPECT_DOUBLE_EQ(cfg.curStep, 14.0);
     EXPECT_EQ(chapter.page, 2);
     EXPECT_EQ(chapter.currow, 44);
-    EXPECT_EQ(chapter.tChapter, "CostEstimate");
+    EXPECT_EQ(chapter.tChapter, ChapterKind::CostEstimate);
     EXPECT_EQ(chapter.rscSheet, rsc_);
 }
 
@@ -100,7 +100,8 @@ TEST_F(CostTest, TablesPresentDecideWhatIsWritten) {
         const ojson cost = ojson::parse(c.cost);
         io::Worksheet& ws = worksheet("T" + std::to_string(n++));
         FakeSheet sheet(rsc_, ws, std::nullopt, c.kind);
-        ChapterCost chapter(1, JsonRef(cost), std::nullopt, rsc_, &ws, "CostEstimate", sheet, 1);
+        ChapterCost chapter(1, JsonRef(cost), std::nullopt, rsc_, &ws, ChapterKind::CostEstimate,
+                            sheet, 1);
         chapter.Write();
         std::vector<std::string> found;
         for (int row = 9; row < 40; ++row) {
@@ -116,7 +117,8 @@ TEST_F(CostTest, AccessoryWithOneRecordShowsFillerRowWithoutFormula) {
     const ojson cost = ojson::parse(R"({"ACC": [{"ModelName": "K", "Quantity": 3}]})");
     io::Worksheet& ws = worksheet();
     FakeSheet sheet(rsc_, ws, std::nullopt, "MULTI");
-    ChapterCost chapter(1, JsonRef(cost), std::nullopt, rsc_, &ws, "CostEstimate", sheet, 1);
+    ChapterCost chapter(1, JsonRef(cost), std::nullopt, rsc_, &ws, ChapterKind::CostEstimate, sheet,
+                        1);
     chapter.Write();
     EXPECT_EQ(text_at(ws, 11, kName), "K");
     EXPECT_EQ(text_at(ws, 11, kTotal), "=P12*X12");
@@ -133,7 +135,8 @@ TEST_F(CostTest, TableContinuingOnNextPageSumsBothRuns) {
     for (int i = 0; i < 40; ++i) cost["ODU"].push_back({{"ModelName", "M"}, {"Quantity", 1}});
     io::Worksheet& ws = worksheet();
     FakeSheet sheet(rsc_, ws, std::nullopt, "MULTI");
-    ChapterCost chapter(1, JsonRef(cost), std::nullopt, rsc_, &ws, "CostEstimate", sheet, 1);
+    ChapterCost chapter(1, JsonRef(cost), std::nullopt, rsc_, &ws, ChapterKind::CostEstimate, sheet,
+                        1);
     chapter.Write();
     // Rows 11-41 hold 31 records; page 2 repeats title and head on rows 51-52.
     EXPECT_EQ(text_at(ws, 41, kTotal), "=P42*X42");
@@ -161,7 +164,8 @@ TEST_F(CostTest, TableThatCannotFitTitleHeadAndTwoRowsMovesOnWithoutNotes) {
         SCOPED_TRACE(c.start);
         io::Worksheet& ws = worksheet("F" + std::to_string(n++));
         FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
-        FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, "CostEstimate", sheet, 0);
+        FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, ChapterKind::CostEstimate,
+                            sheet, 0);
         chapter.Notes = std::vector<std::string>{"a note"};
         chapter.set_writable_row_range();
         chapter.currow = c.start;
@@ -181,7 +185,8 @@ TEST_F(CostTest, PipeLengthsShowOneDecimalAndSubtotalLeavesAmountEmpty) {
     })");
     io::Worksheet& ws = worksheet();
     FakeSheet sheet(rsc_, ws, std::nullopt, "MULTI");
-    ChapterCost chapter(1, JsonRef(cost), std::nullopt, rsc_, &ws, "CostEstimate", sheet, 1);
+    ChapterCost chapter(1, JsonRef(cost), std::nullopt, rsc_, &ws, ChapterKind::CostEstimate, sheet,
+                        1);
     chapter.Write();
     EXPECT_EQ(text_at(ws, 9, 2), "1. Pipes");
     EXPECT_EQ(text_at(ws, 10, kAmount), "Length (m)");
@@ -205,7 +210,8 @@ TEST_F(CostTest, SystemEstimateShowsSystemLinesAndRestoresChapter) {
     io::ReadSheet& other = book_.add_sheet("TEMPLATE_OTHER");
     io::Worksheet& ws = worksheet();
     FakeSheet sheet(&other, ws, std::nullopt, "VELTO Z");
-    FakeChapter chapter(1, JsonRef(system), std::nullopt, &other, &ws, "System", sheet, 1);
+    FakeChapter chapter(1, JsonRef(system), std::nullopt, &other, &ws, ChapterKind::System, sheet,
+                        1);
     chapter.systemNo = 2;
     chapter.num_system = 3;
     chapter.write_system_cost(true);
@@ -214,7 +220,7 @@ TEST_F(CostTest, SystemEstimateShowsSystemLinesAndRestoresChapter) {
     EXPECT_EQ(text_at(ws, 6, 2), "System No. 2/3");
     EXPECT_EQ(text_at(ws, 8, 24), "Currency") << "the total line follows the system lines";
     EXPECT_EQ(text_at(ws, 10, 2), "1. Outdoor Units");
-    EXPECT_EQ(chapter.tChapter, "System");
+    EXPECT_EQ(chapter.tChapter, ChapterKind::System);
     EXPECT_EQ(chapter.rscSheet, &other);
     EXPECT_EQ(chapter.page, 2);
 }
@@ -227,7 +233,8 @@ TEST_F(CostTest, OwnHeadWithoutCurrencyLineAndFillerRowsLeftUnpriced) {
     const ojson odu = ojson::parse(R"([{"ModelName": "A", "Quantity": 2}])");
     io::Worksheet& ws = worksheet();
     FakeSheet sheet(rsc_, ws, std::nullopt, "SINGLE");
-    FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, "CostEstimate", sheet, 0);
+    FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, ChapterKind::CostEstimate, sheet,
+                        0);
     chapter.title = "Cost Estimate - Single";
     chapter.write_page_top();
     const int total_line = start_cost_total_line(chapter, false);
@@ -254,7 +261,7 @@ TEST_F(CostTest, OwnHeadWithoutCurrencyLineAndFillerRowsLeftUnpriced) {
 TEST_F(CostTest, FaultsEndTheRunNamingThePlace) {
     io::Worksheet& ws = worksheet();
     FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
-    FakeChapter summary(1, std::nullopt, std::nullopt, rsc_, &ws, "summary", sheet, 0);
+    FakeChapter summary(1, std::nullopt, std::nullopt, rsc_, &ws, ChapterKind::Summary, sheet, 0);
     EXPECT_EQ(error_of([&] {
                   summary.writeTableCost(make_cost_table("Outdoor Units", CostForm::Equipment,
                                                          std::nullopt, 1, "Unit"));
@@ -267,7 +274,7 @@ TEST_F(CostTest, FaultsEndTheRunNamingThePlace) {
         io::Worksheet& own = worksheet(std::string("L") + length);
         FakeSheet own_sheet(rsc_, own, std::nullopt, "VELTO Z");
         ChapterCost chapter(1, JsonRef(cost, "Multi.Cost"), std::nullopt, rsc_, &own,
-                            "CostEstimate", own_sheet, 0);
+                            ChapterKind::CostEstimate, own_sheet, 0);
         EXPECT_EQ(error_of([&] { chapter.Write(); }),
                   "Multi.Cost.PIPE[0].Length: the pipe length is not a number")
             << length;

@@ -57,7 +57,8 @@ TEST_F(DrawingTest, DrawingKeepsItsScaleOrShrinksToTheRoomLeft) {
         SCOPED_TRACE(c.name);
         io::Worksheet& ws = worksheet("D" + std::to_string(n++));
         FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
-        FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, "summary", sheet, 0);
+        FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, ChapterKind::Summary, sheet,
+                            0);
         chapter.write_page_top();
         const PlacedDrawing placed = place_drawing(chapter, open_drawing_path(png(c.width, c.height)),
                                                    c.row, c.col, scale(c.scale), c.room);
@@ -76,7 +77,7 @@ TEST_F(DrawingTest, DrawingKeepsItsScaleOrShrinksToTheRoomLeft) {
 TEST_F(DrawingTest, MissingDrawingLeavesItsLineAndIsListedOnce) {
     io::Worksheet& ws = worksheet();
     FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
-    FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, "summary", sheet, 0);
+    FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, ChapterKind::Summary, sheet, 0);
     chapter.write_page_top();
     const std::string path = ::testing::TempDir() + "/absent_drawing.png";
     const DrawingFile drawing = open_drawing_path(path);

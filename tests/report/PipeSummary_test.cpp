@@ -94,7 +94,7 @@ TEST_F(PipeSummaryTest, RowsPerSystemRoundLengthsAndPlacePipesByPieces) {
     io::Worksheet& ws = worksheet();
     FakeSheet sheet(rsc_, ws, std::nullopt, "Pipe Summary");
     Chapter_PipeSumamry chapter(1, JsonRef(data), JsonRef(data["String"]), rsc_, &ws,
-                                "pipe_summary", sheet, 1);
+                                ChapterKind::PipeSummary, sheet, 1);
     chapter.reform_data();
     const auto& rows = chapter.reformed_pipe_summary;
     ASSERT_EQ(rows.size(), 8u);
@@ -122,7 +122,7 @@ TEST_F(PipeSummaryTest, InchSizesAndWaterConnectionsUseTheirOwnLists) {
     io::Worksheet& ws = worksheet();
     FakeSheet sheet(rsc_, ws, std::nullopt, "Pipe Summary");
     Chapter_PipeSumamry chapter(1, JsonRef(data), JsonRef(data["String"]), rsc_, &ws,
-                                "pipe_summary", sheet, 1);
+                                ChapterKind::PipeSummary, sheet, 1);
     chapter.reform_data("REF");
     EXPECT_EQ(chapter.pipe_diameter[1], "3/8");
     EXPECT_EQ(row_texts(chapter.reformed_pipe_summary[3], {1, 3}),

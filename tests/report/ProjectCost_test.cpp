@@ -33,7 +33,8 @@ TEST_F(ProjectCostTest, EqualModelsDiametersAndRefrigerantsAreMergedInFirstMetOr
     const ojson doc = ojson::parse(kProject);
     io::Worksheet& ws = worksheet();
     FakeSheet sheet(rsc_, ws, std::nullopt, "Cost Estimate");
-    ChapterProjectCost chapter(1, JsonRef(doc), std::nullopt, rsc_, &ws, "CostEstimate", sheet, 0);
+    ChapterProjectCost chapter(1, JsonRef(doc), std::nullopt, rsc_, &ws, ChapterKind::CostEstimate,
+                               sheet, 0);
     chapter.gather_cost_data();
     const auto& data = chapter.CostData;
     EXPECT_EQ(data.at("ODU"), ojson::parse(R"([
@@ -173,7 +174,8 @@ TEST_F(ProjectCostTest, RecordsKeepTheirOwnUnitPriceThroughTheMerge) {
     io::Worksheet& ws = worksheet();
     SheetProjectCost sheet(rsc_, ws, JsonRef(doc));
     FakeSheet fake(rsc_, ws, std::nullopt, "Cost Estimate");
-    ChapterProjectCost chapter(1, JsonRef(doc), std::nullopt, rsc_, &ws, "CostEstimate", fake, 0);
+    ChapterProjectCost chapter(1, JsonRef(doc), std::nullopt, rsc_, &ws, ChapterKind::CostEstimate,
+                               fake, 0);
     chapter.gather_cost_data();
     EXPECT_EQ(chapter.CostData.at("ODU"), ojson::parse(R"([
         {"ModelName": "S1", "Quantity": 3.0, "UnitPrice": 500.0},

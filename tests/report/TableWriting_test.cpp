@@ -51,7 +51,7 @@ class TableWritingTest : public ReportModelTest {
 TEST_F(TableWritingTest, TablesAreNumberedWithGhpAndEhpTitles) {
     io::Worksheet& ws = worksheet();
     FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
-    FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, "summary", sheet, 0);
+    FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, ChapterKind::Summary, sheet, 0);
     chapter.currow = 7;
     const char* titles[] = {"Outdoor", "GHP units", "-", "EHP units", "Indoor"};
     for (const char* t : titles) chapter.writeTable(table(t, 1));
@@ -72,7 +72,8 @@ TEST_F(TableWritingTest, TitleRecordCommentAndDoasTitleLook) {
         SCOPED_TRACE(kind);
         io::Worksheet& ws = worksheet(kind);
         FakeSheet sheet(rsc_, ws, std::nullopt, kind);
-        FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, "summary", sheet, 0);
+        FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, ChapterKind::Summary, sheet,
+                            0);
         chapter.currow = 7;
         Table t = table("x", 1);
         t.title = titled;
@@ -87,7 +88,7 @@ TEST_F(TableWritingTest, TitleRecordCommentAndDoasTitleLook) {
 TEST_F(TableWritingTest, LongTableContinuesWithTitleHeadAndNotesOnEveryPage) {
     io::Worksheet& ws = worksheet();
     FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
-    FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, "summary", sheet, 0);
+    FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, ChapterKind::Summary, sheet, 0);
     chapter.Notes = std::vector<std::string>{"N1", "N2"};
     chapter.set_writable_row_range();  // rows 7 to 39
     chapter.currow = 7;
@@ -108,7 +109,7 @@ TEST_F(TableWritingTest, LongTableContinuesWithTitleHeadAndNotesOnEveryPage) {
 TEST_F(TableWritingTest, TableOnLastWritableRowMovesBeforeItsTitle) {
     io::Worksheet& ws = worksheet();
     FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
-    FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, "summary", sheet, 0);
+    FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, ChapterKind::Summary, sheet, 0);
     chapter.Notes = std::vector<std::string>{"N1"};
     chapter.set_writable_row_range();  // rows 7 to 40
     chapter.currow = 40;
@@ -123,7 +124,7 @@ TEST_F(TableWritingTest, TableOnLastWritableRowMovesBeforeItsTitle) {
 TEST_F(TableWritingTest, LongTitleWrapsInsideTheFrame) {
     io::Worksheet& ws = worksheet();
     FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
-    FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, "summary", sheet, 0);
+    FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, ChapterKind::Summary, sheet, 0);
     chapter.currow = 7;
     std::string title;
     while (title.size() < 300) title += "outdoor unit capacity ";
@@ -147,7 +148,7 @@ TEST_F(TableWritingTest, LongTitleWrapsInsideTheFrame) {
 TEST_F(TableWritingTest, LongTitlesOfSideBySideTablesKeepToTheirHeads) {
     io::Worksheet& ws = worksheet();
     FakeSheet sheet(rsc_, ws, std::nullopt, "SPLIT DOAS");
-    FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, "summary", sheet, 0);
+    FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, ChapterKind::Summary, sheet, 0);
     chapter.currow = 7;
     std::string left = "Pipes", right = "Branches";
     while (left.size() < 120) left += " of the outdoor unit";
@@ -170,7 +171,8 @@ TEST_F(TableWritingTest, MiniRoomAreaTableNeverReachesItsNotesBlock) {
         SCOPED_TRACE(n);
         io::Worksheet& ws = worksheet("MRA" + std::to_string(n));
         FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
-        FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, "summary", sheet, 0);
+        FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, ChapterKind::Summary, sheet,
+                            0);
         chapter.Notes = std::vector<std::string>(static_cast<std::size_t>(n), "R32 note");
         chapter.set_writable_rows_above_notes(6, "MiniRoomArea");
         chapter.currow = 7;
@@ -196,7 +198,8 @@ TEST_F(TableWritingTest, SideBySideTablesWithCommonMinimumEndOnTheSameRow) {
         SCOPED_TRACE(n);
         io::Worksheet& ws = worksheet("S" + std::to_string(n++));
         FakeSheet sheet(rsc_, ws, std::nullopt, "DOAS");
-        FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, "summary", sheet, 0);
+        FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, ChapterKind::Summary, sheet,
+                            0);
         chapter.currow = 7;
         int steps = 0;
         chapter.writeTablesSideBySide(side(true, "Pipes", c.left), side(false, "Branches", c.right),
@@ -229,7 +232,8 @@ TEST_F(TableWritingTest, SideBySideContinuesAfterTheLaterTableWithOnePageTopPerP
         SCOPED_TRACE(n);
         io::Worksheet& ws = worksheet("L" + std::to_string(n++));
         FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
-        FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, "summary", sheet, 0);
+        FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, ChapterKind::Summary, sheet,
+                            0);
         chapter.write_page_top();
         chapter.writeTablesSideBySide(side(true, "Pipes", c.left),
                                       side(false, "Branches", c.right));
@@ -253,7 +257,7 @@ TEST_F(TableWritingTest, SideBySideContinuesAfterTheLaterTableWithOnePageTopPerP
 TEST_F(TableWritingTest, FillerRowsAndTotalRow) {
     io::Worksheet& ws = worksheet();
     FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
-    FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, "summary", sheet, 0);
+    FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, ChapterKind::Summary, sheet, 0);
     chapter.currow = 7;
     TableOptions options;
     options.numMinRow = 12;
@@ -273,7 +277,7 @@ TEST_F(TableWritingTest, FillerRowsAndTotalRow) {
 TEST_F(TableWritingTest, RowLooksAndLeftAlignedColumns) {
     io::Worksheet& ws = worksheet();
     FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
-    FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, "summary", sheet, 0);
+    FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, ChapterKind::Summary, sheet, 0);
     chapter.currow = 7;
     chapter.FutureIDUIdx = {1};
     chapter.writeTable(table("Looks", 3), "WaterInfo");
@@ -288,7 +292,7 @@ TEST_F(TableWritingTest, RowLooksAndLeftAlignedColumns) {
 TEST_F(TableWritingTest, RowGroupsStayTogether) {
     io::Worksheet& ws = worksheet();
     FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
-    FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, "summary", sheet, 0);
+    FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, ChapterKind::Summary, sheet, 0);
     chapter.currow = 38;  // title 38, head 39, first row 40; rows 40 and 41 writable
     chapter.writeTable(table("Groups", 4), "", std::vector<int>{2, 1, 0});
     EXPECT_EQ(text_at(ws, 38, 2), "1. Groups");
@@ -300,7 +304,7 @@ TEST_F(TableWritingTest, RowGroupsStayTogether) {
 TEST_F(TableWritingTest, JoinedTotalLabelOfModelSummary) {
     io::Worksheet& ws = worksheet();
     FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
-    FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, "summary", sheet, 0);
+    FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, ChapterKind::Summary, sheet, 0);
     chapter.currow = 7;
     std::vector<TableRow> rows = {{1.0, std::string("ODU-1"), 2.0}};
     TableOptions options;
@@ -342,7 +346,7 @@ TEST_F(TableWritingTest, HeadStylesComeFromTheTemplateCellFormat) {
     texts.push_back("");  // left unwritten
     io::Worksheet& ws = worksheet();
     FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
-    FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, "summary", sheet, 0);
+    FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, ChapterKind::Summary, sheet, 0);
     chapter.currow = 7;
     chapter.write_table_head("C21:AM22", "-", texts);
     col = 2;
@@ -374,7 +378,8 @@ TEST_F(TableWritingTest, TemplateRangesReachingPastTheHeadAreCopiedOnlyInsideIt)
         template_merge(21, 22, 2, col_after);
         io::Worksheet& ws = worksheet(rsc_->name());
         FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
-        FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, "summary", sheet, 0);
+        FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, ChapterKind::Summary, sheet,
+                            0);
         chapter.currow = 7;
         chapter.writeTable(Table("-", "C21:AM21", std::vector<TableRow>{{std::string("v")}},
                                  {"V"}, {"a", "b"}));
@@ -389,7 +394,7 @@ TEST_F(TableWritingTest, TemplateRangesReachingPastTheHeadAreCopiedOnlyInsideIt)
 TEST_F(TableWritingTest, TemplateDataRowMustMatchTheColumns) {
     io::Worksheet& ws = worksheet();
     FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
-    FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, "summary", sheet, 0);
+    FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, ChapterKind::Summary, sheet, 0);
     chapter.currow = 7;
     std::vector<TableRow> rows = {{1.0, 2.0}};
     EXPECT_EQ(error_of([&] {

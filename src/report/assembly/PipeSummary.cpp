@@ -106,8 +106,8 @@ SheetPipeSummary::SheetPipeSummary(const io::ReadSheet* rscSheet_, io::Worksheet
 int SheetPipeSummary::Write_chapters() {
     std::cout << "\tPipe Summary\n";
     if (!data) throw Error("the pipe summary needs the PipeSummary section of the document");
-    Chapter_PipeSumamry chapter(page, data, (*data)["String"], rscSheet, dstSheet, "pipe_summary",
-                                *this, sStep);
+    Chapter_PipeSumamry chapter(page, data, (*data)["String"], rscSheet, dstSheet,
+                                ChapterKind::PipeSummary, *this, sStep);
     chapter.Write();
     page = chapter.page_after();
     return finish_pages();

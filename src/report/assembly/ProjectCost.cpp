@@ -183,8 +183,8 @@ int SheetProjectCost::GetProgressCount() const {
 
 int SheetProjectCost::Write_chapters() {
     std::cout << "\tProject Cost Estimate\n";
-    ChapterProjectCost chapter(page, data, cost_strings(), rscSheet, dstSheet, "CostEstimate",
-                               *this, sStep);
+    ChapterProjectCost chapter(page, data, cost_strings(), rscSheet, dstSheet,
+                               ChapterKind::CostEstimate, *this, sStep);
     chapter.Write();
     page = chapter.page_after();
     return finish_pages();

@@ -20,7 +20,8 @@ Sheet_Proposal::Sheet_Proposal(const io::ReadSheet* rscSheet_, io::Worksheet& ds
 
 int Sheet_Proposal::Write_chapters() {
     std::cout << "\tProposal\n";
-    Chapter_proposal chapter(page, data, std::nullopt, rscSheet, dstSheet, "proposal", *this, 0);
+    Chapter_proposal chapter(page, data, std::nullopt, rscSheet, dstSheet, ChapterKind::Proposal,
+                             *this, 0);
     chapter.Write();
     page = chapter.page_after();
     return finish_pages();

@@ -14,11 +14,11 @@
 namespace hvac::report {
 
 Chapter::Chapter(int page_, std::optional<JsonRef> data_, std::optional<JsonRef> string_data_,
-                 const io::ReadSheet* rscSheet_, io::Worksheet* dstSheet_, std::string tChapter_,
+                 const io::ReadSheet* rscSheet_, io::Worksheet* dstSheet_, ChapterKind tChapter_,
                  Sheet& mySheet_, ProgressStep cStep_, std::optional<JsonRef> Tree_,
                  std::optional<JsonRef> Schematic_)
     : page(page_),
-      tChapter(std::move(tChapter_)),
+      tChapter(tChapter_),
       rows_in_page(mySheet_.rows_in_page),
       first_data_row(cfg.first_data_row),
       bottom_blank_rows(cfg.summary_bottom_blank_row),
@@ -40,12 +40,40 @@ Chapter::Chapter(int page_, std::optional<JsonRef> data_, std::optional<JsonRef>
     writer_.emplace(*mySheet.dstSheet, [&] { return block_name("the chapter's own cells"); });
 }
 
+std::string_view kind_name(ChapterKind kind) {
+    switch (kind) {
+        case ChapterKind::Proposal:
+            return "proposal";
+        case ChapterKind::Summary:
+            return "summary";
+        case ChapterKind::System:
+            return "System";
+        case ChapterKind::SystemCostEstimate:
+            return "SystemCostEstimate";
+        case ChapterKind::CostEstimate:
+            return "CostEstimate";
+        case ChapterKind::Image:
+            return "Image";
+        case ChapterKind::OilTrap:
+            return "OilTrap";
+        case ChapterKind::WaterSetting:
+            return "WaterSetting";
+        case ChapterKind::EEVInfo:
+            return "EEVInfo";
+        case ChapterKind::PipeSummary:
+            return "pipe_summary";
+        case ChapterKind::Analysis:
+            return "Analysis";
+    }
+    return "unknown";
+}
+
 std::string Chapter::block_name(std::string_view what) const {
     if (is_system_page() && num_system > 0) {
-        return fmt::format("{} ({} chapter, system {}/{}, page {})", what, tChapter, systemNo,
-                           num_system, page);
+        return fmt::format("{} ({} chapter, system {}/{}, page {})", what, kind_name(tChapter),
+                           systemNo, num_system, page);
     }
-    return fmt::format("{} ({} chapter, page {})", what, tChapter, page);
+    return fmt::format("{} ({} chapter, page {})", what, kind_name(tChapter), page);
 }
 
 bool Chapter::page_is_empty() const {
@@ -96,7 +124,8 @@ constexpr int kTopLineRows = 3;
 }  // namespace
 
 bool Chapter::is_system_page() const {
-    return tChapter == "System" || tChapter == "SystemCostEstimate" || tChapter == "Image";
+    return tChapter == ChapterKind::System || tChapter == ChapterKind::SystemCostEstimate ||
+           tChapter == ChapterKind::Image;
 }
 
 void Chapter::set_writable_row_range(const std::string& table_case) {

@@ -26,13 +26,33 @@ struct RowRange {
     bool operator==(const RowRange&) const = default;
 };
 
+// What a chapter's pages are. System pages (a system's own, its estimate and
+// its drawings) carry the system line in their page top; cost tables are
+// written only on estimate pages.
+enum class ChapterKind {
+    Proposal,
+    Summary,
+    System,
+    SystemCostEstimate,
+    CostEstimate,
+    Image,
+    OilTrap,
+    WaterSetting,
+    EEVInfo,
+    PipeSummary,
+    Analysis,  // the control systems' price analysis
+};
+
+// The kind's name in messages ("System chapter").
+std::string_view kind_name(ChapterKind kind);
+
 // One run of pages of a report worksheet: the page top at the start of every
 // page, table rows kept inside the writable rows, notes at the page bottom and
 // new pages. Table writing lives in ChapterTables.cpp.
 class Chapter {
   public:
     Chapter(int page, std::optional<JsonRef> data, std::optional<JsonRef> string_data,
-            const io::ReadSheet* rscSheet, io::Worksheet* dstSheet, std::string tChapter,
+            const io::ReadSheet* rscSheet, io::Worksheet* dstSheet, ChapterKind tChapter,
             Sheet& mySheet, ProgressStep cStep, std::optional<JsonRef> Tree = std::nullopt,
             std::optional<JsonRef> Schematic = std::nullopt);
     virtual ~Chapter() = default;
@@ -167,7 +187,7 @@ class Chapter {
     void write_system_cost(bool isSystem);
 
     int page;
-    std::string tChapter;
+    ChapterKind tChapter;
     int rows_in_page;
     int first_data_row;
     int bottom_blank_rows;

@@ -5,7 +5,7 @@
 namespace hvac::report {
 
 // The cost estimate of a whole family sheet, created with the kind
-// "CostEstimate" and the sheet's Cost subtree as data. Seven progress steps.
+// ChapterKind::CostEstimate and the sheet's Cost subtree as data. Seven progress steps.
 class ChapterCost : public Chapter {
   public:
     using Chapter::Chapter;

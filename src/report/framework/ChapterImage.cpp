@@ -67,8 +67,8 @@ void write_drawing_pages(Sheet& sheet, std::optional<JsonRef> trees,
         const JsonRef& named = tree ? *tree : *schematic;
         ojson record = {{"SystemName", named["SystemName"].raw()}};
         Chapter_Image chapter(sheet.page, JsonRef(record, named.path()), std::nullopt,
-                              sheet.rscSheet, sheet.dstSheet, "Image", sheet, sheet.sStep, tree,
-                              schematic);
+                              sheet.rscSheet, sheet.dstSheet, ChapterKind::Image, sheet,
+                              sheet.sStep, tree, schematic);
         chapter.systemNo = static_cast<int>(i) + 1;
         chapter.num_system = static_cast<int>(count);
         chapter.InsertImage();

@@ -8,8 +8,8 @@
 namespace hvac::report {
 
 // Drawing pages of one system: the tree, then the schematic, each on a page of
-// its own, scaled to fit under the page top. Created with the kind "Image" and
-// a record holding the system's SystemName as data.
+// its own, scaled to fit under the page top. Created with ChapterKind::Image
+// and a record holding the system's SystemName as data.
 class Chapter_Image : public Chapter {
   public:
     using Chapter::Chapter;

@@ -150,7 +150,7 @@ void finish_cost_total_line(Chapter& chapter, int row) {
 }
 
 void Chapter::writeTableCost(Table t) {
-    if (tChapter.find("CostEstimate") == std::string::npos) {
+    if (tChapter != ChapterKind::CostEstimate && tChapter != ChapterKind::SystemCostEstimate) {
         throw Error("This chapter is not 'Cost Estimate'.");
     }
     table = std::move(t);
@@ -257,16 +257,16 @@ int cost_estimate_steps() {
 void Chapter::write_system_cost(bool isSystem) {
     if (!cfg.Cost_rscSheet) throw Error("the cost template sheet \"TEMPLATE_COST\" is not loaded");
     if (!data) throw Error(mySheet.tSheet + ": a cost estimate needs its data");
-    const std::string kept_kind = tChapter;
+    const ChapterKind kept_kind = tChapter;
     const io::ReadSheet* kept_template = rscSheet;
     rscSheet = cfg.Cost_rscSheet;
     std::optional<JsonRef> cost;
     if (isSystem) {
-        tChapter = "SystemCostEstimate";
+        tChapter = ChapterKind::SystemCostEstimate;
         title = cost_entry("PageTitle", 1);
         cost = (*data)["Cost"];
     } else {
-        tChapter = "CostEstimate";
+        tChapter = ChapterKind::CostEstimate;
         title = cost_entry("PageTitle", 2) + " - " + mySheet.tSheet;
         cost = data;
     }

@@ -57,21 +57,21 @@ int SheetACS::GetProgressCount() const {
 int SheetACS::Write_chapters() {
     if (auto summary = present_member(data, "Summary")) {
         std::cout << "\tACS - Summary\n";
-        ACS_Summary chapter(page, summary, (*summary)["Strings"], rscSheet, dstSheet, "summary",
-                            *this, sStep);
+        ACS_Summary chapter(page, summary, (*summary)["Strings"], rscSheet, dstSheet,
+                            ChapterKind::Summary, *this, sStep);
         chapter.Write();
         page = chapter.page_after();
     }
     if (auto systems = present_member(data, "System")) {
         write_systems("ACS - System", systems->size(), [&](std::size_t i) {
-            return ACS_System(page, (*systems)[i], std::nullopt, rscSheet, dstSheet, "System",
-                              *this, sStep);
+            return ACS_System(page, (*systems)[i], std::nullopt, rscSheet, dstSheet,
+                              ChapterKind::System, *this, sStep);
         });
     }
     if (auto analysis = present_member(data, "Analysis")) {
         write_type_cost("ACS - Analysis", [&] {
             return ACS_Analysis(page, analysis, (*analysis)["Strings"], rscSheet, dstSheet,
-                                "Analysis", *this, sStep);
+                                ChapterKind::Analysis, *this, sStep);
         });
     }
     return finish_pages();

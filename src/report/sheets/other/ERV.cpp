@@ -58,21 +58,21 @@ int SheetERV::GetProgressCount() const {
 int SheetERV::Write_chapters() {
     if (auto summary = present_member(data, "Summary")) {
         std::cout << "\tERV-Summary\n";
-        ERV_Summary chapter(page, summary, (*summary)["Strings"], rscSheet, dstSheet, "summary",
-                            *this, sStep);
+        ERV_Summary chapter(page, summary, (*summary)["Strings"], rscSheet, dstSheet,
+                            ChapterKind::Summary, *this, sStep);
         chapter.Write();
         page = chapter.page_after();
     }
     if (auto systems = present_member(data, "System")) {
         write_systems("ERV-System", systems->size(), [&](std::size_t i) {
-            return ERV_System(page, (*systems)[i], std::nullopt, rscSheet, dstSheet, "System",
-                              *this, sStep);
+            return ERV_System(page, (*systems)[i], std::nullopt, rscSheet, dstSheet,
+                              ChapterKind::System, *this, sStep);
         });
     }
     if (auto cost = cost_of(data)) {
         write_type_cost("ERV-Cost Estimate", [&] {
-            return ERVCost(page, cost, cost_strings(), rscSheet, dstSheet, "CostEstimate", *this,
-                           sStep);
+            return ERVCost(page, cost, cost_strings(), rscSheet, dstSheet,
+                           ChapterKind::CostEstimate, *this, sStep);
         });
     }
     return finish_pages();

@@ -64,8 +64,8 @@ int SheetMulti::Write_chapters() {
     const JsonRef multi = *data;
     if (auto summary = multi.get("Summary")) {
         std::cout << "\tMULTI - Summary\n";
-        MULTI_Summary chapter(page, *summary, (*summary)["Strings"], rscSheet, dstSheet, "summary",
-                              *this, sStep);
+        MULTI_Summary chapter(page, *summary, (*summary)["Strings"], rscSheet, dstSheet,
+                              ChapterKind::Summary, *this, sStep);
         chapter.Write();
         page = chapter.page_after();
     }
@@ -79,8 +79,8 @@ int SheetMulti::Write_chapters() {
             std::cout << fmt::format("\tMULTI - System({}/{})\n", i + 1, n);
             const auto tree = drawing_entry(trees, i);
             const auto schematic = drawing_entry(schematics, i);
-            MULTI_System chapter(page, (*systems)[i], strings, rscSheet, dstSheet, "System", *this,
-                                 sStep, tree, schematic);
+            MULTI_System chapter(page, (*systems)[i], strings, rscSheet, dstSheet,
+                                 ChapterKind::System, *this, sStep, tree, schematic);
             chapter.systemNo = static_cast<int>(i) + 1;
             chapter.num_system = static_cast<int>(n);
             chapter.Write();
@@ -98,8 +98,8 @@ int SheetMulti::Write_chapters() {
     if (auto cost = multi.get("Cost")) {
         if (sheet_cost_selected()) {
             std::cout << "\tMULTI - Cost Estimate\n";
-            ChapterCost chapter(page, *cost, cost_strings(), rscSheet, dstSheet, "CostEstimate",
-                                *this, sStep);
+            ChapterCost chapter(page, *cost, cost_strings(), rscSheet, dstSheet,
+                                ChapterKind::CostEstimate, *this, sStep);
             chapter.Write();
             page = chapter.page_after();
         } else {
@@ -124,7 +124,7 @@ void SheetMulti::write_images_only() {
         const JsonRef& named = named_by_tree && tree ? *tree : (schematic ? *schematic : *tree);
         ojson record = {{"SystemName", named["SystemName"].raw()}};
         Chapter_Image chapter(page, JsonRef(record, named.path()), std::nullopt, rscSheet, dstSheet,
-                              "Image", *this, sStep, tree, schematic);
+                              ChapterKind::Image, *this, sStep, tree, schematic);
         chapter.systemNo = static_cast<int>(i) + 1;
         chapter.num_system = static_cast<int>(n);
         chapter.InsertImage();

@@ -62,7 +62,7 @@ int SheetSingle::Write_chapters() {
     if (auto summary = single.get("Summary")) {
         std::cout << "\tSingle-Summary\n";
         Single_Summary chapter(page, *summary, (*summary)["Strings"], rscSheet, dstSheet,
-                               "summary", *this, sStep);
+                               ChapterKind::Summary, *this, sStep);
         chapter.Write();
         page = chapter.page_after();
     }
@@ -71,15 +71,15 @@ int SheetSingle::Write_chapters() {
         std::optional<JsonRef> strings;
         if (n > 0) strings = single["Strings"];
         write_systems("Single-System", n, [&](std::size_t i) {
-            return Single_System(page, (*sets)[i], strings, rscSheet, dstSheet, "System", *this,
-                                 sStep);
+            return Single_System(page, (*sets)[i], strings, rscSheet, dstSheet, ChapterKind::System,
+                                 *this, sStep);
         });
     }
     if (auto cost = single.get("Cost")) {
         if (sheet_cost_selected()) {
             std::cout << "\tSingle-Cost Estimate\n";
-            SingleCost chapter(page, *cost, cost_strings(), rscSheet, dstSheet, "CostEstimate",
-                               *this, sStep);
+            SingleCost chapter(page, *cost, cost_strings(), rscSheet, dstSheet,
+                               ChapterKind::CostEstimate, *this, sStep);
             chapter.Write();
             page = chapter.page_after();
         } else {

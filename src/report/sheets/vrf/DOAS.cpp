@@ -51,8 +51,8 @@ int SheetDOAS::Write_chapters() {
         const JsonRef strings = (*data)["Strings"];
         const std::size_t n = systems->size();
         write_systems("DOAS - System", n, [&](std::size_t i) {
-            return DOAS(page, (*systems)[i], strings, rscSheet, dstSheet, "System", *this, sStep,
-                        tree_of(*data, i));
+            return DOAS(page, (*systems)[i], strings, rscSheet, dstSheet, ChapterKind::System,
+                        *this, sStep, tree_of(*data, i));
         });
     }
     make_up_progress(GetProgressCount(), steps_made());

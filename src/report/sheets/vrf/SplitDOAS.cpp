@@ -74,7 +74,7 @@ int SheetSplitDOAS::Write_chapters() {
     if (auto summary = sheet.get("Summary")) {
         std::cout << "\tSplitDOAS  - Summary\n";
         SplitDOASSummary chapter(page, *summary, (*summary)["Strings"], rscSheet, dstSheet,
-                                 "summary", *this, sStep);
+                                 ChapterKind::Summary, *this, sStep);
         chapter.Write();
         page = chapter.page_after();
     }
@@ -84,8 +84,9 @@ int SheetSplitDOAS::Write_chapters() {
         const std::size_t n = systems->size();
         write_systems("SplitDOAS - System", n, [&](std::size_t i) {
             JsonRef record = (*systems)[i];
-            return SplitDOASSystem(page, record, record["Strings"], rscSheet, dstSheet, "System",
-                                   *this, sStep, entry_of(trees, i), entry_of(schematics, i));
+            return SplitDOASSystem(page, record, record["Strings"], rscSheet, dstSheet,
+                                   ChapterKind::System, *this, sStep, entry_of(trees, i),
+                                   entry_of(schematics, i));
         });
     } else {
         write_drawing_pages(*this, trees, schematics);
@@ -94,8 +95,8 @@ int SheetSplitDOAS::Write_chapters() {
         auto item = common()["ReportItems"].get("SystemTypeCost");
         if (item && equals_one(*item) && !is_integer_zero(*cost)) {
             std::cout << "\tDOAS - Cost\n";
-            ChapterCost chapter(page, *cost, std::nullopt, rscSheet, dstSheet, "CostEstimate",
-                                *this, sStep);
+            ChapterCost chapter(page, *cost, std::nullopt, rscSheet, dstSheet,
+                                ChapterKind::CostEstimate, *this, sStep);
             chapter.Write();
             page = chapter.page_after();
         } else {
@@ -105,7 +106,7 @@ int SheetSplitDOAS::Write_chapters() {
     if (auto oil_trap = sheet.get("OilTrap")) {
         std::cout << "\tVELTO Z - OilTrap\n";
         split_doas::Chapter_Oiltrap chapter(page, *oil_trap, std::nullopt, rscSheet, dstSheet,
-                                            "OilTrap", *this, sStep);
+                                            ChapterKind::OilTrap, *this, sStep);
         chapter.Write();
         page = chapter.page_after();
     }

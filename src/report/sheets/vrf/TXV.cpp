@@ -74,8 +74,8 @@ int SheetTXV::Write_chapters() {
         write_systems("TXV - System", n, [&](std::size_t i) {
             std::optional<JsonRef> tree;
             if (trees && i < trees->size()) tree = present((*trees)[i]);
-            return TXV_System(page, (*systems)[i], strings, rscSheet, dstSheet, "System", *this,
-                              sStep, tree);
+            return TXV_System(page, (*systems)[i], strings, rscSheet, dstSheet, ChapterKind::System,
+                              *this, sStep, tree);
         });
     } else if (trees) {
         std::cout << "\tTXV - Images\n";
@@ -84,7 +84,7 @@ int SheetTXV::Write_chapters() {
     if (writes_cost()) {
         std::cout << "\tAHU - Cost\n";
         ChapterCost chapter(page, (*data)["Cost"], std::nullopt, rscSheet, dstSheet,
-                            "CostEstimate", *this, sStep);
+                            ChapterKind::CostEstimate, *this, sStep);
         chapter.Write();
         page = chapter.page_after();
     }

@@ -42,7 +42,7 @@ int SheetVeltoZ::Write_chapters() {
     if (auto summary = sheet_data.get("Summary")) {
         std::cout << "\tVELTO Z - Summary\n";
         VeltoZ_Summary chapter(page, summary, (*summary)["Strings"], rscSheet, dstSheet,
-                               "summary", *this, sStep);
+                               ChapterKind::Summary, *this, sStep);
         chapter.Write();
         page = chapter.page_after();
     }
@@ -51,8 +51,9 @@ int SheetVeltoZ::Write_chapters() {
     if (auto systems = sheet_data.get("System")) {
         const std::size_t n = systems->size();
         write_systems("VELTO Z - System", n, [&](std::size_t i) {
-            return VeltoZ_System(page, (*systems)[i], std::nullopt, rscSheet, dstSheet, "System",
-                                 *this, sStep, drawing_entry(trees, i), drawing_entry(schematics, i));
+            return VeltoZ_System(page, (*systems)[i], std::nullopt, rscSheet, dstSheet,
+                                 ChapterKind::System, *this, sStep, drawing_entry(trees, i),
+                                 drawing_entry(schematics, i));
         });
     } else {
         std::cout << "\tVELTO Z - Images\n";
@@ -60,22 +61,22 @@ int SheetVeltoZ::Write_chapters() {
     }
     if (auto cost = sheet_data.get("Cost"); cost && cost_chapter_wanted(*cost)) {
         std::cout << "\tVELTO Z - Cost\n";
-        ChapterCost chapter(page, cost, std::nullopt, rscSheet, dstSheet, "CostEstimate", *this,
-                            sStep);
+        ChapterCost chapter(page, cost, std::nullopt, rscSheet, dstSheet, ChapterKind::CostEstimate,
+                            *this, sStep);
         chapter.Write();
         page = chapter.page_after();
     }
     if (auto oil_trap = sheet_data.get("OilTrap")) {
         std::cout << "\tVELTO Z - OilTrap\n";
-        Chapter_Oiltrap chapter(page, oil_trap, std::nullopt, rscSheet, dstSheet, "OilTrap", *this,
-                                sStep);
+        Chapter_Oiltrap chapter(page, oil_trap, std::nullopt, rscSheet, dstSheet,
+                                ChapterKind::OilTrap, *this, sStep);
         chapter.Write();
         page = chapter.page_after();
     }
     if (auto water = sheet_data.get("WaterSetting")) {
         std::cout << "\tVELTO Z - Water Setting\n";
-        ChapterWaterSetting chapter(page, water, std::nullopt, rscSheet, dstSheet, "WaterSetting",
-                                    *this, sStep);
+        ChapterWaterSetting chapter(page, water, std::nullopt, rscSheet, dstSheet,
+                                    ChapterKind::WaterSetting, *this, sStep);
         chapter.Write();
         page = chapter.page_after();
     }
@@ -277,8 +278,8 @@ void ChapterWaterSetting::Write() {
 }
 
 int SheetEEVDetail::Write_chapters() {
-    ChapterEEVDetail chapter(page, std::nullopt, std::nullopt, rscSheet, dstSheet, "EEVInfo", *this,
-                             sStep);
+    ChapterEEVDetail chapter(page, std::nullopt, std::nullopt, rscSheet, dstSheet,
+                             ChapterKind::EEVInfo, *this, sStep);
     chapter.Write();
     page = chapter.page_after();
     return finish_pages();
