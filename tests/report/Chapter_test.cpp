@@ -17,20 +17,25 @@ TEST_F(ChapterTest, WritableRowsFollowNotesCaseAndSheetKind) {
     struct Case {
         const char* kind;
         int notes;
-        const char* table_case;
+        TableCase table_case;
         int blank;
         RowRange range;
     };
     const Case cases[] = {
-        {"VELTO Z", 0, "", 1, {7, 42}},      {"VELTO Z", 3, "", 4, {7, 39}},
-        {"VELTO Z", 9, "IDU", 15, {7, 28}},  {"VELTO Z", 2, "SystemSummary", 7, {7, 36}},
-        {"VELTO Z", 2, "IDU", 3, {7, 40}},   {"ERV", 0, "", 1, {6, 43}},
-        {"ERV", 3, "", 4, {6, 40}},          {"Proposal", 5, "", 6, {4, 43}},
-        {"Pipe Summary", 3, "", 4, {7, 42}},
+        {"VELTO Z", 0, TableCase::Plain, 1, {7, 42}},
+        {"VELTO Z", 3, TableCase::Plain, 4, {7, 39}},
+        {"VELTO Z", 9, TableCase::IndoorUnits, 15, {7, 28}},
+        {"VELTO Z", 2, TableCase::SystemSummary, 7, {7, 36}},
+        {"VELTO Z", 2, TableCase::IndoorUnits, 3, {7, 40}},
+        {"ERV", 0, TableCase::Plain, 1, {6, 43}},
+        {"ERV", 3, TableCase::Plain, 4, {6, 40}},
+        {"Proposal", 5, TableCase::Plain, 6, {4, 43}},
+        {"Pipe Summary", 3, TableCase::Plain, 4, {7, 42}},
     };
     int n = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.notes) + " " + c.table_case);
+        SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.notes) + " " +
+                     std::string(case_name(c.table_case)));
         io::Worksheet& ws = worksheet("W" + std::to_string(n++));
         FakeSheet sheet(rsc_, ws, std::nullopt, c.kind);
         FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, ChapterKind::Summary, sheet,
@@ -48,28 +53,28 @@ TEST_F(ChapterTest, NotesAreWrittenAtTheirRowsInEveryLayout) {
         const char* text;
     };
     struct Case {
-        const char* table_case;
+        TableCase table_case;
         int notes;
         std::vector<Expect> cells;
     };
     const std::vector<Case> cases = {
-        {"", 2, {{41, 1, "note 1"}, {42, 4, "note 2"}}},
-        {"IDU", 2, {{40, 2, "note 1"}, {42, 4, "note 2"}}},
-        {"SystemSummary", 3, {{37, 1, "note 1"}, {39, 4, "note 2\nnote 3"}}},
-        {"",
+        {TableCase::Plain, 2, {{41, 1, "note 1"}, {42, 4, "note 2"}}},
+        {TableCase::IndoorUnits, 2, {{40, 2, "note 1"}, {42, 4, "note 2"}}},
+        {TableCase::SystemSummary, 3, {{37, 1, "note 1"}, {39, 4, "note 2\nnote 3"}}},
+        {TableCase::Plain,
          9,
          {{29, 1, "note 1"},
           {31, 4, "note 2\nnote 3\nnote 4\nnote 5\nnote 6\nnote 7\nnote 8\nnote 9"}}},
-        {"IDU", 9, {{29, 1, "note 1"}}},
-        {"ACSSystem",
+        {TableCase::IndoorUnits, 9, {{29, 1, "note 1"}}},
+        {TableCase::AcsSystem,
          4,
          {{37, 1, "note 1"}, {38, 2, "note 2"}, {40, 2, "note 3"}, {42, 2, "note 4"}}},
-        {"MiniRoomArea", 4, {{33, 2, "note 1\nnote 2\nnote 3\nnote 4"}}},
-        {"ERV-AHRI", 3, {{37, 2, "note 1"}, {38, 4, "note 2"}, {39, 2, "note 3"}}},
+        {TableCase::MiniRoomArea, 4, {{33, 2, "note 1\nnote 2\nnote 3\nnote 4"}}},
+        {TableCase::ErvAhri, 3, {{37, 2, "note 1"}, {38, 4, "note 2"}, {39, 2, "note 3"}}},
     };
     int n = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.table_case) + " " + std::to_string(c.notes));
+        SCOPED_TRACE(std::string(case_name(c.table_case)) + " " + std::to_string(c.notes));
         io::Worksheet& ws = worksheet("N" + std::to_string(n++));
         FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
         FakeChapter chapter(2, std::nullopt, std::nullopt, rsc_, &ws, ChapterKind::Summary, sheet,
@@ -95,9 +100,9 @@ TEST_F(ChapterTest, MiniRoomAreaBlockStaysAbovePageNumberRowAndTablesStopAboveIt
         FakeChapter chapter(2, std::nullopt, std::nullopt, rsc_, &ws, ChapterKind::Summary, sheet,
                             0);
         chapter.Notes = notes(c.notes);
-        chapter.set_writable_rows_above_notes(6, "MiniRoomArea");
+        chapter.set_writable_rows_above_notes(6, TableCase::MiniRoomArea);
         EXPECT_EQ(chapter.writable_row_range, (RowRange{6, c.first}));
-        chapter.write_page_bottom("MiniRoomArea");
+        chapter.write_page_bottom(TableCase::MiniRoomArea);
         EXPECT_EQ(ws.merged_ranges(),
                   (std::vector<io::MergeRange>{{44 + c.first, 2, 44 + c.first + 9, 38}}));
         EXPECT_EQ(text_at(ws, 44 + c.first, 2).substr(0, 6), "note 1");
@@ -108,13 +113,13 @@ TEST_F(ChapterTest, MiniRoomAreaBlockStaysAbovePageNumberRowAndTablesStopAboveIt
     io::Worksheet& ws = worksheet("other");
     FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
     FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, ChapterKind::Summary, sheet, 0);
-    EXPECT_EQ(chapter.notes_first_row("MiniRoomArea"), 43);
+    EXPECT_EQ(chapter.notes_first_row(TableCase::MiniRoomArea), 43);
     chapter.Notes = notes(2);
     EXPECT_EQ(chapter.notes_first_row(), 41);
-    EXPECT_EQ(chapter.notes_first_row("IDU"), 40);
-    EXPECT_EQ(chapter.notes_first_row("SystemSummary"), 37);
+    EXPECT_EQ(chapter.notes_first_row(TableCase::IndoorUnits), 40);
+    EXPECT_EQ(chapter.notes_first_row(TableCase::SystemSummary), 37);
     chapter.Notes = notes(9);
-    EXPECT_EQ(chapter.notes_first_row("MiniRoomArea"), 29);
+    EXPECT_EQ(chapter.notes_first_row(TableCase::MiniRoomArea), 29);
 }
 
 TEST_F(ChapterTest, LayoutsNeedingMoreNotesFail) {
@@ -122,10 +127,10 @@ TEST_F(ChapterTest, LayoutsNeedingMoreNotesFail) {
     FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
     FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, ChapterKind::Summary, sheet, 0);
     chapter.Notes = notes(3);
-    EXPECT_EQ(error_of([&] { chapter.write_page_bottom("ACSSystem"); }),
+    EXPECT_EQ(error_of([&] { chapter.write_page_bottom(TableCase::AcsSystem); }),
               "VELTO Z sheet: the \"ACSSystem\" notes need at least 4 notes, found 3");
     chapter.Notes = std::vector<std::string>{};
-    chapter.write_page_bottom("IDU");
+    chapter.write_page_bottom(TableCase::IndoorUnits);
     EXPECT_EQ(ws.max_row(), 0);
 }
 

@@ -113,7 +113,7 @@ TEST_F(TableWritingTest, TableOnLastWritableRowMovesBeforeItsTitle) {
     chapter.Notes = std::vector<std::string>{"N1"};
     chapter.set_writable_row_range();  // rows 7 to 40
     chapter.currow = 40;
-    chapter.writeTable(table("Late", 1), "IDU");
+    chapter.writeTable(table("Late", 1), TableCase::IndoorUnits);
     EXPECT_FALSE(ws.has_cell(40, 2));
     EXPECT_EQ(text_at(ws, 41, 2), "N1");  // page bottom in the layout of the table's case
     EXPECT_EQ(text_at(ws, 44 + 7, 2), "1. Late");
@@ -174,10 +174,10 @@ TEST_F(TableWritingTest, MiniRoomAreaTableNeverReachesItsNotesBlock) {
         FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, ChapterKind::Summary, sheet,
                             0);
         chapter.Notes = std::vector<std::string>(static_cast<std::size_t>(n), "R32 note");
-        chapter.set_writable_rows_above_notes(6, "MiniRoomArea");
+        chapter.set_writable_rows_above_notes(6, TableCase::MiniRoomArea);
         chapter.currow = 7;
-        chapter.writeTable(table("Rooms", 40), "MiniRoomArea");
-        chapter.write_page_bottom("MiniRoomArea");
+        chapter.writeTable(table("Rooms", 40), TableCase::MiniRoomArea);
+        chapter.write_page_bottom(TableCase::MiniRoomArea);
         // Both pages carry the block on rows 33 to 42; the table stops on row 32.
         EXPECT_EQ(text_at(ws, 32, 2), "24");
         for (int top : {0, 44}) {
@@ -203,7 +203,7 @@ TEST_F(TableWritingTest, SideBySideTablesWithCommonMinimumEndOnTheSameRow) {
         chapter.currow = 7;
         int steps = 0;
         chapter.writeTablesSideBySide(side(true, "Pipes", c.left), side(false, "Branches", c.right),
-                                      "", c.minimum, [&] { ++steps; });
+                                      TableCase::Plain, c.minimum, [&] { ++steps; });
         EXPECT_EQ(steps, 1);
         EXPECT_EQ(text_at(ws, 7, 2), "1. Pipes");
         EXPECT_EQ(text_at(ws, 7, 23), "2. Branches");
@@ -280,7 +280,7 @@ TEST_F(TableWritingTest, RowLooksAndLeftAlignedColumns) {
     FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, ChapterKind::Summary, sheet, 0);
     chapter.currow = 7;
     chapter.FutureIDUIdx = {1};
-    chapter.writeTable(table("Looks", 3), "WaterInfo");
+    chapter.writeTable(table("Looks", 3), TableCase::WaterInfo);
     EXPECT_EQ(format_at(ws, 9, 2), cfg.Style_FS7_Bold_B1234_1_AHorL_ASh);  // WaterInfo row 0
     EXPECT_EQ(format_at(ws, 9, 5), cfg.Style_FS7_Bold_B1234_1_ASh);
     EXPECT_EQ(format_at(ws, 10, 2), cfg.Style_FS7_FCgray_B1234_1_ASh);  // future unit
@@ -294,7 +294,7 @@ TEST_F(TableWritingTest, RowGroupsStayTogether) {
     FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
     FakeChapter chapter(1, std::nullopt, std::nullopt, rsc_, &ws, ChapterKind::Summary, sheet, 0);
     chapter.currow = 38;  // title 38, head 39, first row 40; rows 40 and 41 writable
-    chapter.writeTable(table("Groups", 4), "", std::vector<int>{2, 1, 0});
+    chapter.writeTable(table("Groups", 4), TableCase::Plain, std::vector<int>{2, 1, 0});
     EXPECT_EQ(text_at(ws, 38, 2), "1. Groups");
     EXPECT_FALSE(ws.has_cell(40, 2));
     EXPECT_EQ(text_at(ws, 44 + 7, 2), "1. Groups");
@@ -311,7 +311,7 @@ TEST_F(TableWritingTest, JoinedTotalLabelOfModelSummary) {
     options.total = std::vector<std::string>{"Qty"};
     chapter.writeTable(
         Table("ODU", "C3:AM3", rows, {"No", "ModelName", "Qty"}, {"No", "Model", "Qty"}, options),
-        "VeltoZ_ModelSummary_ODU");
+        TableCase::VeltoZModelSummaryODU);
     EXPECT_EQ(text_at(ws, 10, 2), "Total");
     EXPECT_EQ(text_at(ws, 10, 20), "2");
     EXPECT_NE(std::find(ws.merged_ranges().begin(), ws.merged_ranges().end(),

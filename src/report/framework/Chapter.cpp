@@ -68,6 +68,32 @@ std::string_view kind_name(ChapterKind kind) {
     return "unknown";
 }
 
+std::string_view case_name(TableCase table_case) {
+    switch (table_case) {
+        case TableCase::Plain:
+            return "";
+        case TableCase::SystemSummary:
+            return "SystemSummary";
+        case TableCase::ErvAhri:
+            return "ERV-AHRI";
+        case TableCase::IndoorUnits:
+            return "IDU";
+        case TableCase::MiniRoomArea:
+            return "MiniRoomArea";
+        case TableCase::AcsSystem:
+            return "ACSSystem";
+        case TableCase::WaterInfo:
+            return "WaterInfo";
+        case TableCase::VeltoZModelSummaryODU:
+            return "VeltoZ_ModelSummary_ODU";
+        case TableCase::VeltoZModelSummaryIDU:
+            return "VeltoZ_ModelSummary_IDU";
+        case TableCase::PipeSummarySubtotal:
+            return "PipeSummary_Subtotal";
+    }
+    return "unknown";
+}
+
 std::string Chapter::block_name(std::string_view what) const {
     if (is_system_page() && num_system > 0) {
         return fmt::format("{} ({} chapter, system {}/{}, page {})", what, kind_name(tChapter),
@@ -128,16 +154,16 @@ bool Chapter::is_system_page() const {
            tChapter == ChapterKind::Image;
 }
 
-void Chapter::set_writable_row_range(const std::string& table_case) {
+void Chapter::set_writable_row_range(TableCase table_case) {
     const std::size_t n = Notes ? Notes->size() : 0;
     if (n == 0) {
         bottom_blank_rows = 1;
-    } else if (n > 8) {
-        bottom_blank_rows = 15;
-    } else if (table_case == "SystemSummary") {
-        bottom_blank_rows = 7;
+    } else if (n > foot_rows::kManyNotes) {
+        bottom_blank_rows = foot_rows::kManyNotesRows;
+    } else if (table_case == TableCase::SystemSummary) {
+        bottom_blank_rows = foot_rows::kSystemSummaryRows;
     } else {
-        bottom_blank_rows = static_cast<int>(n) + 1;
+        bottom_blank_rows = foot_rows::plain(static_cast<int>(n));
     }
     const std::string& kind = mySheet.tSheet;
     if (kind == "ERV") {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -46,6 +47,57 @@ enum class ChapterKind {
 // The kind's name in messages ("System chapter").
 std::string_view kind_name(ChapterKind kind);
 
+// The case a table and the notes at its page's foot are written in: which
+// notes block the page ends with, and the look of some of the table's rows.
+enum class TableCase {
+    Plain,
+    SystemSummary,          // a system's summary page: lead note and the rest joined
+    ErvAhri,                // the North American ERV system page with its rating note
+    IndoorUnits,            // a lead note over two rows, then one row per note
+    MiniRoomArea,           // all notes joined in one block of ten rows
+    AcsSystem,              // the control system's four notes
+    WaterInfo,              // water information: rows 1 and 4 in bold
+    VeltoZModelSummaryODU,  // total row with the quantity beside its label
+    VeltoZModelSummaryIDU,
+    PipeSummarySubtotal,  // a pipe summary subtotal row (a row look only)
+};
+
+// The case's name in messages.
+std::string_view case_name(TableCase table_case);
+
+// How far above the page's end the notes block of each case starts with `n`
+// notes that fit their places: the block's rows, the page-number row and, for
+// some cases, blank rows between.
+namespace foot_rows {
+// More notes than this go as a lead note and one joined block, in any case
+// but the ERV rating one.
+inline constexpr int kManyNotes = 8;
+// Lead note over two rows, the rest joined over eleven, a blank row, the
+// page-number row.
+inline constexpr int kManyNotesRows = 15;
+// System summary: lead note over two rows, the rest joined over four.
+inline constexpr int kSystemSummaryRows = 7;
+// ERV rating block: six rows down to the row above the page number.
+inline constexpr int kErvAhriRows = 7;
+// One row per note.
+inline int plain(int n) {
+    return n + 1;
+}
+// The lead note over two rows, then one row per note.
+inline int indoor_units(int n) {
+    return n + 2;
+}
+// The control system's second and third notes take two rows each.
+inline int acs_system(int n) {
+    return n + 3;
+}
+// One block of ten rows, seven rows more than the notes, and never on the
+// page-number row.
+inline int mini_room_area(int n) {
+    return std::max(n + 7, 10 + 1);
+}
+}  // namespace foot_rows
+
 // One run of pages of a report worksheet: the page top at the start of every
 // page, table rows kept inside the writable rows, notes at the page bottom and
 // new pages. Table writing lives in ChapterTables.cpp.
@@ -62,19 +114,19 @@ class Chapter {
     virtual void Write() = 0;
 
     // Page frame.
-    void set_writable_row_range(const std::string& table_case = "");
+    void set_writable_row_range(TableCase table_case = TableCase::Plain);
     int get_currow_in_page() const { return get_currow_in_page(currow); }
     int get_currow_in_page(int row) const { return row % rows_in_page; }
     // (this unit's number, count of units) for the DOAS number line.
     void write_page_top(std::optional<std::pair<int, int>> DOASNo = std::nullopt);
     // The in-page row where content starts below a page top without a DOAS number line.
     int first_content_row() const;
-    void write_page_bottom(const std::string& table_case = "");
+    void write_page_bottom(TableCase table_case = TableCase::Plain);
     // The in-page row where write_page_bottom(table_case) starts the notes; the
     // page-number row (43) when there are none.
-    int notes_first_row(const std::string& table_case = "") const;
+    int notes_first_row(TableCase table_case = TableCase::Plain) const;
     // Rows by which notes longer than their places lift the block of `table_case`.
-    int notes_growth(const std::string& table_case = "") const;
+    int notes_growth(TableCase table_case = TableCase::Plain) const;
 
     // Texts that may be longer than their place. write_text writes `text` at
     // (row, col) as a one-line cell when it stands on one line up to `last_col`
@@ -102,8 +154,8 @@ class Chapter {
     int content_last_col() const;
     // Writable rows from in-page row `first` up to, not including, the first row
     // of the notes block of `table_case`, so no table row lands under the notes.
-    // For "MiniRoomArea" pages: set_writable_rows_above_notes(6, "MiniRoomArea").
-    void set_writable_rows_above_notes(int first, const std::string& table_case);
+    // For minimum room area pages: set_writable_rows_above_notes(6, TableCase::MiniRoomArea).
+    void set_writable_rows_above_notes(int first, TableCase table_case);
     void add_new_page(bool isTableHead = true);
     // Moves to the first row of the next page, without page bottom or top.
     void turn_page();
@@ -144,7 +196,7 @@ class Chapter {
     // Table writing.
     // `keep_with_next`: rows of the block written right after the table (its
     // notes) that must stay on the page of the table's last rows.
-    void writeTable(Table table, const std::string& table_case = "",
+    void writeTable(Table table, TableCase table_case = TableCase::Plain,
                     std::optional<std::vector<int>> nrow_merge = std::nullopt,
                     int keep_with_next = 0);
     // Two tables side by side (pipes beside branches), written with writeTable:
@@ -153,7 +205,7 @@ class Chapter {
     // where the later of the two ended (row and page). With `common_min_rows` > 0
     // both tables get at least max(rows of either, common_min_rows) rows, so they
     // end on the same row. Pages the left table opened are not opened again.
-    void writeTablesSideBySide(Table left, Table right, const std::string& table_case = "",
+    void writeTablesSideBySide(Table left, Table right, TableCase table_case = TableCase::Plain,
                                int common_min_rows = 0,
                                const std::function<void()>& after_left = {});
     void write_table_head(const std::string& sPosStr, const TableTitle& table_title,
@@ -168,7 +220,7 @@ class Chapter {
     // One row at `currow`, `height` grid rows high (a value longer than its
     // cell makes a taller row).
     void write_table_data(const TableRow& data, bool total = false,
-                          const std::string& row_case = "", bool FIDU = false, int height = 1);
+                          TableCase row_case = TableCase::Plain, bool FIDU = false, int height = 1);
     // Grid rows a table row in these styles needs, and a head's rows with the
     // rows its longer texts add, per template row and in all.
     int row_height(const TableRow& row, const std::vector<const io::Format*>& styles) const;
@@ -207,7 +259,7 @@ class Chapter {
     std::vector<ColumnSpan> mgIdx;
     std::string system_path;
     std::optional<Table> table;
-    std::string table_case;
+    TableCase table_case = TableCase::Plain;
     std::optional<JsonRef> Tree;
     std::optional<JsonRef> Schematic;
     std::string pageTotalString;
@@ -254,17 +306,16 @@ class Chapter {
         int currow_offset = -1;                 // currow after it: first row + this; -1: below it
         bool currow_at_last_row = false;
     };
-    NotesBlock notes_block(const std::string& table_case) const;
+    NotesBlock notes_block(TableCase table_case) const;
     NotePiece plain_note(const std::string& text, int col) const;
     void write_note_piece(const NotePiece& piece, int row, const NotesBlock& block,
                           std::size_t index);
     void number_table(const TableTitle& table_title);
     std::string joined_notes(std::size_t from) const;
     const std::string& note(std::size_t index) const;
-    void require_notes(std::size_t n, const std::string& layout) const;
+    void require_notes(std::size_t n, TableCase layout) const;
     const io::Format* head_style(int template_row, int template_col) const;
-    std::vector<const io::Format*> row_styles(bool total, const std::string& row_case,
-                                              bool FIDU) const;
+    std::vector<const io::Format*> row_styles(bool total, TableCase row_case, bool FIDU) const;
 };
 
 }  // namespace hvac::report

@@ -40,10 +40,10 @@ std::string Chapter::joined_notes(std::size_t from) const {
     return text;
 }
 
-void Chapter::require_notes(std::size_t n, const std::string& layout) const {
+void Chapter::require_notes(std::size_t n, TableCase layout) const {
     if (Notes->size() < n) {
         throw Error(fmt::format("{} sheet: the \"{}\" notes need at least {} notes, found {}",
-                                mySheet.tSheet, layout, n, Notes->size()));
+                                mySheet.tSheet, case_name(layout), n, Notes->size()));
     }
 }
 
@@ -99,7 +99,7 @@ Chapter::NotePiece Chapter::plain_note(const std::string& text, int col) const {
     return {text, col, content_last_col(), 1, cfg.Style_FS8_AHorL, false};
 }
 
-Chapter::NotesBlock Chapter::notes_block(const std::string& table_case) const {
+Chapter::NotesBlock Chapter::notes_block(TableCase table_case) const {
     NotesBlock block;
     const int n = Notes ? static_cast<int>(Notes->size()) : 0;
     if (n == 0) {
@@ -110,17 +110,17 @@ Chapter::NotesBlock Chapter::notes_block(const std::string& table_case) const {
         return NotePiece{std::move(text), c1, c2, rows, style, true};
     };
     auto& p = block.pieces;
-    if (table_case == "SystemSummary") {
+    if (table_case == TableCase::SystemSummary) {
         require_notes(2, table_case);
-        block.first_row = rows_in_page - 7;
+        block.first_row = rows_in_page - foot_rows::kSystemSummaryRows;
         p.push_back(merged(note(0), 1, 39, 2, cfg.Style_FS8_AVerBWrap));
         p.push_back(merged(joined_notes(1), 4, 39, 4, cfg.Style_FS8_AVerTWrap));
         block.currow_at_last_row = true;
-    } else if (table_case == "ERV-AHRI") {
+    } else if (table_case == TableCase::ErvAhri) {
         // Also with more than eight notes: the rating note keeps its mark, and
         // notes after the rating note are listed below it.
         require_notes(3, table_case);
-        block.first_row = rows_in_page - 7;
+        block.first_row = rows_in_page - foot_rows::kErvAhriRows;
         p.push_back(plain_note(note(0), 2));
         p.push_back(plain_note(note(1), 4));
         bool ahri = false;
@@ -141,31 +141,31 @@ Chapter::NotesBlock Chapter::notes_block(const std::string& table_case) const {
         for (std::size_t i = next; i < Notes->size(); ++i) p.push_back(plain_note(note(i), 4));
         block.spec_rows = 6;  // down to the row above the page number
         block.currow_offset = 3;
-    } else if (n > 8) {
-        block.first_row = rows_in_page - 15;
+    } else if (n > foot_rows::kManyNotes) {
+        block.first_row = rows_in_page - foot_rows::kManyNotesRows;
         p.push_back(merged(note(0), 1, 39, 2, cfg.Style_FS8_AHorL));
         p.push_back(merged(joined_notes(1), 4, 39, 11, cfg.Style_FS8_AVerDWrap));
         block.currow_offset = 0;
-    } else if (table_case == "IDU") {
-        block.first_row = rows_in_page - (n + 2);
+    } else if (table_case == TableCase::IndoorUnits) {
+        block.first_row = rows_in_page - foot_rows::indoor_units(n);
         p.push_back(merged(note(0), 2, 39, 2, cfg.Style_FS8_AVerBWrap));
         for (int i = 1; i < n; ++i) p.push_back(plain_note(note(static_cast<std::size_t>(i)), 4));
-    } else if (table_case == "MiniRoomArea") {
+    } else if (table_case == TableCase::MiniRoomArea) {
         // The block is ten rows high: with fewer than four notes it would reach
         // the page-number row, so it rises to end on the row above it.
-        block.first_row = rows_in_page - std::max(n + 7, 11);
+        block.first_row = rows_in_page - foot_rows::mini_room_area(n);
         p.push_back(merged(joined_notes(0), 2, 38, 10, cfg.Style_FS8_AVerBWrap));
         block.currow_offset = 0;
-    } else if (table_case == "ACSSystem") {
+    } else if (table_case == TableCase::AcsSystem) {
         require_notes(4, table_case);
-        block.first_row = rows_in_page - (n + 3);
+        block.first_row = rows_in_page - foot_rows::acs_system(n);
         p.push_back(plain_note(note(0), 1));
         p.push_back(merged(note(1), 2, 39, 2, cfg.Style_FS8_AWrap));
         p.push_back(merged(note(2), 2, 39, 2, cfg.Style_FS8_AWrap));
         p.push_back(plain_note(note(3), 2));
         block.currow_offset = 0;
     } else {
-        block.first_row = rows_in_page - (n + 1);
+        block.first_row = rows_in_page - foot_rows::plain(n);
         p.push_back(plain_note(note(0), 1));
         for (int i = 1; i < n; ++i) p.push_back(plain_note(note(static_cast<std::size_t>(i)), 4));
     }
@@ -185,21 +185,21 @@ Chapter::NotesBlock Chapter::notes_block(const std::string& table_case) const {
     return block;
 }
 
-int Chapter::notes_first_row(const std::string& table_case) const {
+int Chapter::notes_first_row(TableCase table_case) const {
     return notes_block(table_case).first_row;
 }
 
-int Chapter::notes_growth(const std::string& table_case) const {
+int Chapter::notes_growth(TableCase table_case) const {
     if (!Notes || Notes->empty()) return 0;
     const NotesBlock block = notes_block(table_case);
     return block.spec_first_row - block.first_row;
 }
 
-void Chapter::set_writable_rows_above_notes(int first, const std::string& table_case) {
+void Chapter::set_writable_rows_above_notes(int first, TableCase table_case) {
     writable_row_range = {first, notes_first_row(table_case)};
 }
 
-void Chapter::write_page_bottom(const std::string& table_case) {
+void Chapter::write_page_bottom(TableCase table_case) {
     if (!Notes || Notes->empty()) return;
     const WriterScope scope(*mySheet.dstSheet, [&] { return block_name("notes at the page foot"); });
     const NotesBlock block = notes_block(table_case);

@@ -49,8 +49,8 @@ std::string Chapter::numbered_title(const TableTitle& table_title) const {
     return number_text(table_number) + ". " + table_title.text;
 }
 
-void Chapter::writeTable(Table t, const std::string& case_,
-                         std::optional<std::vector<int>> nrow_merge, int keep_with_next) {
+void Chapter::writeTable(Table t, TableCase case_, std::optional<std::vector<int>> nrow_merge,
+                         int keep_with_next) {
     table = std::move(t);
     table_case = case_;
     const WriterScope scope(*mySheet.dstSheet, [&] {
@@ -100,18 +100,22 @@ void Chapter::writeTable(Table t, const std::string& case_,
     // How each row is written: (total, row case, future unit).
     struct Look {
         bool total = false;
-        std::string row_case;
+        TableCase row_case = TableCase::Plain;
         bool future = false;
     };
     const auto look_of = [&](std::size_t idx) {
         const int i = static_cast<int>(idx);
         if (idx + 1 == rows.size()) {
             if (table->total) return Look{true, table_case, false};
-            return Look{false, "", is_future(i)};
+            return Look{false, TableCase::Plain, is_future(i)};
         }
-        if (is_future(i)) return Look{false, "", true};
-        if (mySheet.tSheet == "Pipe Summary" && i % 4 == 3) return Look{false, "PipeSummary_Subtotal"};
-        if (table_case == "WaterInfo" && (i == 0 || i == 3)) return Look{false, "WaterInfo"};
+        if (is_future(i)) return Look{false, TableCase::Plain, true};
+        if (mySheet.tSheet == "Pipe Summary" && i % 4 == 3) {
+            return Look{false, TableCase::PipeSummarySubtotal};
+        }
+        if (table_case == TableCase::WaterInfo && (i == 0 || i == 3)) {
+            return Look{false, TableCase::WaterInfo};
+        }
         return Look{};
     };
     // Grid rows of each row: one, or more for a value longer than its cell.
@@ -188,8 +192,7 @@ void Chapter::writeTable(Table t, const std::string& case_,
     currow += 1;
 }
 
-void Chapter::writeTablesSideBySide(Table left, Table right, const std::string& case_,
-                                    int common_min_rows,
+void Chapter::writeTablesSideBySide(Table left, Table right, TableCase case_, int common_min_rows,
                                     const std::function<void()>& after_left) {
     if (common_min_rows > 0) {
         const auto rows = [](const Table& t) {
@@ -424,20 +427,20 @@ std::vector<const io::Format*> Chapter::get_style_list(bool total, bool FIDU) co
     return styles;
 }
 
-std::vector<const io::Format*> Chapter::row_styles(bool total, const std::string& row_case,
+std::vector<const io::Format*> Chapter::row_styles(bool total, TableCase row_case,
                                                    bool FIDU) const {
     const std::size_t n = mgIdx.size();
     const std::string& kind = mySheet.tSheet;
     if (kind == "Proposal") return std::vector<const io::Format*>(n, cfg.Style_FS7_B1234_1_ASh);
     if (kind == "Pipe Summary") {
-        if (row_case == "PipeSummary_Subtotal") {
+        if (row_case == TableCase::PipeSummarySubtotal) {
             return std::vector<const io::Format*>(n, cfg.Style_FS7_FGgray_B1234_1_ASh_num1);
         }
         if (total)
             return std::vector<const io::Format*>(n, cfg.Style_FS7_Bold_FGdgray_B1234_1_Ash_num1);
         return std::vector<const io::Format*>(n, cfg.Style_FS7_B1234_1_ASh_num1);
     }
-    if (row_case == "WaterInfo") {
+    if (row_case == TableCase::WaterInfo) {
         auto styles = get_style_list();
         const io::Format* bold[] = {cfg.Style_FS7_Bold_B1234_1_AHorL_ASh,
                                     cfg.Style_FS7_Bold_B1234_1_ASh, cfg.Style_FS7_Bold_B1234_1_ASh};
@@ -448,8 +451,8 @@ std::vector<const io::Format*> Chapter::row_styles(bool total, const std::string
     return table ? with_number_looks(*table, std::move(styles)) : styles;
 }
 
-void Chapter::write_table_data(const TableRow& row, bool total, const std::string& row_case,
-                               bool FIDU, int height) {
+void Chapter::write_table_data(const TableRow& row, bool total, TableCase row_case, bool FIDU,
+                               int height) {
     if (row.size() > mgIdx.size()) {
         throw Error(fmt::format("{}: a row has {} values but the template gives {} columns",
                                 table ? table->head_sPosStr : std::string("table"), row.size(),
@@ -458,9 +461,9 @@ void Chapter::write_table_data(const TableRow& row, bool total, const std::strin
     auto styles = row_styles(total, row_case, FIDU);
     std::vector<io::CellInput> values(row.begin(), row.end());
     std::vector<ColumnSpan> spans = mgIdx;
-    const bool joined =
-        total && (table_case == "VeltoZ_ModelSummary_ODU" ||
-                  table_case == "VeltoZ_ModelSummary_IDU" || mySheet.tSheet == "Pipe Summary");
+    const bool joined = total && (table_case == TableCase::VeltoZModelSummaryODU ||
+                                  table_case == TableCase::VeltoZModelSummaryIDU ||
+                                  mySheet.tSheet == "Pipe Summary");
     if (joined && values.size() >= 2) {
         const auto* second = std::get_if<std::string>(&values[1]);
         if (!second || !second->empty()) {

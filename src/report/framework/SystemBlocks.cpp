@@ -110,7 +110,7 @@ void write_odu_detail(Chapter& chapter, const JsonRef& detail, const JsonRef& he
         // The last table keeps its last rows with the notes below it.
         chapter.writeTable(
             Table("-", t->head, detail[t->key], t->keys, text_list(head_strings[t->strings])),
-            "", std::nullopt, t == present.back() ? kept : 0);
+            TableCase::Plain, std::nullopt, t == present.back() ? kept : 0);
     }
     int row = !present.empty() || first == 0 ? chapter.currow - 1 : chapter.currow;
     row = room_for_rows(chapter, row, kept);
@@ -153,7 +153,7 @@ void write_validation_page(Chapter& chapter, const JsonRef& block, const std::st
     const int first_page = chapter.page;
     chapter.writeTable(Table(table_title, head, std::move(rows), {"Contents", "Limits", "Currents"},
                              std::move(head_strings), options),
-                       "", std::nullopt, chapter.rows_kept_with_table(note_rows));
+                       TableCase::Plain, std::nullopt, chapter.rows_kept_with_table(note_rows));
 
     int row = room_for_rows(chapter, chapter.currow - 1, note_rows);
     if (merged) {
@@ -178,14 +178,14 @@ void write_min_room_area_page(Chapter& chapter, const JsonRef& block,
                               const RoomAreaForm& form) {
     chapter.title = page_title;
     chapter.Notes = text_list(block["Notes"]);
-    chapter.set_writable_rows_above_notes(chapter.first_data_row - 1, "MiniRoomArea");
+    chapter.set_writable_rows_above_notes(chapter.first_data_row - 1, TableCase::MiniRoomArea);
     chapter.write_page_top();
     TableOptions options;
     options.rowFormat = true;
     chapter.writeTable(
         Table(table_title, form.head, block["Data"], form.keys, form.strings, options),
-        "MiniRoomArea");
-    chapter.write_page_bottom("MiniRoomArea");
+        TableCase::MiniRoomArea);
+    chapter.write_page_bottom(TableCase::MiniRoomArea);
     chapter.turn_page();
 }
 

@@ -120,8 +120,8 @@ void ACS_System::write_controllers() {
     const JsonRef strings = (*data)["Strings"];
     writeTable(Table(strings["Title"][0].text(), "C53:AM53", present_member(data, "Controller"),
                      kControllerKeys, text_list(strings["Controller"]), counted(12)),
-               "ACSSystem");
-    write_page_bottom("ACSSystem");
+               TableCase::AcsSystem);
+    write_page_bottom(TableCase::AcsSystem);
     cfg.Qstep(cStep);
     turn_page();
 }
@@ -132,8 +132,8 @@ void ACS_System::write_control_addresses() {
         write_page_top();
         writeTable(Table(strings["Title"][1].text(), "C71:AM72", addresses, kAddressKeys,
                          text_list(strings["ControlAddress"])),
-                   "ACSSystem");
-        write_page_bottom("ACSSystem");
+                   TableCase::AcsSystem);
+        write_page_bottom(TableCase::AcsSystem);
         turn_page();
     }
     cfg.Qstep(cStep);

@@ -103,8 +103,8 @@ bool ERV_System::north_american() const {
     return flag && equals_one(*flag);
 }
 
-std::string ERV_System::page_bottom_case() const {
-    return north_american() ? "ERV-AHRI" : "";
+TableCase ERV_System::page_bottom_case() const {
+    return north_american() ? TableCase::ErvAhri : TableCase::Plain;
 }
 
 // The rating notes of the North American form start on a fixed row; table rows
@@ -122,7 +122,7 @@ void ERV_System::use_system_notes() {
         Notes = std::vector<std::string>();
     }
     if (north_american()) {
-        set_writable_rows_above_notes(first_data_row - 1, "ERV-AHRI");
+        set_writable_rows_above_notes(first_data_row - 1, TableCase::ErvAhri);
     } else {
         set_writable_row_range();
     }
@@ -233,7 +233,7 @@ void ERV_System::write_unit_data(const JsonRef& summary, const JsonRef& strings)
 }
 
 void ERV_System::write_simulation(const JsonRef& summary, const JsonRef& strings) {
-    const std::string table_case = page_bottom_case();
+    const TableCase table_case = page_bottom_case();
     writeTable(Table(title_less(strings["Title"][2].text(), 3), "C68:AM68",
                      present_member(summary, "SimResults1"), {"RowName", "Summer", "Winter"},
                      text_list(strings["SimResults1"]), column_form()),

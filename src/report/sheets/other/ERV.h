@@ -40,7 +40,7 @@ class ERV_System : public Chapter {
 
   private:
     bool north_american() const;
-    std::string page_bottom_case() const;
+    TableCase page_bottom_case() const;
     void use_system_notes();
     // Writes the page bottom and opens the next page with the same title.
     void turn_with_notes();

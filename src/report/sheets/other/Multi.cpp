@@ -166,13 +166,13 @@ void MULTI_Summary::Write() {
     TableOptions one_decimal;
     one_decimal.number_forms["Quantity"] = NumberForm::OneDecimal;
     // Both tables get the rows of the longer list, at least three.
-    writeTablesSideBySide(Table(table_title("PIPE"), "C33:W33",
-                                JsonRef(pipes, pipe ? pipe->path() : data->path() + ".PIPE"),
-                                {"Code", "TubingSize", "Quantity"}, text_list(strings["PIPE"]),
-                                one_decimal),
-                          Table(table_title("BDU"), "Z33:AM33", bdu, {"ModelNo", "Quantity"},
-                                text_list(strings["BDU"])),
-                          "", 3, [&] { cfg.Qstep(cStep); });
+    writeTablesSideBySide(
+        Table(table_title("PIPE"), "C33:W33",
+              JsonRef(pipes, pipe ? pipe->path() : data->path() + ".PIPE"),
+              {"Code", "TubingSize", "Quantity"}, text_list(strings["PIPE"]), one_decimal),
+        Table(table_title("BDU"), "Z33:AM33", bdu, {"ModelNo", "Quantity"},
+              text_list(strings["BDU"])),
+        TableCase::Plain, 3, [&] { cfg.Qstep(cStep); });
     cfg.Qstep(cStep);
 
     if (auto acc = data->get("ACC")) {

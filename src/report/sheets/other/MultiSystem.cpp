@@ -102,10 +102,9 @@ void MULTI_System::write_indoor_units(const JsonRef& strings,
     options.numMinRow = 8;
     writeTable(Table(title_less(titles[2], 3), "C69:AM71", (*data)["IDU"],
                      {"SpaceName", "CoolSpaceLoad", "HeatSpaceLoad", "ModelName", "ModelType",
-                      "CoolCapa", "HeatCapa", "CorrectionFactor", "CoolCapaRatio",
-                      "HeatCapaRatio"},
+                      "CoolCapa", "HeatCapa", "CorrectionFactor", "CoolCapaRatio", "HeatCapaRatio"},
                      text_list(strings["IDU"]), options),
-               "", std::nullopt, rows_kept_with_table(notes_rows));
+               TableCase::Plain, std::nullopt, rows_kept_with_table(notes_rows));
     // The rows below the table; on a new page when they would reach the
     // page-number row.
     int row = room_for_rows(*this, data_written_row.back() + 1, rows_kept_with_table(notes_rows));
@@ -143,7 +142,7 @@ void MULTI_System::write_piping(const JsonRef& strings, const std::vector<std::s
               {"Code", "TubingSize", "Length"}, text_list(strings["PIPE"]), one_decimal),
         Table(title_less(titles[4], 3), "Z83:AM83", bdu, {"ModelNo", "Quantity"},
               text_list(strings["BDU"])),
-        "", 3, [&] { cfg.Qstep(cStep); });
+        TableCase::Plain, 3, [&] { cfg.Qstep(cStep); });
     cfg.Qstep(cStep);
     leave_page();
 }

@@ -123,12 +123,11 @@ void DOAS::write_pipes_and_branches() {
         return rows ? *rows : JsonRef(no_rows, system.child_path(key));
     };
     // Both tables show as many rows as the longer one, and at least five.
-    writeTablesSideBySide(
-        Table(strings["Title"][5].text(), "C34:T34", rows_of("PIPE"), {"Index", "Diameter", "Length"},
-              text_list(strings["PIPE"])),
-        Table(strings["Title"][6].text(), "W34:AM34", rows_of("YBR"), {"ModelName", "Quantity"},
-              text_list(strings["YBR"])),
-        "", 5, [this] { cfg.Qstep(cStep); });
+    writeTablesSideBySide(Table(strings["Title"][5].text(), "C34:T34", rows_of("PIPE"),
+                                {"Index", "Diameter", "Length"}, text_list(strings["PIPE"])),
+                          Table(strings["Title"][6].text(), "W34:AM34", rows_of("YBR"),
+                                {"ModelName", "Quantity"}, text_list(strings["YBR"])),
+                          TableCase::Plain, 5, [this] { cfg.Qstep(cStep); });
     cfg.Qstep(cStep);
 }
 

@@ -135,8 +135,8 @@ void SplitDOASSummary::Write() {
     };
     const std::vector<std::string> unit_keys = {"No", "ModelName", "Quantity", "Description"};
 
-    const std::pair<const char*, const char*> units[] = {{"ODU", "VeltoZ_ModelSummary_ODU"},
-                                                         {"IDU", "VeltoZ_ModelSummary_IDU"}};
+    const std::pair<const char*, TableCase> units[] = {{"ODU", TableCase::VeltoZModelSummaryODU},
+                                                       {"IDU", TableCase::VeltoZModelSummaryIDU}};
     for (std::size_t i = 0; i < 2; ++i) {
         const auto [key, table_case] = units[i];
         if (auto rows = summary.get(key)) {

@@ -223,9 +223,9 @@ void SplitDOASSystem::write_summary(const JsonRef& summary) {
     pipe_options.pipe_ordering = true;
     writeTablesSideBySide(Table(table_title(2), "C130:T130", list("PIPE"), {"Diameter", "Length"},
                                 head_strings(strings, "PIPE"), pipe_options),
-                          Table(table_title(3), "X130:AM130", list("YBR"), {"ModelName", "Quantity"},
-                                head_strings(strings, "YBR")),
-                          "", 0, [this] { cfg.Qstep(cStep); });
+                          Table(table_title(3), "X130:AM130", list("YBR"),
+                                {"ModelName", "Quantity"}, head_strings(strings, "YBR")),
+                          TableCase::Plain, 0, [this] { cfg.Qstep(cStep); });
     cfg.Qstep(cStep);
     turn_page();
 }
@@ -264,10 +264,10 @@ void SplitDOASSystem::write_performance(const JsonRef& doas) {
             const std::string note = ashrae ? strings["ASHRAENote"].text() : std::string();
             const int note_rows = ashrae ? text_rows(note, cfg.Style_FS8_AVerBWrap, 2, 38) : 0;
             if (t.tag_runs) {
-                writeTable(std::move(table), "", get_nrow_merge(*rows), note_rows);
+                writeTable(std::move(table), TableCase::Plain, get_nrow_merge(*rows), note_rows);
                 remerge_tag_column("C", "I", *rows);
             } else {
-                writeTable(std::move(table), "", std::nullopt, note_rows);
+                writeTable(std::move(table), TableCase::Plain, std::nullopt, note_rows);
             }
             if (ashrae) {
                 const int row = room_for(currow - 1, note_rows);

@@ -113,7 +113,8 @@ void TXV_System::Write() {
                      {"ModelName", "CoolCapa", "HeatCapa", "CoolPI", "HeatPI", "ProductCharge",
                       "AddRef", "Remark"},
                      text_list(strings["ODU"]), at_least_eight),
-               "", std::nullopt, water ? 1 + rows_kept_with_table(table_notes_rows()) : 0);
+               TableCase::Plain, std::nullopt,
+               water ? 1 + rows_kept_with_table(table_notes_rows()) : 0);
     cfg.Qstep(cStep);
 
     // The second note is left-aligned on both source types: centred in its one
@@ -128,10 +129,10 @@ void TXV_System::Write() {
     const ojson no_rows = ojson::array();
     writeTable(Table(titles[4].text(), "C29:AM31",
                      pipes ? *pipes : JsonRef(no_rows, system.child_path("PIPEACC")),
-                     {"ModelName", "Diameter", "Length", "ConnBranchPipe", "ExpensionKit",
-                      "ComKit", "ControlKit"},
+                     {"ModelName", "Diameter", "Length", "ConnBranchPipe", "ExpensionKit", "ComKit",
+                      "ControlKit"},
                      text_list(strings["PIPEACC"]), at_least_eight),
-               "", std::nullopt, 1 + rows_kept_with_table(table_notes_rows()));
+               TableCase::Plain, std::nullopt, 1 + rows_kept_with_table(table_notes_rows()));
     merge_control_kit();
     write_table_notes(water ? 18 : 0);
     cfg.Qstep(cStep);

@@ -175,7 +175,7 @@ void VeltoZ_Summary::Write() {
         GetNumber(rows, "ODU");
         writeTable(Table(title_of(0), "C14:AM14", ref(rows, "ODU"), unit_keys, heads_of("ODU"),
                          with_total),
-                   "VeltoZ_ModelSummary_ODU");
+                   TableCase::VeltoZModelSummaryODU);
     }
     cfg.Qstep(cStep);
     if (summary.has("IDU")) {
@@ -183,7 +183,7 @@ void VeltoZ_Summary::Write() {
         GetNumber(rows, "IDU");
         writeTable(Table(title_of(1), "C31:AM31", ref(rows, "IDU"), unit_keys, heads_of("IDU"),
                          with_total),
-                   "VeltoZ_ModelSummary_IDU");
+                   TableCase::VeltoZModelSummaryIDU);
     }
     cfg.Qstep(cStep);
     {

@@ -22,7 +22,7 @@ namespace {
 constexpr int kBand = 2064;
 // Every table of the system summary gives the pages it leaves the summary's
 // notes in one layout (the Part gives its first tables none).
-const std::string kSummaryCase = "SystemSummary";
+constexpr TableCase kSummaryCase = TableCase::SystemSummary;
 constexpr int kFirstBand = 2090;
 constexpr int kWholeUpTo = 200;  // a rest up to this goes with the last band
 
@@ -121,7 +121,7 @@ void VeltoZ_System::write_summary(const JsonRef& summary) {
     title = page_title(0);
     write_page_top();
     Notes = text_list(summary["Notes"]);
-    set_writable_row_range("SystemSummary");
+    set_writable_row_range(TableCase::SystemSummary);
 
     JsonRef conditions = summary["DesignConditions"];
     if (conditions.is_array()) {
@@ -142,7 +142,7 @@ void VeltoZ_System::write_summary(const JsonRef& summary) {
     write_outdoor_units(summary);
     write_pipes_and_branches(summary);
 
-    write_page_bottom("SystemSummary");
+    write_page_bottom(TableCase::SystemSummary);
     Notes.reset();
     set_writable_row_range();
     cfg.Qstep(cStep);
@@ -180,12 +180,12 @@ void VeltoZ_System::write_outdoor_units(const JsonRef& summary) {
                          head_strings("ODU4")),
                    kSummaryCase);
         cfg.Qstep(cStep);
-        writeTable(Table("EHP(" + m2 + ")", "C56:AM57", *second, kCapacityKeys,
-                         head_strings("ODU3")),
-                   "SystemSummary");
-        writeTable(Table("-", "C862:AM863", summary["ODU4_1"], kOutdoorDataKeys,
-                         head_strings("ODU4")),
-                   "SystemSummary");
+        writeTable(
+            Table("EHP(" + m2 + ")", "C56:AM57", *second, kCapacityKeys, head_strings("ODU3")),
+            TableCase::SystemSummary);
+        writeTable(
+            Table("-", "C862:AM863", summary["ODU4_1"], kOutdoorDataKeys, head_strings("ODU4")),
+            TableCase::SystemSummary);
         cfg.Qstep(cStep);
     } else {
         writeTable(Table("-", "C56:AM57", summary["ODU3"], kCapacityKeys, head_strings("ODU3")),
@@ -198,11 +198,11 @@ void VeltoZ_System::write_outdoor_units(const JsonRef& summary) {
     }
 
     if (auto currents = summary.get("ODU5")) {
-        writeTable(Table("-", "C56:AM57", currents,
-                         {"CoolRatedCurrent", "HeatRatedCurrent", "CoolCorCurrent",
-                          "HeatCorCurrent"},
-                         head_strings("ODU5")),
-                   "SystemSummary");
+        writeTable(
+            Table("-", "C56:AM57", currents,
+                  {"CoolRatedCurrent", "HeatRatedCurrent", "CoolCorCurrent", "HeatCorCurrent"},
+                  head_strings("ODU5")),
+            TableCase::SystemSummary);
     }
     cfg.Qstep(cStep);
 }
@@ -219,7 +219,7 @@ void VeltoZ_System::write_pipes_and_branches(const JsonRef& summary) {
                                 head_strings("PIPE"), ordered),
                           Table(table_title(3), "X61:AM61", rows_of("YBR"),
                                 {"ModelName", "Quantity"}, head_strings("YBR")),
-                          "SystemSummary", 0, [&] { cfg.Qstep(cStep); });
+                          TableCase::SystemSummary, 0, [&] { cfg.Qstep(cStep); });
 }
 
 void VeltoZ_System::write_water_info(const JsonRef& water) {
@@ -228,12 +228,12 @@ void VeltoZ_System::write_water_info(const JsonRef& water) {
     if (auto cooling = water.get("Cooling")) {
         writeTable(Table(table_title(21), "C69:AM69", cooling, {"Contents", "Value"},
                          head_strings("WaterInfo")),
-                   "WaterInfo");
+                   TableCase::WaterInfo);
     }
     if (auto heating = water.get("Heating")) {
         writeTable(Table(table_title(22), "C69:AM69", heating, {"Contents", "Value"},
                          head_strings("WaterInfo")),
-                   "WaterInfo");
+                   TableCase::WaterInfo);
     }
 }
 
@@ -258,8 +258,8 @@ void VeltoZ_System::write_indoor_units(const JsonRef& idu) {
                                   std::vector<std::string> keys) {
         writeTable(Table(fmt::format("{}({})", base, n), head, idu[key], std::move(keys),
                          head_strings(key), own_page),
-                   "IDU");
-        write_page_bottom("IDU");
+                   TableCase::IndoorUnits);
+        write_page_bottom(TableCase::IndoorUnits);
     };
     indoor_table(1, "IDU1", "B105:AN107",
                  {"SpaceName", "TotalCoolLoad", "SensCoolLoad", "HeatLoad", "InCoolDBT",
