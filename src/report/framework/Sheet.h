@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "io/util/Json.h"
@@ -109,9 +110,10 @@ class Sheet {
     void make_up_progress(int counted, int made) const;
 
     // One chapter per system, each starting on the page the last one ended and
-    // told it is system i+1 of n; `make(i)` builds the chapter of system i.
-    template <class Make>
-    void write_systems(std::string_view trace, std::size_t n, Make&& make) {
+    // told it is system i+1 of n; `make(i)` builds the chapter of system i, and
+    // `after(i)` runs once it is written (steps counted for what it skipped).
+    template <class Make, class After>
+    void write_systems(std::string_view trace, std::size_t n, Make&& make, After&& after) {
         for (std::size_t i = 0; i < n; ++i) {
             trace_system(trace, i, n);
             auto chapter = make(i);
@@ -119,7 +121,12 @@ class Sheet {
             chapter.num_system = static_cast<int>(n);
             chapter.Write();
             page = chapter.page_after();
+            after(i);
         }
+    }
+    template <class Make>
+    void write_systems(std::string_view trace, std::size_t n, Make&& make) {
+        write_systems(trace, n, std::forward<Make>(make), [](std::size_t) {});
     }
 
     // The family's sheet cost chapter, written when SystemTypeCost is 1; `make()`

@@ -75,20 +75,18 @@ int SheetMulti::Write_chapters() {
         const std::size_t n = systems->size();
         std::optional<JsonRef> strings;
         if (n > 0) strings = multi["SystemStrings"];
-        for (std::size_t i = 0; i < n; ++i) {
-            std::cout << fmt::format("\tMULTI - System({}/{})\n", i + 1, n);
-            const auto tree = drawing_entry(trees, i);
-            const auto schematic = drawing_entry(schematics, i);
-            MULTI_System chapter(page, (*systems)[i], strings, rscSheet, dstSheet,
-                                 ChapterKind::System, *this, sStep, tree, schematic);
-            chapter.systemNo = static_cast<int>(i) + 1;
-            chapter.num_system = static_cast<int>(n);
-            chapter.Write();
-            page = chapter.page_after();
-            // A null entry draws nothing but was counted.
-            if (i < list_size(trees) && !tree) cfg.Qstep(sStep);
-            if (i < list_size(schematics) && !schematic) cfg.Qstep(sStep);
-        }
+        write_systems(
+            "MULTI - System", n,
+            [&](std::size_t i) {
+                return MULTI_System(page, (*systems)[i], strings, rscSheet, dstSheet,
+                                    ChapterKind::System, *this, sStep, drawing_entry(trees, i),
+                                    drawing_entry(schematics, i));
+            },
+            [&](std::size_t i) {
+                // A null entry draws nothing but was counted.
+                if (i < list_size(trees) && !drawing_entry(trees, i)) cfg.Qstep(sStep);
+                if (i < list_size(schematics) && !drawing_entry(schematics, i)) cfg.Qstep(sStep);
+            });
         // Entries past the last system have no system to draw for.
         for (std::size_t i = n; i < list_size(trees); ++i) cfg.Qstep(sStep);
         for (std::size_t i = n; i < list_size(schematics); ++i) cfg.Qstep(sStep);
