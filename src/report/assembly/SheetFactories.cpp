@@ -5,14 +5,14 @@
 #include "report/assembly/PipeSummary.h"
 #include "report/assembly/ProjectCost.h"
 #include "report/assembly/Proposal.h"
-#include "report/sheets/other/ACS.h"
-#include "report/sheets/other/ERV.h"
-#include "report/sheets/other/Multi.h"
-#include "report/sheets/other/Single.h"
-#include "report/sheets/vrf/VeltoZ.h"
-#include "report/sheets/vrf/SplitDOAS.h"
+#include "report/sheets/controls/ACS.h"
+#include "report/sheets/erv/ERV.h"
+#include "report/sheets/split/Multi.h"
+#include "report/sheets/split/Single.h"
 #include "report/sheets/vrf/DOAS.h"
+#include "report/sheets/vrf/SplitDOAS.h"
 #include "report/sheets/vrf/TXV.h"
+#include "report/sheets/vrf/VeltoZ.h"
 
 namespace hvac::report {
 

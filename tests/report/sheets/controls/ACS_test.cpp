@@ -1,9 +1,9 @@
-#include "report/sheets/other/ACS.h"
+#include "report/sheets/controls/ACS.h"
 
 #include <algorithm>
 #include <functional>
 
-#include "report/sheets/other/FamilyRunFixture.h"
+#include "report/FamilyRunFixture.h"
 
 namespace hvac::report::test {
 namespace {

@@ -1,9 +1,9 @@
-#include "report/sheets/other/Single.h"
+#include "report/sheets/split/Single.h"
 
 #include <algorithm>
 
-#include "report/sheets/other/FamilyChecks.h"
-#include "report/sheets/other/FamilyRunFixture.h"
+#include "report/FamilyChecks.h"
+#include "report/FamilyRunFixture.h"
 
 namespace hvac::report::test {
 namespace {

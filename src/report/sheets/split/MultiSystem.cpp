@@ -1,5 +1,5 @@
 // The detail pages of one multi split system.
-#include "report/sheets/other/MultiSystem.h"
+#include "report/sheets/split/MultiSystem.h"
 
 #include <fmt/format.h>
 
@@ -12,7 +12,7 @@
 #include "report/framework/ReportData.h"
 #include "report/framework/SystemBlocks.h"
 #include "report/framework/TitleText.h"
-#include "report/sheets/other/Multi.h"
+#include "report/sheets/split/Multi.h"
 #include "settings/Config.h"
 
 namespace hvac::report {

@@ -1,11 +1,11 @@
-#include "report/sheets/other/Multi.h"
+#include "report/sheets/split/Multi.h"
 
 #include <algorithm>
 #include <fstream>
 
 #include "app/RunProgram.h"
-#include "report/sheets/other/FamilyChecks.h"
-#include "report/sheets/other/FamilyRunFixture.h"
+#include "report/FamilyChecks.h"
+#include "report/FamilyRunFixture.h"
 
 namespace hvac::report::test {
 namespace {

@@ -1,13 +1,13 @@
-#include "report/sheets/other/Single.h"
+#include "report/sheets/split/Single.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <iostream>
 
-#include "report/framework/Drawing.h"
 #include "io/util/Error.h"
 #include "report/framework/CostTable.h"
+#include "report/framework/Drawing.h"
 #include "report/framework/ReportData.h"
 #include "report/framework/SystemBlocks.h"
 #include "report/framework/TextFit.h"
@@ -101,8 +101,8 @@ void Single_Summary::Write() {
                            std::vector<std::string> keys, int min_rows) {
         TableOptions options;
         options.numMinRow = min_rows;
-        writeTable(Table(titles[n], head, data->get(key), std::move(keys),
-                         text_list(strings[key]), options));
+        writeTable(Table(titles[n], head, data->get(key), std::move(keys), text_list(strings[key]),
+                         options));
         cfg.Qstep(cStep);
     };
     table(0, "B8:AN10", "Units",
@@ -168,10 +168,10 @@ void Single_System::_write_data(const std::string& block_title, const JsonRef& v
         int rows = 1;
         for (const Column& c : columns) {
             if (i >= c.pairs.size() || shares_row(c, i)) continue;
-            rows = std::max(rows, text_rows(text_of(c.pairs[i].first), label_style, c.label_col,
-                                            c.value_col) +
-                                      text_rows(text_of(c.pairs[i].second), value_style,
-                                                c.label_col, c.value_col));
+            rows = std::max(
+                rows,
+                text_rows(text_of(c.pairs[i].first), label_style, c.label_col, c.value_col) +
+                    text_rows(text_of(c.pairs[i].second), value_style, c.label_col, c.value_col));
         }
         return rows;
     };
@@ -248,20 +248,20 @@ void Single_System::Write() {
     }
     cfg.Qstep(cStep);
     if (auto product = data->get("ProductInfo")) {
-        _write_data(title_less(titles[2], 3), *product,
-                    {"ProductType", "ProductName", "Hz", "Refrigerant", "Type", "CoolPI",
-                     "HeatPI", "MotorType"},
-                    std::vector<std::string>{"TotalCoolCapa", "SenCoolCapa", "HeatCapa",
-                                             "AirFlowRate", "PipeLength", "PipeElevation",
-                                             "ElecHeater", "ESP", "Filter"});
+        _write_data(
+            title_less(titles[2], 3), *product,
+            {"ProductType", "ProductName", "Hz", "Refrigerant", "Type", "CoolPI", "HeatPI",
+             "MotorType"},
+            std::vector<std::string>{"TotalCoolCapa", "SenCoolCapa", "HeatCapa", "AirFlowRate",
+                                     "PipeLength", "PipeElevation", "ElecHeater", "ESP", "Filter"});
     }
     cfg.Qstep(cStep);
     // The next block follows without a blank row.
     currow -= 1;
     if (auto results = data->get("SimulResults")) {
-        _write_data(title_less(titles[3], 3), *results,
-                    {"TotalCoolCapa", "SensCoolCapa", "HeatCapa", "SHF", "CoolPI", "HeatPI",
-                     "AddRef"});
+        _write_data(
+            title_less(titles[3], 3), *results,
+            {"TotalCoolCapa", "SensCoolCapa", "HeatCapa", "SHF", "CoolPI", "HeatPI", "AddRef"});
     }
     // The notes on consecutive rows: the first two at column C, the others
     // (the Part has three) at column E; a note longer than its row takes more.
@@ -319,8 +319,8 @@ void SingleCost::Write() {
                                    kCostHeadSingle));
     cfg.Qstep(cStep);
     if (auto idu = data->get("IDU")) {
-        writeTableCost(make_cost_table(table_title(2), CostForm::Equipment, *idu, 1, "Unit",
-                                       kCostHeadSingle));
+        writeTableCost(
+            make_cost_table(table_title(2), CostForm::Equipment, *idu, 1, "Unit", kCostHeadSingle));
     }
     cfg.Qstep(cStep);
     writeTableCost(make_cost_table(table_title(8), CostForm::Equipment, data->get("ACC"), 1,

@@ -1,9 +1,9 @@
-#include "report/sheets/other/ERV.h"
+#include "report/sheets/erv/ERV.h"
 
 #include <algorithm>
 
 #include "app/RunProgram.h"
-#include "report/sheets/other/FamilyRunFixture.h"
+#include "report/FamilyRunFixture.h"
 
 namespace hvac::report::test {
 namespace {

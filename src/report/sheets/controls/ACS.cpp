@@ -1,12 +1,12 @@
-#include "report/sheets/other/ACS.h"
+#include "report/sheets/controls/ACS.h"
 
 #include <fmt/format.h>
 
 #include <iostream>
 
-#include "report/framework/Drawing.h"
 #include "io/util/Error.h"
 #include "report/framework/CostTable.h"
+#include "report/framework/Drawing.h"
 #include "report/framework/ReportData.h"
 #include "settings/Config.h"
 

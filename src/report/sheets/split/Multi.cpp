@@ -1,6 +1,6 @@
 // The multi split sheet: the sheet's chapter sequence, its progress count and
 // the model summary. The system chapter is in MultiSystem.cpp.
-#include "report/sheets/other/Multi.h"
+#include "report/sheets/split/Multi.h"
 
 #include <fmt/format.h>
 
@@ -12,7 +12,7 @@
 #include "report/framework/CostTable.h"
 #include "report/framework/ReportData.h"
 #include "report/framework/TitleText.h"
-#include "report/sheets/other/MultiSystem.h"
+#include "report/sheets/split/MultiSystem.h"
 #include "settings/Config.h"
 
 namespace hvac::report {
@@ -147,13 +147,13 @@ void MULTI_Summary::Write() {
     const std::vector<std::string> unit_keys = {"ModelName", "Quantity", "Description"};
 
     if (auto odu = data->get("ODU")) {
-        writeTable(Table(table_title("ODU"), "C8:AM8", *odu, unit_keys,
-                         text_list(strings["ODU"]), options(4, true)));
+        writeTable(Table(table_title("ODU"), "C8:AM8", *odu, unit_keys, text_list(strings["ODU"]),
+                         options(4, true)));
     }
     cfg.Qstep(cStep);
     if (auto idu = data->get("IDU")) {
-        writeTable(Table(table_title("IDU"), "C16:AM16", *idu, unit_keys,
-                         text_list(strings["IDU"]), options(7, true)));
+        writeTable(Table(table_title("IDU"), "C16:AM16", *idu, unit_keys, text_list(strings["IDU"]),
+                         options(7, true)));
     }
     cfg.Qstep(cStep);
 
@@ -174,8 +174,8 @@ void MULTI_Summary::Write() {
     cfg.Qstep(cStep);
 
     if (auto acc = data->get("ACC")) {
-        writeTable(Table(table_title("ACC"), "C40:AM40", *acc, unit_keys,
-                         text_list(strings["ACC"]), options(3, false)));
+        writeTable(Table(table_title("ACC"), "C40:AM40", *acc, unit_keys, text_list(strings["ACC"]),
+                         options(3, false)));
     }
     cfg.Qstep(cStep);
     if (auto ref = data->get("REF")) {

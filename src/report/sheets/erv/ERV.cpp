@@ -1,12 +1,12 @@
-#include "report/sheets/other/ERV.h"
+#include "report/sheets/erv/ERV.h"
 
 #include <fmt/format.h>
 
 #include <iostream>
 
-#include "report/framework/Drawing.h"
 #include "io/util/Error.h"
 #include "report/framework/CostTable.h"
+#include "report/framework/Drawing.h"
 #include "report/framework/ReportData.h"
 #include "report/framework/TitleText.h"
 #include "settings/Config.h"
@@ -182,7 +182,8 @@ void ERV_System::write_table_ERV_AHRI(const JsonRef& labels, const JsonRef& valu
         currow += 1;
     };
     // The heading keeps its first line with it.
-    const int first_rows = values.size() > 0 ? rows_of(0, cell_value_of(values[std::size_t{0}])) : 1;
+    const int first_rows =
+        values.size() > 0 ? rows_of(0, cell_value_of(values[std::size_t{0}])) : 1;
     if (!fits_here(1 + first_rows)) turn_with_notes();
     write_heading();
     values.for_each_element([&](std::size_t i, const JsonRef& value) {
@@ -265,8 +266,8 @@ void ERV_System::write_charts() {
         // Each chart keeps to its quarter: above the lower pair and the notes,
         // left of the right-hand pair.
         DrawingRoom room;
-        room.end_row = i < 2 ? get_currow_in_page(first) + kChartRowStep
-                             : notes_first_row(page_bottom_case());
+        room.end_row =
+            i < 2 ? get_currow_in_page(first) + kChartRowStep : notes_first_row(page_bottom_case());
         if (col == kChartLeft) room.end_col = kChartRight;
         room.min_part = 0;
         place_drawing(*this, open_drawing(images[i]), row, col, options, room);
