@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
 # Builds and runs every test, then again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and with HVAC_WINDOWS=1 cross-built for Windows
-# under Wine (scripts/build-windows.sh). GUI tests need a display: the suite runs under
-# xvfb-run when none is set.
+# UndefinedBehaviorSanitizer, then cross-built for Windows under Wine
+# (scripts/build-windows.sh; HVAC_WINDOWS=0 leaves that out of a local run).
+# GUI tests need a display: the suite runs under xvfb-run when none is set.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=${HVAC_JOBS:-$(nproc 2>/dev/null || echo 2)}
+# CI builds a fresh clone three times over: compilations are cached beside the
+# Windows dependency cache, keyed relative to the clone, unless the caller
+# chose a compiler launcher of its own.
+if [ -z "${CMAKE_CXX_COMPILER_LAUNCHER:-}" ]; then
+    export CCACHE_DIR=${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/hvac-print/ccache}
+    export CCACHE_BASEDIR=$PWD
+    export CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache
+fi
 
 # How long each stage took, and the processor time of all so far, for keeping
 # CI inside its time.
@@ -55,9 +63,8 @@ run_ctest build-sanitize
 stage "Linux sanitizer build and tests"
 
 # The Windows build, its tests under Wine, and the eight samples written under
-# Wine against this Release build's, with HVAC_WINDOWS=1: left out of CI until
-# its time on CI's two cores is known.
-if [ "${HVAC_WINDOWS:-0}" = 1 ]; then
+# Wine against this Release build's.
+if [ "${HVAC_WINDOWS:-1}" != 0 ]; then
     HVAC_LINUX_EXE=$PWD/build/hvac-print scripts/build-windows.sh
     stage "Windows build, tests under Wine and sample comparison"
 fi
