@@ -28,9 +28,10 @@ std::string without_file(std::string text, const std::string& file) {
 
 // A failure the run reported as text, placed at its member when the text
 // carries the member error it came from.
-Problem placed(const std::string& file, const std::string& text) {
+Problem placed(const std::string& file, const std::string& text, const MemberError::Capture& last) {
     std::string message = without_file(text, file);
-    const auto& [member, reason] = MemberError::last();
+    const std::string& member = last.member();
+    const std::string& reason = last.reason();
     if (!member.empty()) {
         if (message == member + ": " + reason) return {file, member, reason, false};
         if (message.find(member + ": " + reason) != std::string::npos) return {file, member, message, false};
@@ -49,6 +50,7 @@ bool dry_run(const std::string& command, const std::string& path, std::vector<Pr
     struct EndDryRun {
         ~EndDryRun() { cfg.dry_run = false; }
     } end_dry_run;
+    MemberError::Capture last_member_error;
     (*operation)(path);
     bool finished = false;
     bool failed = false;
@@ -56,7 +58,7 @@ bool dry_run(const std::string& command, const std::string& path, std::vector<Pr
         if (message.value == 100) finished = true;
         if (message.value != -1) continue;
         failed = true;
-        Problem problem = placed(path, message.text);
+        Problem problem = placed(path, message.text, last_member_error);
         // A fault already listed (by the schema, or as a warning the run did
         // not go on from) is the run's failure, not a second problem.
         auto same = std::find_if(problems.begin(), problems.end(), [&](const Problem& p) {

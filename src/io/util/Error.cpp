@@ -5,18 +5,25 @@
 namespace hvac {
 
 namespace {
-thread_local std::pair<std::string, std::string> last_member_error;
+thread_local MemberError::Capture* capture = nullptr;
 }  // namespace
 
 MemberError::MemberError(std::string member, std::string reason)
     : Error(member.empty() ? reason : member + ": " + reason),
       member_(std::move(member)),
       reason_(std::move(reason)) {
-    last_member_error = {member_, reason_};
+    if (capture) {
+        capture->member_ = member_;
+        capture->reason_ = reason_;
+    }
 }
 
-const std::pair<std::string, std::string>& MemberError::last() {
-    return last_member_error;
+MemberError::Capture::Capture() : outer_(capture) {
+    capture = this;
+}
+
+MemberError::Capture::~Capture() {
+    capture = outer_;
 }
 
 namespace {

@@ -24,10 +24,27 @@ class MemberError : public Error {
     const std::string& member() const { return member_; }
     const std::string& reason() const { return reason_; }
 
-    // The member and reason of the last MemberError made on this thread, so
-    // that a failure a command reports as text can still be placed at its
-    // member (`check` does).
-    static const std::pair<std::string, std::string>& last();
+    // While it lives, keeps the member and reason of the last MemberError
+    // made on the thread that made it, so that a failure a command reports as
+    // text can still be placed at its member (`check` does). Only a pointer
+    // is kept per thread: storage with a destructor would be freed at the
+    // end of every thread that made a MemberError, which MinGW's threads do
+    // after freeing the storage itself.
+    class Capture {
+      public:
+        Capture();
+        ~Capture();
+        Capture(const Capture&) = delete;
+        Capture& operator=(const Capture&) = delete;
+        const std::string& member() const { return member_; }
+        const std::string& reason() const { return reason_; }
+
+      private:
+        friend class MemberError;
+        std::string member_;
+        std::string reason_;
+        Capture* outer_;
+    };
 
   private:
     std::string member_;
