@@ -26,6 +26,9 @@ for arg in "$@"; do
 done
 
 jobs=${HVAC_JOBS:-$(nproc 2>/dev/null || echo 2)}
+# Tests under Wine mostly wait (for Wine, for the display): twice as many as
+# processors, unless HVAC_JOBS says otherwise.
+test_jobs=${HVAC_TEST_JOBS:-${HVAC_JOBS:-$((jobs * 2))}}
 triple=x86_64-w64-mingw32
 cache=${HVAC_MINGW_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/hvac-print/mingw}
 prefix=$cache/prefix
@@ -272,13 +275,13 @@ done
 # the eight samples written under Wine against the Linux build's, part for
 # part; both at one fixed time, so that the times written in the packages agree.
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-1700000000}
-export build_dir jobs wine wineserver linux_exe samples
+export build_dir test_jobs wine wineserver linux_exe samples
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     set -euo pipefail
     "$wineserver" -p
     trap "\"\$wineserver\" -k 2>/dev/null || true" EXIT
     "$wine" wineboot </dev/null >/dev/null 2>&1
-    ctest --test-dir "$build_dir" --output-on-failure -j "$jobs"
+    ctest --test-dir "$build_dir" --output-on-failure -j "$test_jobs"
     listed=$(scripts/run-samples.sh "$linux_exe" "$samples/linux")
     HVAC_RUNNER=$wine scripts/run-samples.sh "$PWD/$build_dir/hvac-print.exe" "$samples/windows" \
         >/dev/null

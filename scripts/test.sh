@@ -7,6 +7,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=${HVAC_JOBS:-$(nproc 2>/dev/null || echo 2)}
+# Tests wait more than they compute (window tests take turns on the display,
+# PDF tests wait for LibreOffice, Windows tests for Wine): twice as many tests
+# as processors keep them busy. HVAC_JOBS, where set, holds for both.
+test_jobs=${HVAC_TEST_JOBS:-${HVAC_JOBS:-$((jobs * 2))}}
+export HVAC_TEST_JOBS=$test_jobs
 # CI builds a fresh clone three times over: compilations are cached beside the
 # Windows dependency cache, keyed relative to the clone, unless the caller
 # chose a compiler launcher of its own.
@@ -40,9 +45,10 @@ stage "dependencies and document checks"
 run_ctest() {
     local dir=$1
     if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-        xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+        xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$dir" --output-on-failure \
+            -j "$test_jobs"
     else
-        ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+        ctest --test-dir "$dir" --output-on-failure -j "$test_jobs"
     fi
 }
 
@@ -58,7 +64,9 @@ stage "Linux Release build and tests"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:suppressions=$PWD/scripts/asan.supp
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-scripts/build.sh build-sanitize -DHVAC_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+# Line tables are all a sanitizer's report needs, and full debug information
+# costs the build time.
+scripts/build.sh build-sanitize -DHVAC_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1
 run_ctest build-sanitize
 stage "Linux sanitizer build and tests"
 
