@@ -244,8 +244,15 @@ wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 export WINEPREFIX=${WINEPREFIX:-$cache/wineprefix}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml="
-cmake -S . -B "$build_dir" "${cmake_cross[@]}" -DCMAKE_INSTALL_PREFIX="$PWD/$build_dir/install" \
-    -DHVAC_WINE="$wine" -DHVAC_WERROR=ON >/dev/null
+# Ninja for a new folder, as in scripts/build.sh (the libraries above are
+# built with CMake's default generator).
+(
+    if [ -z "${CMAKE_GENERATOR:-}" ] && command -v ninja >/dev/null; then
+        export CMAKE_GENERATOR=Ninja
+    fi
+    cmake -S . -B "$build_dir" "${cmake_cross[@]}" -DCMAKE_INSTALL_PREFIX="$PWD/$build_dir/install" \
+        -DHVAC_WINE="$wine" -DHVAC_WERROR=ON >/dev/null
+)
 cmake --build "$build_dir" -j "$jobs"
 [ "$run_tests" = 1 ] || exit 0
 

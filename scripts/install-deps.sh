@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake pkg-config ccache
+    build-essential cmake ninja-build pkg-config ccache
     libzip-dev libpugixml-dev libexpat1-dev nlohmann-json3-dev
     libpng-dev libjpeg-dev zlib1g-dev libdeflate-dev libminizip-dev libfmt-dev libwxgtk3.2-dev libx11-dev
     libgtest-dev libgmock-dev
