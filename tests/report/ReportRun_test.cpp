@@ -562,7 +562,9 @@ TEST_F(ReportRunTest, DrawingsThatCannotBePlacedAreMarkedAndListed) {
         EXPECT_EQ(messages.back().value, 100);
         ASSERT_EQ(desktop_->infos.size(), 1u);
         EXPECT_THAT(desktop_->infos[0], ::testing::HasSubstr("These drawings could not be placed:"));
-        EXPECT_THAT(desktop_->infos[0], ::testing::HasSubstr(c.file));
+        // Named with the system's separators, as every path a run shows.
+        const std::string file = native_path(c.file);
+        EXPECT_THAT(desktop_->infos[0], ::testing::HasSubstr(file));
         EXPECT_THAT(desktop_->infos[0], ::testing::HasSubstr(c.reason));
         auto book = io::read_xlsx(output().string());
         const io::ReadSheet& sheet = book->sheet_by_name(c.sheet);
@@ -571,7 +573,7 @@ TEST_F(ReportRunTest, DrawingsThatCannotBePlacedAreMarkedAndListed) {
             for (int col = 0; col < 40 && !marked; ++col) {
                 const std::string text = sheet.cell_value(row, col).text;
                 marked = text.rfind("Drawing not placed: ", 0) == 0 &&
-                         text.find(c.file) != std::string::npos;
+                         text.find(file) != std::string::npos;
             }
         }
         EXPECT_TRUE(marked) << "the drawing's place names it";
