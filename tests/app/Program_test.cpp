@@ -18,6 +18,7 @@
 #include "app/GuiCore.h"
 #include "platform/Files.h"
 #include "platform/System.h"
+#include "testutil/Terminal.h"
 
 namespace hvac::app {
 namespace {
@@ -374,14 +375,14 @@ TEST(Program, OnATerminalOtherTextStartsOnItsOwnLine) {
 #ifdef _WIN32
     GTEST_SKIP() << "no pseudo-terminal to run the program on";
 #else
-    const ProgramResult r = testing_support::run_on_terminal(
+    const testing_support::TerminalRun r = testing_support::run_on_terminal(
         HVAC_PRINT_TEST_EXE,
         {"TestScript", "10;sleep:150;info:Missing prices;print:trace line;phase:Next;sleep:150;100",
          "--headless"});
-    EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_TRUE(contains(r.out, "10.0%\r\nInfo: Missing prices\r\ntrace line\r\nNext\r\n"))
-        << r.out;
-    EXPECT_TRUE(contains(r.out, "100.0%\r\n")) << r.out;
+    EXPECT_EQ(r.status, 0) << r.shown;
+    EXPECT_TRUE(contains(r.shown, "10.0%\r\nInfo: Missing prices\r\ntrace line\r\nNext\r\n"))
+        << r.shown;
+    EXPECT_TRUE(contains(r.shown, "100.0%\r\n")) << r.shown;
 #endif
 }
 

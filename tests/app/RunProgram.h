@@ -1,13 +1,5 @@
 #pragma once
 
-#ifndef _WIN32
-#include <pty.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#endif
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -93,47 +85,5 @@ inline ProgramResult run_test_program(const std::vector<std::string>& args,
                                       std::chrono::seconds limit = std::chrono::seconds(30)) {
     return run_program_file(HVAC_PRINT_TEST_EXE, args, env, limit);
 }
-
-#ifndef _WIN32
-// Runs `exe` with `args` on a new terminal (a pseudo-terminal for both stdout
-// and stderr) and returns what the terminal showed, line ends as "\r\n".
-inline ProgramResult run_on_terminal(const std::string& exe, const std::vector<std::string>& args,
-                                     std::chrono::seconds limit = std::chrono::seconds(30)) {
-    std::vector<std::string> argv_text = {exe};
-    argv_text.insert(argv_text.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : argv_text) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ProgramResult result;
-    int terminal = -1;
-    const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
-    if (pid < 0) return result;
-    if (pid == 0) {
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    const auto start = std::chrono::steady_clock::now();
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(terminal, buffer, sizeof buffer);
-        if (n > 0) {
-            result.out.append(buffer, static_cast<std::size_t>(n));
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else {
-            break;  // EIO once the program has closed the terminal
-        }
-        if (std::chrono::steady_clock::now() - start > limit) {
-            ::kill(pid, SIGKILL);
-            break;
-        }
-    }
-    ::close(terminal);
-    int wait_status = 0;
-    ::waitpid(pid, &wait_status, 0);
-    if (WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
-    return result;
-}
-#endif
 
 }  // namespace hvac::testing_support

@@ -12,6 +12,7 @@
 
 #include "ProgramWindow.h"
 #include "RunProgram.h"
+#include "platform/System.h"
 
 namespace hvac::app {
 namespace {
@@ -101,8 +102,8 @@ TEST_F(ProgramWindow, AWindowRunLoadsTheModule) {
 // and says why. No display server is needed: the module fails before one is
 // opened.
 TEST(WindowModule, WithoutAUsableModuleTheRunGoesOnHeadless) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("hvac_window_module_" + std::to_string(getpid()));
+    const fs::path dir = fs::temp_directory_path() /
+                         ("hvac_window_module_" + std::to_string(platform::process_id()));
     fs::remove_all(dir);
     fs::create_directories(dir / "bin");
     const fs::path program = dir / "bin" / "hvac-print";
