@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,8 +9,11 @@
 // and messages use them: the one place that converts between the two.
 namespace hvac {
 
+// What one worksheet holds.
 constexpr int kMaxSheetRows = 1048576;
 constexpr int kMaxSheetCols = 16384;
+// The most characters one cell holds.
+inline constexpr std::size_t kMaxCellText = 32767;
 
 struct CellPos {
     int row = 0, col = 0;

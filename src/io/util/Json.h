@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "io/util/A1.h"
+
 namespace hvac {
 
 using ojson = nlohmann::ordered_json;
@@ -81,8 +83,6 @@ class JsonRef {
 
 const char* json_kind_name(const ojson& value);
 
-// The most characters one cell holds.
-inline constexpr std::size_t kMaxCellText = 32767;
 // A text that goes into one cell: must be a string of at most kMaxCellText
 // characters; a longer one fails naming the member.
 std::string cell_text(const JsonRef& value);

@@ -19,9 +19,6 @@ namespace hvac::io {
 
 namespace {
 
-constexpr int kMaxRows = 1048576;
-constexpr int kMaxCols = 16384;
-constexpr std::size_t kMaxTextChars = 32767;  // Excel's limit for one cell
 constexpr std::size_t kMaxLookups = 65536;
 
 std::uint64_t cell_key(int row, int col) {
@@ -114,7 +111,7 @@ void Worksheet::release_contents() {
 
 void Worksheet::check_cell(int row, int col) const {
     check_open();
-    if (row < 0 || row >= kMaxRows || col < 0 || col >= kMaxCols) {
+    if (row < 0 || row >= kMaxSheetRows || col < 0 || col >= kMaxSheetCols) {
         throw Error(file_name_of(owner_.target_path()) + ": sheet \"" + name_ + "\": cell (" +
                     std::to_string(row) + ", " + std::to_string(col) +
                     ") lies outside the worksheet");
@@ -155,7 +152,7 @@ void Worksheet::write_number(int row, int col, double value, const Format* forma
 
 void Worksheet::store_text(int row, int col, const std::string& text, const Format* format,
                            bool formula) {
-    if (utf8_length(text) > kMaxTextChars) {
+    if (utf8_length(text) > kMaxCellText) {
         check_cell(row, col);
         throw Error(file_name_of(owner_.target_path()) + ": " + where(row, col) +
                     ": text longer than 32767 characters");
