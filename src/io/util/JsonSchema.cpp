@@ -190,6 +190,31 @@ struct JsonSchema::Walk {
                     add(position, value, fmt::format("missing key \"{}\"", key.get<std::string>()));
             }
         }
+        for_each_member(
+            s, value, position,
+            [&](const std::string& key, const JsonRef& member, const std::vector<std::size_t>& at,
+                const MemberSchema& rule) {
+                if (rule.refused()) {
+                    add(at, member,
+                        fmt::format("the member \"{}\" is not allowed here", shown_text(key)));
+                } else {
+                    check(*rule.schema, member, at, depth);
+                }
+            });
+    }
+
+    // The schema a member of an object falls under: its own under "properties",
+    // else "additionalProperties"; members neither names are not visited.
+    struct MemberSchema {
+        const ojson* schema;
+        bool additional;
+        // An unlisted member where additionalProperties is false.
+        bool refused() const { return additional && schema->is_boolean() && !schema->get<bool>(); }
+    };
+
+    template <class Visit>
+    static void for_each_member(const ojson& s, const JsonRef& value,
+                                const std::vector<std::size_t>& position, Visit&& visit) {
         const auto properties = s.find("properties");
         const auto additional = s.find("additionalProperties");
         std::size_t index = 0;
@@ -197,13 +222,9 @@ struct JsonSchema::Walk {
             std::vector<std::size_t> at = position;
             at.push_back(index++);
             if (properties != s.end() && properties->contains(key)) {
-                check((*properties)[key], member, at, depth);
+                visit(key, member, at, MemberSchema{&(*properties)[key], false});
             } else if (additional != s.end()) {
-                if (additional->is_boolean() && !additional->get<bool>()) {
-                    add(at, member, fmt::format("the member \"{}\" is not allowed here", shown_text(key)));
-                } else {
-                    check(*additional, member, at, depth);
-                }
+                visit(key, member, at, MemberSchema{&*additional, true});
             }
         });
     }
@@ -292,18 +313,12 @@ struct JsonSchema::Walk {
         if (auto ref = s.find("$ref"); ref != s.end())
             annotate(schema.resolve(ref->get<std::string>()), value, position, depth + 1);
         if (v.is_object()) {
-            const auto properties = s.find("properties");
-            const auto additional = s.find("additionalProperties");
-            std::size_t index = 0;
-            value.for_each_item([&](const std::string& key, const JsonRef& member) {
-                std::vector<std::size_t> at = position;
-                at.push_back(index++);
-                if (properties != s.end() && properties->contains(key)) {
-                    annotate((*properties)[key], member, at, depth);
-                } else if (additional != s.end()) {
-                    annotate(*additional, member, at, depth);
-                }
-            });
+            for_each_member(s, value, position,
+                            [&](const std::string&, const JsonRef& member,
+                                const std::vector<std::size_t>& at, const MemberSchema& rule) {
+                                // A refused member has nothing to annotate.
+                                if (!rule.refused()) annotate(*rule.schema, member, at, depth);
+                            });
         }
         if (auto items = s.find("items"); v.is_array() && items != s.end()) {
             value.for_each_element([&](std::size_t i, const JsonRef& entry) {
