@@ -1,7 +1,9 @@
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include <algorithm>
 #include <chrono>
+#include <set>
 #include <thread>
 
 #include "app/RunProgram.h"
@@ -10,6 +12,7 @@
 #include "report/assembly/SheetFactories.h"
 #include "report/assembly/SheetSelection.h"
 #include "report/framework/Sheet.h"
+#include "testutil/ErrorOf.h"
 
 namespace hvac::report::test {
 namespace {
@@ -636,9 +639,16 @@ TEST_F(ReportRunTest, OutputOverAnInputIsRefusedAndTheInputKept) {
     EXPECT_EQ(content, "prices");
 }
 
-TEST(SheetSelectionTest, EverySelectableSheetHasAWriter) {
+TEST(SheetSelectionTest, EverySelectableSheetHasAWriterAndAKindOfItsOwn) {
+    std::set<SheetKind> kinds;
     for (const auto& choice : sheet_choices()) {
         EXPECT_TRUE(find_sheet_factory(choice.tSheet)) << choice.output_name;
+        EXPECT_TRUE(kinds.insert(sheet_kind(choice.tSheet)).second) << choice.tSheet;
+    }
+    // A sheet text only differing in case or spacing is no kind at all.
+    for (const char* text : {"Velto Z", "VELTOZ", "", "MULTI "}) {
+        EXPECT_EQ(test_util::error_of([&] { sheet_kind(text); }),
+                  fmt::format("\"{}\" is not a report sheet", text));
     }
 }
 

@@ -165,18 +165,18 @@ void Chapter::set_writable_row_range(TableCase table_case) {
     } else {
         bottom_blank_rows = foot_rows::plain(static_cast<int>(n));
     }
-    const std::string& kind = mySheet.tSheet;
-    if (kind == "ERV") {
+    const SheetKind kind = mySheet.kind;
+    if (kind == SheetKind::ERV) {
         writable_row_range = {first_data_row - 1, rows_in_page - bottom_blank_rows};
-    } else if (kind == "Proposal") {
+    } else if (kind == SheetKind::Proposal) {
         writable_row_range = {4, 43};
-    } else if (kind == "Pipe Summary") {
+    } else if (kind == SheetKind::PipeSummary) {
         writable_row_range = {first_data_row, 42};
     } else {
         writable_row_range = {first_data_row, rows_in_page - bottom_blank_rows - 1};
     }
     // Notes longer than their places take rows from the tables above them.
-    if (n > 0 && kind != "Proposal" && kind != "Pipe Summary") {
+    if (n > 0 && kind != SheetKind::Proposal && kind != SheetKind::PipeSummary) {
         writable_row_range.end -= notes_growth(table_case);
     }
 }
@@ -184,7 +184,7 @@ void Chapter::set_writable_row_range(TableCase table_case) {
 int Chapter::first_content_row() const {
     // A page top whose texts needed more rows ends lower.
     if (top_end_row_ > 0) return top_end_row_;
-    if (mySheet.tSheet == "Proposal") return 3;
+    if (mySheet.kind == SheetKind::Proposal) return 3;
     return is_system_page() ? 8 : 7;
 }
 
@@ -194,7 +194,7 @@ void Chapter::write_page_top(std::optional<std::pair<int, int>> DOASNo) {
     // Pages of another title start another run of tables.
     if (title != top_title_) last_title_.clear();
     top_title_ = title;
-    const bool proposal = mySheet.tSheet == "Proposal";
+    const bool proposal = mySheet.kind == SheetKind::Proposal;
     const int heading_col = proposal ? 44 : 39;
     const int top = currow;
     if (version_region() != "TAMSORI" && cfg.logo_placeable) {
@@ -209,7 +209,8 @@ void Chapter::write_page_top(std::optional<std::pair<int, int>> DOASNo) {
     int row = top + 1;
     row += write_text_block(row, 1, 1, heading_col, heading, cfg.Style_FS11_Bold_B3_2gray_AHorR,
                             kTopLineRows);
-    const std::string version = common_text(mySheet.tSheet == "ERV" ? "Version_ERV" : "Version");
+    const std::string version =
+        common_text(mySheet.kind == SheetKind::ERV ? "Version_ERV" : "Version");
     row += write_right_aligned(row, 1, heading_col,
                                common_text("ProjectName") + "(" + version + ")",
                                cfg.Style_FS8_AHorR, kTopLineRows);

@@ -48,8 +48,9 @@ void write_drawing_page(Chapter& chapter, const JsonRef& drawing) {
     io::ImageOptions options;
     if (file.ok()) {
         const std::pair<double, double> pixels(file.width(), file.height());
-        const ImageScale scale = chapter.mySheet.tSheet == "MULTI" ? Multi_img_scale(pixels)
-                                                                   : VeltoZ_img_scale(pixels);
+        const ImageScale scale = chapter.mySheet.kind == SheetKind::Multi
+                                     ? Multi_img_scale(pixels)
+                                     : VeltoZ_img_scale(pixels);
         options.x_scale = scale.first;
         options.y_scale = scale.second;
     }

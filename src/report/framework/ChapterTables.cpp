@@ -66,8 +66,8 @@ void Chapter::writeTable(Table t, TableCase case_, std::optional<std::vector<int
         write_page_top();
     }
     // The notes this table's pages get are never under its rows.
-    if (Notes && !Notes->empty() && mySheet.tSheet != "Proposal" &&
-        mySheet.tSheet != "Pipe Summary") {
+    if (Notes && !Notes->empty() && mySheet.kind != SheetKind::Proposal &&
+        mySheet.kind != SheetKind::PipeSummary) {
         writable_row_range.end = std::min(writable_row_range.end, notes_first_row(table_case));
     }
     const CellRange head = parse_range(table->head_sPosStr);
@@ -110,7 +110,7 @@ void Chapter::writeTable(Table t, TableCase case_, std::optional<std::vector<int
             return Look{false, TableCase::Plain, is_future(i)};
         }
         if (is_future(i)) return Look{false, TableCase::Plain, true};
-        if (mySheet.tSheet == "Pipe Summary" && i % 4 == 3) {
+        if (mySheet.kind == SheetKind::PipeSummary && i % 4 == 3) {
             return Look{false, TableCase::PipeSummarySubtotal};
         }
         if (table_case == TableCase::WaterInfo && (i == 0 || i == 3)) {
@@ -156,10 +156,10 @@ void Chapter::writeTable(Table t, TableCase case_, std::optional<std::vector<int
     }
     if (turned && table->title.none() && !last_title_.empty()) {
         // An untitled part that opens a page says whose continuation it is.
-        currow += write_text(currow, head.first_col, last_title_ + " " + kContinued,
-                             mySheet.tSheet == "DOAS" ? cfg.Style_FS12_AHorL
-                                                      : cfg.Style_FS12_Bold_AHorL,
-                             head.last_col);
+        currow += write_text(
+            currow, head.first_col, last_title_ + " " + kContinued,
+            mySheet.kind == SheetKind::DOAS ? cfg.Style_FS12_AHorL : cfg.Style_FS12_Bold_AHorL,
+            head.last_col);
     }
     write_table_head(table->head_sPosStr, table->title, table->strings);
 
@@ -223,7 +223,7 @@ void Chapter::writeTablesSideBySide(Table left, Table right, TableCase case_, in
 
 int Chapter::row_height(const TableRow& row, const std::vector<const io::Format*>& styles) const {
     // The Pipe Summary keeps four rows to a system: its rows do not grow.
-    if (mySheet.tSheet == "Pipe Summary") return 1;
+    if (mySheet.kind == SheetKind::PipeSummary) return 1;
     int height = 1;
     for (std::size_t i = 0; i < row.size() && i < mgIdx.size() && i < styles.size(); ++i) {
         const auto* text = std::get_if<std::string>(&row[i]);
@@ -237,7 +237,7 @@ int Chapter::row_height(const TableRow& row, const std::vector<const io::Format*
 std::vector<int> Chapter::head_row_heights(const CellRange& sPos, const HeadTexts& strings) const {
     std::vector<int> heights(static_cast<std::size_t>(sPos.height()), 1);
     // The Pipe Summary keeps its fixed rows per page.
-    if (mySheet.tSheet == "Pipe Summary") return heights;
+    if (mySheet.kind == SheetKind::PipeSummary) return heights;
     auto ranges = get_merge_index(sPos);
     std::sort(ranges.begin(), ranges.end());
     if (ranges.size() != strings.size()) return heights;  // refused when the head is copied
@@ -280,7 +280,7 @@ void Chapter::write_table_head(const std::string& sPosStr, const TableTitle& tab
                                const HeadTexts& strings) {
     const CellRange head = parse_range(sPosStr);
     if (!table_title.none()) {
-        const bool doas = mySheet.tSheet == "DOAS";
+        const bool doas = mySheet.kind == SheetKind::DOAS;
         last_title_ = numbered_title(table_title);
         const auto* style = doas ? cfg.Style_FS12_AHorL : cfg.Style_FS12_Bold_AHorL;
         const auto [rows, last_col] = title_line(table_title, head);
@@ -300,7 +300,7 @@ void Chapter::write_table_head(const std::string& sPosStr, const TableTitle& tab
 
 std::pair<int, int> Chapter::title_line(const TableTitle& table_title,
                                        const CellRange& head) const {
-    const bool doas = mySheet.tSheet == "DOAS";
+    const bool doas = mySheet.kind == SheetKind::DOAS;
     const auto* style = doas ? cfg.Style_FS12_AHorL : cfg.Style_FS12_Bold_AHorL;
     const std::string text = numbered_title(table_title);
     // A title keeps to its head's columns: a table beside it has its own.
@@ -351,7 +351,7 @@ CellRange Chapter::src2dst(const CellRange& sPos, CellPos dPos, int r1, int r2, 
 }
 
 const io::Format* Chapter::head_style(int template_row, int template_col) const {
-    if (mySheet.tSheet == "Proposal") return cfg.Style_FS7_FGgray_B1234_1_AHorL_AWrap;
+    if (mySheet.kind == SheetKind::Proposal) return cfg.Style_FS7_FGgray_B1234_1_AHorL_AWrap;
     const int xf_index = rscSheet->cell_xf_index(template_row, template_col);
     if (!cfg.xf_list || xf_index < 0 || static_cast<std::size_t>(xf_index) >= cfg.xf_list->size()) {
         throw Error(fmt::format("template sheet \"{}\": cell {} has no formatting record",
@@ -430,9 +430,10 @@ std::vector<const io::Format*> Chapter::get_style_list(bool total, bool FIDU) co
 std::vector<const io::Format*> Chapter::row_styles(bool total, TableCase row_case,
                                                    bool FIDU) const {
     const std::size_t n = mgIdx.size();
-    const std::string& kind = mySheet.tSheet;
-    if (kind == "Proposal") return std::vector<const io::Format*>(n, cfg.Style_FS7_B1234_1_ASh);
-    if (kind == "Pipe Summary") {
+    const SheetKind kind = mySheet.kind;
+    if (kind == SheetKind::Proposal)
+        return std::vector<const io::Format*>(n, cfg.Style_FS7_B1234_1_ASh);
+    if (kind == SheetKind::PipeSummary) {
         if (row_case == TableCase::PipeSummarySubtotal) {
             return std::vector<const io::Format*>(n, cfg.Style_FS7_FGgray_B1234_1_ASh_num1);
         }
@@ -463,7 +464,7 @@ void Chapter::write_table_data(const TableRow& row, bool total, TableCase row_ca
     std::vector<ColumnSpan> spans = mgIdx;
     const bool joined = total && (table_case == TableCase::VeltoZModelSummaryODU ||
                                   table_case == TableCase::VeltoZModelSummaryIDU ||
-                                  mySheet.tSheet == "Pipe Summary");
+                                  mySheet.kind == SheetKind::PipeSummary);
     if (joined && values.size() >= 2) {
         const auto* second = std::get_if<std::string>(&values[1]);
         if (!second || !second->empty()) {

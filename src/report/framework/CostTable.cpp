@@ -281,7 +281,7 @@ void Chapter::write_system_cost(bool isSystem) {
         std::optional<JsonRef> records = cost->get(key);
         // Branch pipes always have a table, without rows when absent, except on
         // the multi split sheet, which has none.
-        const bool written = key == "YBR" ? mySheet.tSheet != "MULTI" : records.has_value();
+        const bool written = key == "YBR" ? mySheet.kind != SheetKind::Multi : records.has_value();
         if (written) {
             ojson lengths;
             if (records && entry.form == CostForm::Pipe) {

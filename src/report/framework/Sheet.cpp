@@ -6,6 +6,7 @@
 
 #include "io/image/Image.h"
 #include "io/util/A1.h"
+#include "io/util/Error.h"
 #include "report/framework/Paper.h"
 #include "report/framework/ReportData.h"
 #include "settings/Config.h"
@@ -18,22 +19,46 @@ constexpr double kProposalColumnWidth = 1.2;
 constexpr double kColumnWidth = 1.25;
 }  // namespace
 
+SheetKind sheet_kind(std::string_view text) {
+    static constexpr std::pair<std::string_view, SheetKind> kinds[] = {
+        {"Proposal", SheetKind::Proposal},
+        {"VELTO Z", SheetKind::VeltoZ},
+        {"STD AHU", SheetKind::StdAhu},
+        {"Comm.Kit Installation Guide", SheetKind::EEVKit},
+        {"MULTI", SheetKind::Multi},
+        {"SINGLE", SheetKind::Single},
+        {"TXV", SheetKind::TXV},
+        {"AHU", SheetKind::AHU},
+        {"DOAS", SheetKind::DOAS},
+        {"SPLIT DOAS", SheetKind::SplitDOAS},
+        {"ERV", SheetKind::ERV},
+        {"Control System", SheetKind::ControlSystem},
+        {"Cost Estimate", SheetKind::CostEstimate},
+        {"Pipe Summary", SheetKind::PipeSummary},
+    };
+    for (const auto& [name, kind] : kinds) {
+        if (name == text) return kind;
+    }
+    throw Error(fmt::format("\"{}\" is not a report sheet", text));
+}
+
 Sheet::Sheet(const io::ReadSheet* rscSheet_, io::Worksheet& dstSheet_,
              std::optional<JsonRef> sheet_data, std::string tSheet_, ProgressStep sStep_)
     : rscSheet(rscSheet_),
       dstSheet(&dstSheet_),
       data(std::move(sheet_data)),
       tSheet(std::move(tSheet_)),
+      kind(sheet_kind(tSheet)),
       sStep(sStep_),
-      cols_in_sheet(tSheet == "Proposal" ? cfg.proposal_page_cols : cfg.veltoz_page_cols),
-      rows_in_page(tSheet == "Proposal" ? cfg.proposal_page_rows : cfg.veltoz_page_rows) {
+      cols_in_sheet(kind == SheetKind::Proposal ? cfg.proposal_page_cols : cfg.veltoz_page_cols),
+      rows_in_page(kind == SheetKind::Proposal ? cfg.proposal_page_rows : cfg.veltoz_page_rows) {
     apply_print_setup();
     if (cfg.layout_check) {
         io::PageGrid grid;
         grid.rows_per_page = rows_in_page;
         grid.columns = cols_in_sheet;
         grid.row_height = kRowHeight;
-        grid.column_width = tSheet == "Proposal" ? kProposalColumnWidth : kColumnWidth;
+        grid.column_width = kind == SheetKind::Proposal ? kProposalColumnWidth : kColumnWidth;
         dstSheet->enable_layout_check(grid);
     }
 }
@@ -43,11 +68,11 @@ int Sheet::row_pixels() const {
 }
 
 double Sheet::column_chars() const {
-    return tSheet == "Proposal" ? kProposalColumnWidth : kColumnWidth;
+    return kind == SheetKind::Proposal ? kProposalColumnWidth : kColumnWidth;
 }
 
 int Sheet::column_pixels() const {
-    return io::pixels_of_column(tSheet == "Proposal" ? kProposalColumnWidth : kColumnWidth);
+    return io::pixels_of_column(kind == SheetKind::Proposal ? kProposalColumnWidth : kColumnWidth);
 }
 
 void Sheet::apply_print_setup() {
@@ -133,7 +158,7 @@ void Sheet::draw_page_borders() {
 }
 
 void Sheet::write_page_number() {
-    const bool proposal = tSheet == "Proposal";
+    const bool proposal = kind == SheetKind::Proposal;
     const int col1 = proposal ? 22 : 19;
     const int col2 = proposal ? 23 : 21;
     const WriterScope number(*dstSheet, io::WriterRole::PageNumber);
@@ -145,7 +170,7 @@ void Sheet::write_page_number() {
 
 void Sheet::set_width_height() {
     for (int row = 0; row < rows_in_page * page; ++row) dstSheet->set_row_height(row, kRowHeight);
-    if (tSheet == "Proposal") {
+    if (kind == SheetKind::Proposal) {
         dstSheet->set_column_width(0, 45, kProposalColumnWidth);  // A to AT
     } else {
         dstSheet->set_column_width(0, 40, kColumnWidth);  // A to AO
@@ -153,7 +178,7 @@ void Sheet::set_width_height() {
 }
 
 void Sheet::set_page_breaks() {
-    dstSheet->set_v_pagebreaks({tSheet == "Proposal" ? 46 : 41});
+    dstSheet->set_v_pagebreaks({kind == SheetKind::Proposal ? 46 : 41});
     std::vector<int> rows;
     for (int pg = 1; pg < page; ++pg) rows.push_back(rows_in_page * pg);
     dstSheet->set_h_pagebreaks(std::move(rows));

@@ -16,6 +16,29 @@ namespace hvac::report {
 
 class Sheet;
 
+// What a report worksheet is. Its text (the sheet table's `tSheet`, such as
+// "VELTO Z") heads its pages and names it in messages; what it is decides the
+// page grid, row looks and notes places.
+enum class SheetKind {
+    Proposal,
+    VeltoZ,
+    StdAhu,
+    EEVKit,
+    Multi,
+    Single,
+    TXV,
+    AHU,
+    DOAS,
+    SplitDOAS,
+    ERV,
+    ControlSystem,
+    CostEstimate,
+    PipeSummary,
+};
+
+// The kind of a sheet text of the sheet table; any other text fails naming it.
+SheetKind sheet_kind(std::string_view text);
+
 // The block that the writes made while it lives belong to, named for the
 // layout checker; the name is only built when the checker is on.
 class WriterScope {
@@ -95,6 +118,7 @@ class Sheet {
     io::Worksheet* dstSheet;
     std::optional<JsonRef> data;
     std::string tSheet;
+    SheetKind kind;  // what tSheet names
     int page = 1;
     int total_page = 0;
     ProgressStep sStep;

@@ -38,7 +38,7 @@ SheetTXV::SheetTXV(const io::ReadSheet* rscSheet_, io::Worksheet& dstSheet_,
     : Sheet(rscSheet_, dstSheet_, std::move(sheet_data), std::move(tSheet_)) {}
 
 bool SheetTXV::writes_cost() const {
-    return tSheet == "AHU" && equals_one(common()["ReportItems"]["SystemTypeCost"]) &&
+    return kind == SheetKind::AHU && equals_one(common()["ReportItems"]["SystemTypeCost"]) &&
            has_cost(*data);
 }
 
