@@ -196,10 +196,9 @@ void Sheet::trace_chapter(std::string_view trace) {
     std::cout << '\t' << trace << '\n';
 }
 
-bool Sheet::type_cost_selected() const {
+bool Sheet::type_cost_selected(int steps) const {
     if (equals_one(common()["ReportItems"]["SystemTypeCost"])) return true;
-    cfg.Qstep(sStep);
-    cfg.Qstep(sStep);
+    for (int i = 0; i < steps; ++i) cfg.Qstep(sStep);
     return false;
 }
 

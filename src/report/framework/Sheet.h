@@ -154,11 +154,11 @@ class Sheet {
     }
 
     // The family's sheet cost chapter, written when SystemTypeCost is 1; `make()`
-    // builds it. Its two steps are made either way, so the run's progress still
+    // builds it. Its `steps` are made either way, so the run's progress still
     // reaches its end.
     template <class Make>
-    void write_type_cost(std::string_view trace, Make&& make) {
-        if (!type_cost_selected()) return;
+    void write_type_cost(std::string_view trace, Make&& make, int steps = 2) {
+        if (!type_cost_selected(steps)) return;
         trace_chapter(trace);
         auto chapter = make();
         chapter.Write();
@@ -169,8 +169,8 @@ class Sheet {
     void apply_print_setup();
     static void trace_system(std::string_view trace, std::size_t i, std::size_t n);
     static void trace_chapter(std::string_view trace);
-    // True when SystemTypeCost is 1; otherwise makes the cost chapter's steps.
-    bool type_cost_selected() const;
+    // True when SystemTypeCost is 1; otherwise makes the cost chapter's `steps`.
+    bool type_cost_selected(int steps) const;
 };
 
 }  // namespace hvac::report

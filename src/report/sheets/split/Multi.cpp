@@ -34,11 +34,6 @@ std::optional<JsonRef> drawing_entry(const std::optional<JsonRef>& list, std::si
     return entry;
 }
 
-bool sheet_cost_selected() {
-    auto item = common()["ReportItems"].get("SystemTypeCost");
-    return item && equals_one(*item);
-}
-
 }  // namespace
 
 SheetMulti::SheetMulti(const io::ReadSheet* rscSheet_, io::Worksheet& dstSheet_,
@@ -94,15 +89,13 @@ int SheetMulti::Write_chapters() {
         write_images_only();
     }
     if (auto cost = multi.get("Cost")) {
-        if (sheet_cost_selected()) {
-            std::cout << "\tMULTI - Cost Estimate\n";
-            ChapterCost chapter(page, *cost, cost_strings(), rscSheet, dstSheet,
-                                ChapterKind::CostEstimate, *this, sStep);
-            chapter.Write();
-            page = chapter.page_after();
-        } else {
-            for (int i = 0; i < kCostSteps; ++i) cfg.Qstep(sStep);
-        }
+        write_type_cost(
+            "MULTI - Cost Estimate",
+            [&] {
+                return ChapterCost(page, *cost, cost_strings(), rscSheet, dstSheet,
+                                   ChapterKind::CostEstimate, *this, sStep);
+            },
+            kCostSteps);
     }
     return finish_pages();
 }

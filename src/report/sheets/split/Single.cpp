@@ -30,11 +30,6 @@ constexpr double kChartYScale = 0.52;
 const std::vector<std::string> kDesignKeys = {"-",      "CoolDB", "CoolWB", "CoolRH",
                                               "HeatDB", "HeatWB", "HeatRH"};
 
-bool sheet_cost_selected() {
-    auto item = common()["ReportItems"].get("SystemTypeCost");
-    return item && equals_one(*item);
-}
-
 std::vector<std::string> texts_at_least(const JsonRef& list, std::size_t n, const char* what) {
     auto texts = text_list(list);
     if (texts.size() < n) {
@@ -76,15 +71,13 @@ int SheetSingle::Write_chapters() {
         });
     }
     if (auto cost = single.get("Cost")) {
-        if (sheet_cost_selected()) {
-            std::cout << "\tSingle-Cost Estimate\n";
-            SingleCost chapter(page, *cost, cost_strings(), rscSheet, dstSheet,
-                               ChapterKind::CostEstimate, *this, sStep);
-            chapter.Write();
-            page = chapter.page_after();
-        } else {
-            for (int i = 0; i < kCostSteps; ++i) cfg.Qstep(sStep);
-        }
+        write_type_cost(
+            "Single-Cost Estimate",
+            [&] {
+                return SingleCost(page, *cost, cost_strings(), rscSheet, dstSheet,
+                                  ChapterKind::CostEstimate, *this, sStep);
+            },
+            kCostSteps);
     }
     return finish_pages();
 }
