@@ -9,22 +9,6 @@
 
 namespace hvac::report {
 
-namespace {
-
-std::size_t list_size(const std::optional<JsonRef>& list) {
-    return list && !list->is_null() ? list->size() : 0;
-}
-
-// Entry i of a drawing list; a missing or null entry is no drawing.
-std::optional<JsonRef> entry_of(const std::optional<JsonRef>& list, std::size_t i) {
-    if (i >= list_size(list)) return std::nullopt;
-    JsonRef entry = (*list)[i];
-    if (entry.is_null()) return std::nullopt;
-    return entry;
-}
-
-}  // namespace
-
 void Chapter_Image::InsertImage() {
     if (Tree) insert_drawing(*Tree, true);
     if (Schematic) insert_drawing(*Schematic, false);
@@ -62,8 +46,8 @@ void write_drawing_pages(Sheet& sheet, std::optional<JsonRef> trees,
                          std::optional<JsonRef> schematics) {
     const std::size_t count = std::max(list_size(trees), list_size(schematics));
     for (std::size_t i = 0; i < count; ++i) {
-        std::optional<JsonRef> tree = entry_of(trees, i);
-        std::optional<JsonRef> schematic = entry_of(schematics, i);
+        std::optional<JsonRef> tree = list_entry(trees, i);
+        std::optional<JsonRef> schematic = list_entry(schematics, i);
         if (!tree && !schematic) continue;
         const JsonRef& named = tree ? *tree : *schematic;
         ojson record = {{"SystemName", named["SystemName"].raw()}};
@@ -80,7 +64,7 @@ void write_drawing_pages(Sheet& sheet, std::optional<JsonRef> trees,
 int drawing_page_count(std::optional<JsonRef> trees, std::optional<JsonRef> schematics) {
     int count = 0;
     for (const auto* list : {&trees, &schematics}) {
-        for (std::size_t i = 0; i < list_size(*list); ++i) count += entry_of(*list, i) ? 1 : 0;
+        for (std::size_t i = 0; i < list_size(*list); ++i) count += list_entry(*list, i) ? 1 : 0;
     }
     return count;
 }

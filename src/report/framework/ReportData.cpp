@@ -52,6 +52,17 @@ std::optional<JsonRef> present_member(const std::optional<JsonRef>& record, std:
     return value;
 }
 
+std::size_t list_size(const std::optional<JsonRef>& list) {
+    return list && !list->is_null() ? list->size() : 0;
+}
+
+std::optional<JsonRef> list_entry(const std::optional<JsonRef>& list, std::size_t i) {
+    if (i >= list_size(list)) return std::nullopt;
+    JsonRef entry = (*list)[i];
+    if (entry.is_null()) return std::nullopt;
+    return entry;
+}
+
 bool flag_on(const JsonRef& value) {
     if (value.is_bool()) return value.boolean();
     if (value.is_number()) return value.number() != 0;

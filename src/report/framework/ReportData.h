@@ -45,6 +45,12 @@ HeadTexts text_list(const JsonRef& list);
 // there and not null; a null member counts as absent.
 std::optional<JsonRef> present_member(const std::optional<JsonRef>& record, std::string_view key);
 
+// The entries of a list that may be missing or null (none then), and entry
+// `i` of it, where a missing or null entry is none: drawing lists hold null
+// for a system without a drawing.
+std::size_t list_size(const std::optional<JsonRef>& list);
+std::optional<JsonRef> list_entry(const std::optional<JsonRef>& list, std::size_t i);
+
 // A report item flag: on when true or non-zero.
 bool flag_on(const JsonRef& value);
 // A report item compared with 1, true counting as 1.

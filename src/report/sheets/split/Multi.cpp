@@ -22,18 +22,6 @@ namespace {
 // Steps of a standard estimate (seven table positions).
 constexpr int kCostSteps = 7;
 
-std::size_t list_size(const std::optional<JsonRef>& list) {
-    return list && !list->is_null() ? list->size() : 0;
-}
-
-// Drawing entry i of a list; a missing or null entry is no drawing.
-std::optional<JsonRef> drawing_entry(const std::optional<JsonRef>& list, std::size_t i) {
-    if (i >= list_size(list)) return std::nullopt;
-    JsonRef entry = (*list)[i];
-    if (entry.is_null()) return std::nullopt;
-    return entry;
-}
-
 }  // namespace
 
 SheetMulti::SheetMulti(const io::ReadSheet* rscSheet_, io::Worksheet& dstSheet_,
@@ -74,13 +62,13 @@ int SheetMulti::Write_chapters() {
             "MULTI - System", n,
             [&](std::size_t i) {
                 return MULTI_System(page, (*systems)[i], strings, rscSheet, dstSheet,
-                                    ChapterKind::System, *this, sStep, drawing_entry(trees, i),
-                                    drawing_entry(schematics, i));
+                                    ChapterKind::System, *this, sStep, list_entry(trees, i),
+                                    list_entry(schematics, i));
             },
             [&](std::size_t i) {
                 // A null entry draws nothing but was counted.
-                if (i < list_size(trees) && !drawing_entry(trees, i)) cfg.Qstep(sStep);
-                if (i < list_size(schematics) && !drawing_entry(schematics, i)) cfg.Qstep(sStep);
+                if (i < list_size(trees) && !list_entry(trees, i)) cfg.Qstep(sStep);
+                if (i < list_size(schematics) && !list_entry(schematics, i)) cfg.Qstep(sStep);
             });
         // Entries past the last system have no system to draw for.
         for (std::size_t i = n; i < list_size(trees); ++i) cfg.Qstep(sStep);
@@ -107,8 +95,8 @@ void SheetMulti::write_images_only() {
     const bool named_by_tree = trees && !trees->is_null();
     for (std::size_t i = 0; i < n; ++i) {
         std::cout << "\tMULTI - Images\n";
-        const auto tree = drawing_entry(trees, i);
-        const auto schematic = drawing_entry(schematics, i);
+        const auto tree = list_entry(trees, i);
+        const auto schematic = list_entry(schematics, i);
         if (i < list_size(trees) && !tree) cfg.Qstep(sStep);
         if (i < list_size(schematics) && !schematic) cfg.Qstep(sStep);
         if (!tree && !schematic) continue;
