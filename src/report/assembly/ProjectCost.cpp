@@ -182,11 +182,10 @@ int SheetProjectCost::GetProgressCount() const {
 }
 
 int SheetProjectCost::Write_chapters() {
-    std::cout << "\tProject Cost Estimate\n";
-    ChapterProjectCost chapter(page, data, cost_strings(), rscSheet, dstSheet,
-                               ChapterKind::CostEstimate, *this, sStep);
-    chapter.Write();
-    page = chapter.page_after();
+    write_chapter("Project Cost Estimate", [&] {
+        return ChapterProjectCost(page, data, cost_strings(), rscSheet, dstSheet,
+                                  ChapterKind::CostEstimate, *this, sStep);
+    });
     return finish_pages();
 }
 

@@ -19,11 +19,10 @@ Sheet_Proposal::Sheet_Proposal(const io::ReadSheet* rscSheet_, io::Worksheet& ds
     : Sheet(rscSheet_, dstSheet_, std::move(sheet_data), std::move(tSheet_)) {}
 
 int Sheet_Proposal::Write_chapters() {
-    std::cout << "\tProposal\n";
-    Chapter_proposal chapter(page, data, std::nullopt, rscSheet, dstSheet, ChapterKind::Proposal,
-                             *this, 0);
-    chapter.Write();
-    page = chapter.page_after();
+    write_chapter("Proposal", [&] {
+        return Chapter_proposal(page, data, std::nullopt, rscSheet, dstSheet, ChapterKind::Proposal,
+                                *this, 0);
+    });
     return finish_pages();
 }
 

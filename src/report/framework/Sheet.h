@@ -153,16 +153,22 @@ class Sheet {
         write_systems(trace, n, std::forward<Make>(make), [](std::size_t) {});
     }
 
+    // One chapter that `make()` builds, starting on the page the last one
+    // ended; the next starts where it ends.
+    template <class Make>
+    void write_chapter(std::string_view trace, Make&& make) {
+        trace_chapter(trace);
+        auto chapter = make();
+        chapter.Write();
+        page = chapter.page_after();
+    }
+
     // The family's sheet cost chapter, written when SystemTypeCost is 1; `make()`
     // builds it. Its `steps` are made either way, so the run's progress still
     // reaches its end.
     template <class Make>
     void write_type_cost(std::string_view trace, Make&& make, int steps = 2) {
-        if (!type_cost_selected(steps)) return;
-        trace_chapter(trace);
-        auto chapter = make();
-        chapter.Write();
-        page = chapter.page_after();
+        if (type_cost_selected(steps)) write_chapter(trace, std::forward<Make>(make));
     }
 
   private:

@@ -56,11 +56,10 @@ int SheetACS::GetProgressCount() const {
 
 int SheetACS::Write_chapters() {
     if (auto summary = present_member(data, "Summary")) {
-        std::cout << "\tACS - Summary\n";
-        ACS_Summary chapter(page, summary, (*summary)["Strings"], rscSheet, dstSheet,
-                            ChapterKind::Summary, *this, sStep);
-        chapter.Write();
-        page = chapter.page_after();
+        write_chapter("ACS - Summary", [&] {
+            return ACS_Summary(page, summary, (*summary)["Strings"], rscSheet, dstSheet,
+                               ChapterKind::Summary, *this, sStep);
+        });
     }
     if (auto systems = present_member(data, "System")) {
         write_systems("ACS - System", systems->size(), [&](std::size_t i) {

@@ -57,11 +57,10 @@ int SheetERV::GetProgressCount() const {
 
 int SheetERV::Write_chapters() {
     if (auto summary = present_member(data, "Summary")) {
-        std::cout << "\tERV-Summary\n";
-        ERV_Summary chapter(page, summary, (*summary)["Strings"], rscSheet, dstSheet,
-                            ChapterKind::Summary, *this, sStep);
-        chapter.Write();
-        page = chapter.page_after();
+        write_chapter("ERV-Summary", [&] {
+            return ERV_Summary(page, summary, (*summary)["Strings"], rscSheet, dstSheet,
+                               ChapterKind::Summary, *this, sStep);
+        });
     }
     if (auto systems = present_member(data, "System")) {
         write_systems("ERV-System", systems->size(), [&](std::size_t i) {

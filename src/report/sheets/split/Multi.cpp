@@ -46,11 +46,10 @@ int SheetMulti::GetProgressCount() const {
 int SheetMulti::Write_chapters() {
     const JsonRef multi = *data;
     if (auto summary = multi.get("Summary")) {
-        std::cout << "\tMULTI - Summary\n";
-        MULTI_Summary chapter(page, *summary, (*summary)["Strings"], rscSheet, dstSheet,
-                              ChapterKind::Summary, *this, sStep);
-        chapter.Write();
-        page = chapter.page_after();
+        write_chapter("MULTI - Summary", [&] {
+            return MULTI_Summary(page, *summary, (*summary)["Strings"], rscSheet, dstSheet,
+                                 ChapterKind::Summary, *this, sStep);
+        });
     }
     const auto trees = multi.get("Tree");
     const auto schematics = multi.get("Schematic");

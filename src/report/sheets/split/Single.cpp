@@ -55,11 +55,10 @@ int SheetSingle::GetProgressCount() const {
 int SheetSingle::Write_chapters() {
     const JsonRef single = *data;
     if (auto summary = single.get("Summary")) {
-        std::cout << "\tSingle-Summary\n";
-        Single_Summary chapter(page, *summary, (*summary)["Strings"], rscSheet, dstSheet,
-                               ChapterKind::Summary, *this, sStep);
-        chapter.Write();
-        page = chapter.page_after();
+        write_chapter("Single-Summary", [&] {
+            return Single_Summary(page, *summary, (*summary)["Strings"], rscSheet, dstSheet,
+                                  ChapterKind::Summary, *this, sStep);
+        });
     }
     if (auto sets = single.get("System")) {
         const std::size_t n = sets->size();

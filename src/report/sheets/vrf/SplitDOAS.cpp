@@ -27,12 +27,6 @@ std::optional<JsonRef> list_of(const JsonRef& data, std::string_view key) {
     return list;
 }
 
-// A null entry is a system without that drawing.
-std::optional<JsonRef> entry_of(const std::optional<JsonRef>& list, std::size_t i) {
-    if (!list || i >= list->size() || (*list)[i].is_null()) return std::nullopt;
-    return (*list)[i];
-}
-
 bool is_integer_zero(const JsonRef& value) {
     return value.is_number() && !value.raw().is_number_float() && value.integer() == 0;
 }
@@ -72,11 +66,10 @@ int SheetSplitDOAS::Write_chapters() {
     }
     const JsonRef& sheet = *data;
     if (auto summary = sheet.get("Summary")) {
-        std::cout << "\tSplitDOAS  - Summary\n";
-        SplitDOASSummary chapter(page, *summary, (*summary)["Strings"], rscSheet, dstSheet,
-                                 ChapterKind::Summary, *this, sStep);
-        chapter.Write();
-        page = chapter.page_after();
+        write_chapter("SplitDOAS  - Summary", [&] {
+            return SplitDOASSummary(page, *summary, (*summary)["Strings"], rscSheet, dstSheet,
+                                    ChapterKind::Summary, *this, sStep);
+        });
     }
     const auto trees = list_of(sheet, "Tree");
     const auto schematics = list_of(sheet, "Schematic");
@@ -85,8 +78,8 @@ int SheetSplitDOAS::Write_chapters() {
         write_systems("SplitDOAS - System", n, [&](std::size_t i) {
             JsonRef record = (*systems)[i];
             return SplitDOASSystem(page, record, record["Strings"], rscSheet, dstSheet,
-                                   ChapterKind::System, *this, sStep, entry_of(trees, i),
-                                   entry_of(schematics, i));
+                                   ChapterKind::System, *this, sStep, list_entry(trees, i),
+                                   list_entry(schematics, i));
         });
     } else {
         write_drawing_pages(*this, trees, schematics);
@@ -94,21 +87,19 @@ int SheetSplitDOAS::Write_chapters() {
     if (auto cost = sheet.get("Cost")) {
         auto item = common()["ReportItems"].get("SystemTypeCost");
         if (item && equals_one(*item) && !is_integer_zero(*cost)) {
-            std::cout << "\tDOAS - Cost\n";
-            ChapterCost chapter(page, *cost, std::nullopt, rscSheet, dstSheet,
-                                ChapterKind::CostEstimate, *this, sStep);
-            chapter.Write();
-            page = chapter.page_after();
+            write_chapter("DOAS - Cost", [&] {
+                return ChapterCost(page, *cost, std::nullopt, rscSheet, dstSheet,
+                                   ChapterKind::CostEstimate, *this, sStep);
+            });
         } else {
             for (int i = 0; i < cost_estimate_steps(); ++i) cfg.Qstep(sStep);
         }
     }
     if (auto oil_trap = sheet.get("OilTrap")) {
-        std::cout << "\tVELTO Z - OilTrap\n";
-        split_doas::Chapter_Oiltrap chapter(page, *oil_trap, std::nullopt, rscSheet, dstSheet,
-                                            ChapterKind::OilTrap, *this, sStep);
-        chapter.Write();
-        page = chapter.page_after();
+        write_chapter("VELTO Z - OilTrap", [&] {
+            return split_doas::Chapter_Oiltrap(page, *oil_trap, std::nullopt, rscSheet, dstSheet,
+                                               ChapterKind::OilTrap, *this, sStep);
+        });
     }
     return finish_pages();
 }

@@ -82,11 +82,10 @@ int SheetTXV::Write_chapters() {
         write_drawing_pages(*this, trees, std::nullopt);
     }
     if (writes_cost()) {
-        std::cout << "\tAHU - Cost\n";
-        ChapterCost chapter(page, (*data)["Cost"], std::nullopt, rscSheet, dstSheet,
-                            ChapterKind::CostEstimate, *this, sStep);
-        chapter.Write();
-        page = chapter.page_after();
+        write_chapter("AHU - Cost", [&] {
+            return ChapterCost(page, (*data)["Cost"], std::nullopt, rscSheet, dstSheet,
+                               ChapterKind::CostEstimate, *this, sStep);
+        });
     }
     make_up_progress(GetProgressCount(), steps_made());
     return finish_pages();

@@ -40,11 +40,10 @@ int SheetVeltoZ::Write_chapters() {
     if (!data) return finish_pages();
     const JsonRef& sheet_data = *data;
     if (auto summary = sheet_data.get("Summary")) {
-        std::cout << "\tVELTO Z - Summary\n";
-        VeltoZ_Summary chapter(page, summary, (*summary)["Strings"], rscSheet, dstSheet,
-                               ChapterKind::Summary, *this, sStep);
-        chapter.Write();
-        page = chapter.page_after();
+        write_chapter("VELTO Z - Summary", [&] {
+            return VeltoZ_Summary(page, summary, (*summary)["Strings"], rscSheet, dstSheet,
+                                  ChapterKind::Summary, *this, sStep);
+        });
     }
     const auto trees = sheet_data.get("Tree");
     const auto schematics = sheet_data.get("Schematic");
@@ -60,25 +59,22 @@ int SheetVeltoZ::Write_chapters() {
         write_drawing_pages(*this, trees, schematics);
     }
     if (auto cost = sheet_data.get("Cost"); cost && cost_chapter_wanted(*cost)) {
-        std::cout << "\tVELTO Z - Cost\n";
-        ChapterCost chapter(page, cost, std::nullopt, rscSheet, dstSheet, ChapterKind::CostEstimate,
-                            *this, sStep);
-        chapter.Write();
-        page = chapter.page_after();
+        write_chapter("VELTO Z - Cost", [&] {
+            return ChapterCost(page, cost, std::nullopt, rscSheet, dstSheet,
+                               ChapterKind::CostEstimate, *this, sStep);
+        });
     }
     if (auto oil_trap = sheet_data.get("OilTrap")) {
-        std::cout << "\tVELTO Z - OilTrap\n";
-        Chapter_Oiltrap chapter(page, oil_trap, std::nullopt, rscSheet, dstSheet,
-                                ChapterKind::OilTrap, *this, sStep);
-        chapter.Write();
-        page = chapter.page_after();
+        write_chapter("VELTO Z - OilTrap", [&] {
+            return Chapter_Oiltrap(page, oil_trap, std::nullopt, rscSheet, dstSheet,
+                                   ChapterKind::OilTrap, *this, sStep);
+        });
     }
     if (auto water = sheet_data.get("WaterSetting")) {
-        std::cout << "\tVELTO Z - Water Setting\n";
-        ChapterWaterSetting chapter(page, water, std::nullopt, rscSheet, dstSheet,
-                                    ChapterKind::WaterSetting, *this, sStep);
-        chapter.Write();
-        page = chapter.page_after();
+        write_chapter("VELTO Z - Water Setting", [&] {
+            return ChapterWaterSetting(page, water, std::nullopt, rscSheet, dstSheet,
+                                       ChapterKind::WaterSetting, *this, sStep);
+        });
     }
     return finish_pages();
 }
