@@ -63,6 +63,17 @@ std::optional<JsonRef> list_entry(const std::optional<JsonRef>& list, std::size_
     return entry;
 }
 
+std::vector<std::string> split_text(const std::string& text, char sep) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (auto pos = text.find(sep); pos != std::string::npos; pos = text.find(sep, start)) {
+        parts.push_back(text.substr(start, pos - start));
+        start = pos + 1;
+    }
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
 bool flag_on(const JsonRef& value) {
     if (value.is_bool()) return value.boolean();
     if (value.is_number()) return value.number() != 0;

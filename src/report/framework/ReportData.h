@@ -51,6 +51,9 @@ std::optional<JsonRef> present_member(const std::optional<JsonRef>& record, std:
 std::size_t list_size(const std::optional<JsonRef>& list);
 std::optional<JsonRef> list_entry(const std::optional<JsonRef>& list, std::size_t i);
 
+// The pieces of `text` between the `sep` characters (one piece when none).
+std::vector<std::string> split_text(const std::string& text, char sep);
+
 // A report item flag: on when true or non-zero.
 bool flag_on(const JsonRef& value);
 // A report item compared with 1, true counting as 1.

@@ -24,17 +24,6 @@ std::string strip(const std::string& s) {
     return s.substr(first, s.find_last_not_of(blanks) - first + 1);
 }
 
-std::vector<std::string> split(const std::string& s, char sep) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (auto pos = s.find(sep); pos != std::string::npos; pos = s.find(sep, start)) {
-        parts.push_back(s.substr(start, pos - start));
-        start = pos + 1;
-    }
-    parts.push_back(s.substr(start));
-    return parts;
-}
-
 std::string replace_all(std::string s, const std::string& from, const std::string& to) {
     for (auto pos = s.find(from); pos != std::string::npos; pos = s.find(from, pos + to.size())) {
         s.replace(pos, from.size(), to);
@@ -61,11 +50,11 @@ PipeKey pipe_key_of(const JsonRef& record) {
     if (text == "-") {
         pieces = {"1000", "1000"};
     } else if (text.find("DN20") != std::string::npos) {
-        pieces = split(replace_all(text, "DN20", "1000"), ':');
+        pieces = split_text(replace_all(text, "DN20", "1000"), ':');
     } else if (text.find("G3/4") != std::string::npos) {
-        pieces = split(replace_all(text, "G3/4", "1000"), ':');
+        pieces = split_text(replace_all(text, "G3/4", "1000"), ':');
     } else {
-        pieces = split(text, ':');
+        pieces = split_text(text, ':');
     }
     if (pieces.size() < 2)
         diameter.fail("a pipe diameter needs at least two sizes separated by \":\"");

@@ -167,15 +167,7 @@ void MULTI_Summary::Write() {
 }
 
 std::vector<std::string> split_multi_notes(const std::string& text) {
-    const char sep = text.find('\\') != std::string::npos ? '\\' : '\n';
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (auto pos = text.find(sep); pos != std::string::npos; pos = text.find(sep, start)) {
-        parts.push_back(text.substr(start, pos - start));
-        start = pos + 1;
-    }
-    parts.push_back(text.substr(start));
-    return parts;
+    return split_text(text, text.find('\\') != std::string::npos ? '\\' : '\n');
 }
 
 }  // namespace hvac::report
