@@ -57,6 +57,7 @@ void Settings::reset() {
     sheet_protection_password = std::move(fresh.sheet_protection_password);
     layout_check = fresh.layout_check;
     missing_drawings.clear();
+    unbroken_pages.clear();
     logo_placeable = true;
 }
 

@@ -55,6 +55,9 @@ struct Settings : TemplateWorkbook, PriceCatalogue, StyleCatalogue {
     bool layout_check = false;
     // Drawings a report could not place, each "file (reason)", in the order met.
     std::vector<std::string> missing_drawings;
+    // Report sheets with more pages than page breaks a sheet can carry, each
+    // "sheet name" from "report page", in the order written.
+    std::vector<std::pair<std::string, int>> unbroken_pages;
     // Off when the logo is missing or damaged: page tops then go without it.
     bool logo_placeable = true;
 

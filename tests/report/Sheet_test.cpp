@@ -106,6 +106,40 @@ TEST_F(SheetTest, ThreePagesAreFramedAndNumberedFromTheFirstPageNumber) {
     EXPECT_EQ(ws.impl().setup.v_breaks, (std::vector<int>{41}));
 }
 
+// A sheet carries a limited number of page breaks. Past them the pages print
+// by the paper's length, and the closing information names the first report
+// page affected; the last page needs no break after it.
+TEST_F(SheetTest, PagesPastThePageBreakLimitAreNamedInTheClosingInformation) {
+    struct Case {
+        int pages;
+        std::size_t breaks;
+        const char* information;
+    };
+    const int limit = static_cast<int>(io::kMaxPageBreaks);
+    const Case cases[] = {
+        {limit, io::kMaxPageBreaks, ""},
+        {limit + 1, io::kMaxPageBreaks, ""},
+        {limit + 2, io::kMaxPageBreaks,
+         "A worksheet carries at most 1023 page breaks, so these sheets print by the paper's "
+         "length from the page named on, and their pages may run into each other:\n"
+         " - \"VELTO Z\" from page 1030\n\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pages);
+        cfg.unbroken_pages.clear();
+        cfg.get_output_workbook(::testing::TempDir() + "/never_written.xlsx");
+        io::Worksheet& ws = worksheet("VELTO Z");
+        FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
+        sheet.page = c.pages + 1;
+        sheet.total_page = 7;
+        sheet.set_page_breaks();
+        const auto& breaks = ws.impl().setup.h_breaks;
+        ASSERT_EQ(breaks.size(), c.breaks);
+        EXPECT_EQ(breaks.back(), 44 * limit);
+        EXPECT_EQ(unbroken_pages_information(), c.information);
+    }
+}
+
 TEST_F(SheetTest, ProposalNumbersSitInItsOwnColumnsAndWidths) {
     io::Worksheet& ws = worksheet();
     FakeSheet sheet(rsc_, ws, std::nullopt, "Proposal");

@@ -31,9 +31,6 @@ namespace {
 constexpr double kDefaultColumnWidth = 8.43;
 constexpr double kDefaultRowHeight = 15;
 constexpr int kEmuPerPixel = 9525;
-// Excel keeps at most 1026 manual page breaks a sheet; the rest print where
-// the paper ends.
-constexpr std::size_t kMaxPageBreaks = 1023;
 
 void append_column(std::string& out, int col) {
     char letters[4];
@@ -574,14 +571,8 @@ void PackageWriter::add_sheet(const Worksheet& sheet) {
     }
     out.raw(setup.landscape ? " orientation=\"landscape\"/>" : " orientation=\"portrait\"/>");
 
-    const auto breaks = [&](const std::vector<int>& positions, const char* element, int max) {
-        std::vector<int> list;
-        for (int p : positions) {
-            if (p > 0) list.push_back(p);  // a break before the first row or column means nothing
-        }
-        std::sort(list.begin(), list.end());
-        list.erase(std::unique(list.begin(), list.end()), list.end());
-        if (list.size() > kMaxPageBreaks) list.resize(kMaxPageBreaks);
+    // Sorted, without duplicates and within the limit (Worksheet::set_h_pagebreaks).
+    const auto breaks = [&](const std::vector<int>& list, const char* element, int max) {
         if (list.empty()) return;
         out.raw('<')
             .raw(element)

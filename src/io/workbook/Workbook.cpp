@@ -496,13 +496,28 @@ void Worksheet::set_print_area(int first_row, int first_col, int last_row, int l
     open_setup().print_area = MergeRange{first_row, first_col, last_row, last_col};
 }
 
+void Worksheet::check_page_breaks(std::vector<int>& positions, const char* kind) const {
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    // A break before the first row or column means nothing.
+    positions.erase(positions.begin(), std::upper_bound(positions.begin(), positions.end(), 0));
+    // Dropping the rest would let pages run together without a word.
+    if (positions.size() > kMaxPageBreaks) {
+        throw Error(file_name_of(owner_.target_path()) + ": sheet \"" + name_ + "\": " +
+                    std::to_string(positions.size()) + " " + kind + " page breaks, more than the " +
+                    std::to_string(kMaxPageBreaks) + " a sheet can carry");
+    }
+}
+
 void Worksheet::set_h_pagebreaks(std::vector<int> rows) {
     for (int row : rows) check_cell(row, 0);
+    check_page_breaks(rows, "row");
     open_setup().h_breaks = std::move(rows);
 }
 
 void Worksheet::set_v_pagebreaks(std::vector<int> cols) {
     for (int col : cols) check_cell(0, col);
+    check_page_breaks(cols, "column");
     open_setup().v_breaks = std::move(cols);
 }
 

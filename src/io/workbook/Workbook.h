@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -105,6 +106,10 @@ struct MergeRange {
     bool operator==(const MergeRange&) const = default;
 };
 
+// Manual page breaks a sheet may carry in each direction. Excel documents
+// 1026 and reports a damaged file past 1024; LibreOffice takes any number.
+constexpr std::size_t kMaxPageBreaks = 1023;
+
 class Workbook;
 struct Slot;
 struct PageSetup;
@@ -189,6 +194,7 @@ class Worksheet {
     void repeat_rows(int first_row, int last_row);
     // Only this range is printed (0-based, inclusive).
     void set_print_area(int first_row, int first_col, int last_row, int last_col);
+    // Breaks before these rows (columns); more than kMaxPageBreaks throws.
     void set_h_pagebreaks(std::vector<int> rows);
     void set_v_pagebreaks(std::vector<int> cols);
     void protect(const std::string& password, const Protection& permissions);
@@ -212,6 +218,7 @@ class Worksheet {
     friend class Workbook;
     void release_contents();
     void check_open() const;
+    void check_page_breaks(std::vector<int>& positions, const char* kind) const;
     PageSetup& open_setup();
     std::string where(int row, int col) const;
     void check_cell(int row, int col) const;

@@ -208,7 +208,7 @@ void ReportRun::write_sheets() {
 
 std::string ReportRun::information_text() const {
     return missing_price_information([] { return common()["CostString"]; }) +
-           missing_drawings_information();
+           missing_drawings_information() + unbroken_pages_information();
 }
 
 void ReportRun::close_workbook() {

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <iostream>
 
 #include "io/image/Image.h"
@@ -180,8 +181,25 @@ void Sheet::set_width_height() {
 void Sheet::set_page_breaks() {
     dstSheet->set_v_pagebreaks({kind == SheetKind::Proposal ? 46 : 41});
     std::vector<int> rows;
-    for (int pg = 1; pg < page; ++pg) rows.push_back(rows_in_page * pg);
+    const int breaks = std::min(page - 1, static_cast<int>(io::kMaxPageBreaks));
+    for (int pg = 1; pg <= breaks; ++pg) rows.push_back(rows_in_page * pg);
     dstSheet->set_h_pagebreaks(std::move(rows));
+    // Past the last break Excel and LibreOffice break by the paper's length,
+    // which does not fall on page tops; the last page needs no break after it.
+    // The user is told where that starts.
+    if (breaks + 1 < page - 1)
+        cfg.unbroken_pages.emplace_back(dstSheet->name(), total_page + breaks);
+}
+
+std::string unbroken_pages_information() {
+    if (cfg.unbroken_pages.empty()) return {};
+    std::string text = fmt::format(
+        "A worksheet carries at most {} page breaks, so these sheets print by the paper's "
+        "length from the page named on, and their pages may run into each other:",
+        io::kMaxPageBreaks);
+    for (const auto& [name, first] : cfg.unbroken_pages)
+        text += fmt::format("\n - \"{}\" from page {}", name, first);
+    return text + "\n\n";
 }
 
 void Sheet::make_up_progress(int counted, int made) const {

@@ -179,4 +179,8 @@ class Sheet {
     bool type_cost_selected(int steps) const;
 };
 
+// The closing information's lines on sheets printed partly without page
+// breaks (Sheet::set_page_breaks); empty when there are none.
+std::string unbroken_pages_information();
+
 }  // namespace hvac::report

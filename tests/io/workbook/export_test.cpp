@@ -7,6 +7,7 @@
 #include "io/workbook/PackageXml.h"
 #include "io/workbook/Workbook.h"
 #include "io/xlsx/XlsxReader.h"
+#include "testutil/ErrorOf.h"
 
 using namespace hvac::io;
 
@@ -159,6 +160,36 @@ TEST_F(ExportTest, PageSetupReachesThePackage) {
     for (auto brk : ws.child("rowBreaks").children("brk")) rows.push_back(attr(brk, "id"));
     EXPECT_EQ(rows, (std::vector<std::string>{"44", "88"}));
     EXPECT_EQ(attr(ws.child("colBreaks").child("brk"), "id"), "41");
+}
+
+// Every break up to the limit reaches the file; one more is refused by name
+// rather than dropped, which would let pages run together unnoticed.
+TEST_F(ExportTest, PageBreaksUpToTheLimitAreAllWrittenAndMoreAreRefused) {
+    Workbook book(path);
+    Worksheet& s = book.add_worksheet("Long");
+    std::vector<int> rows;
+    for (std::size_t i = 1; i <= kMaxPageBreaks + 1; ++i) rows.push_back(static_cast<int>(44 * i));
+    EXPECT_EQ(hvac::test_util::error_of([&] { s.set_h_pagebreaks(rows); }),
+              "out.xlsx: sheet \"Long\": 1024 row page breaks, more than the 1023 a sheet can "
+              "carry");
+    rows.pop_back();
+    rows.push_back(44);  // repeated: one break
+    s.set_h_pagebreaks(rows);
+    s.write(0, 0, 1.0);
+    book.close();
+
+    PackageXml package(path);
+    auto doc = package.xml("xl/worksheets/sheet1.xml");
+    auto breaks = doc->child("worksheet").child("rowBreaks");
+    std::size_t n = 0;
+    std::string last;
+    for (auto brk : breaks.children("brk")) {
+        ++n;
+        last = attr(brk, "id");
+    }
+    EXPECT_EQ(n, kMaxPageBreaks);
+    EXPECT_EQ(attr(breaks, "manualBreakCount"), std::to_string(kMaxPageBreaks));
+    EXPECT_EQ(last, std::to_string(44 * kMaxPageBreaks));
 }
 
 // Fitting, repeated rows and print areas are what make a wide schedule print
