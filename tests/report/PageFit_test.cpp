@@ -3,12 +3,15 @@
 // printed in full, and the layout checker, on in every test run, fails the run
 // when a block writes over another or off its page.
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "io/image/ImageFixtures.h"
 #include "io/util/A1.h"
 #include "io/xlsx/XlsxReader.h"
 #include "report/ReportRunFixture.h"
+#include "testutil/ZipParts.h"
 
 namespace hvac::report::test {
 namespace {
@@ -53,6 +56,55 @@ std::vector<std::string> texts(const std::string& name, int count, std::size_t l
     std::vector<std::string> list;
     for (int i = 1; i <= count; ++i) list.push_back(text(name + " " + std::to_string(i), length));
     return list;
+}
+
+// A drawing's box as the package anchors it: the cell of its top-left corner
+// and the cell its bottom-right corner lies in (with the offsets into them).
+struct Anchor {
+    std::string name;
+    int from_row = 0, from_col = 0, to_row = 0, to_col = 0;
+    long to_row_off = 0, to_col_off = 0;
+    // The last row and column it covers: a corner on a cell's top or left
+    // edge covers nothing of that cell.
+    int last_row() const { return to_row_off > 0 ? to_row : to_row - 1; }
+    int last_col() const { return to_col_off > 0 ? to_col : to_col - 1; }
+};
+
+// Every drawing of every sheet of a written workbook, by sheet name.
+std::map<std::string, std::vector<Anchor>> drawings_by_sheet(const fs::path& xlsx) {
+    using namespace testing_support;
+    const ZipParts zip(platform::utf8_of(xlsx));
+    std::map<std::string, std::vector<Anchor>> out;
+    const pugi::xml_document* book = zip.xml("xl/workbook.xml");
+    if (!book) return out;
+    const auto book_rels = zip.relationships("xl/workbook.xml");
+    for (auto sheet : children_named(child_named(child_named(*book, "workbook"), "sheets"), "sheet")) {
+        auto& anchors = out[sheet.attribute("name").value()];
+        const auto part = book_rels.find(sheet.attribute("r:id").value());
+        if (part == book_rels.end()) continue;
+        for (const auto& [id, target] : zip.relationships(part->second)) {
+            if (target.find("drawings/drawing") == std::string::npos) continue;
+            const pugi::xml_document* drawing = zip.xml(target);
+            if (!drawing) continue;
+            for (auto a : children_named(child_named(*drawing, "wsDr"), "twoCellAnchor")) {
+                const auto number = [&](const char* corner, const char* what) {
+                    return std::stol(child_named(child_named(a, corner), what).text().get());
+                };
+                Anchor anchor;
+                anchor.name = child_named(child_named(child_named(a, "pic"), "nvPicPr"), "cNvPr")
+                                  .attribute("descr")
+                                  .value();
+                anchor.from_row = static_cast<int>(number("from", "row"));
+                anchor.from_col = static_cast<int>(number("from", "col"));
+                anchor.to_row = static_cast<int>(number("to", "row"));
+                anchor.to_col = static_cast<int>(number("to", "col"));
+                anchor.to_row_off = number("to", "rowOff");
+                anchor.to_col_off = number("to", "colOff");
+                anchors.push_back(anchor);
+            }
+        }
+    }
+    return out;
 }
 
 ojson json_list(const std::vector<std::string>& list) {
@@ -204,6 +256,114 @@ TEST_F(PageFitTest, LongTitlesAndNamesWrapInsideTheFrame) {
             }
         }
         EXPECT_GT(found, 0);
+    }
+}
+
+// Drawings larger than their places and blocks that used to leave a page
+// holding nothing but its frame: every drawing is placed inside the frame of
+// one page above its page-number row, and every numbered page carries
+// something below its page top.
+TEST_F(PageFitTest, DrawingsStayInsideTheirPagesAndNoPageIsBlank) {
+    const std::string tall = (dir / "tall_drawing.png").string();
+    const std::string wide = (dir / "wide_drawing.png").string();
+    fixtures::write_png(tall, 1114, 1612);
+    fixtures::write_png(wide, 2000, 1200);
+    const auto points = [](int count) {
+        ojson list = ojson::array();
+        for (int i = 1; i <= count; ++i) {
+            ojson p;
+            p["No"] = i;
+            p["Point"] = "Point " + std::to_string(i);
+            p["DBT"] = 70.0 + i;
+            p["WBT"] = 60.0 + i;
+            p["RH"] = 40 + i;
+            list.push_back(p);
+        }
+        return list;
+    };
+    struct Case {
+        const char* name;
+        const char* family;
+        std::function<void(ojson&)> shape;
+        const char* drawing;  // the file name of the drawing that must be placed, if any
+    };
+    const std::vector<Case> cases = {
+        {"DOAS tree as large as the other families' trees", "DOAS",
+         [&](ojson& d) {
+             d["Common"]["ReportItems"]["Tree"] = true;
+             d["DOAS"]["Tree"][0]["ImageName"] = tall;
+         },
+         "tall_drawing.png"},
+        {"recovery chart after 8 points", "SplitDOAS",
+         [&](ojson& d) {
+             auto& chart = d["SplitDOAS"]["System"][0]["IDUDOAS"]["RecoveryPerformChart"][0];
+             chart["Cooling"] = points(8);
+             chart["CoolImageName"] = wide;
+         },
+         "wide_drawing.png"},
+        {"recovery chart after 30 points", "SplitDOAS",
+         [&](ojson& d) {
+             auto& chart = d["SplitDOAS"]["System"][0]["IDUDOAS"]["RecoveryPerformChart"][0];
+             chart["Cooling"] = points(30);
+             chart["Heating"] = points(30);
+             chart["CoolImageName"] = wide;
+             chart["HeatImageName"] = tall;
+         },
+         "tall_drawing.png"},
+        {"large outdoor-unit detail picture", "VeltoZ",
+         [&](ojson& d) { d["VeltoZ"]["System"][0]["ODUDetail"]["ImageName"] = wide; },
+         "wide_drawing.png"},
+        {"large oil-trap picture", "VeltoZ",
+         [&](ojson& d) {
+             d["Common"]["ReportItems"]["OilTrap"] = true;
+             d["VeltoZ"]["OilTrap"]["ImageName"] = tall;
+         },
+         "tall_drawing.png"},
+        {"VRF systems without a summary", "VeltoZ",
+         [&](ojson& d) {
+             for (auto& system : d["VeltoZ"]["System"]) system.erase("Summary");
+         },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cfg.reset();
+        fs::remove_all(dir / "out");
+        erase_families();
+        doc[c.family] = demo_doc[c.family];
+        c.shape(doc);
+        const auto messages = run();
+        ASSERT_EQ(failure_text(messages), "<no failure>");
+        const auto drawings = drawings_by_sheet(output());
+        auto book = io::read_xlsx(output().string());
+        bool placed = c.drawing == nullptr;
+        for (const auto& sheet : book->sheets()) {
+            SCOPED_TRACE(sheet->name());
+            // Pages that carry a drawing or a text below their page top.
+            std::map<int, bool> carried;
+            for (const Anchor& a : drawings.at(sheet->name())) {
+                if (a.from_row % 44 == 0 && a.from_col == 0) continue;  // the logo
+                SCOPED_TRACE(a.name + " at " + cell_name(a.from_row, a.from_col));
+                if (c.drawing && a.name == c.drawing) placed = true;
+                EXPECT_EQ(a.last_row() / 44, a.from_row / 44) << "crosses its page's end";
+                EXPECT_LT(a.last_row() % 44, 43) << "covers the page-number row";
+                EXPECT_GE(a.from_col, 1);
+                // The frame is the right edge of the border column.
+                EXPECT_LE(a.last_col(), 40) << "runs past the frame";
+                carried[a.from_row / 44] = true;
+            }
+            int pages = 0;
+            for (int r = 0; r < sheet->nrows(); ++r) {
+                for (int col = 1; col < 40; ++col) {
+                    if (sheet->cell_value(r, col).is_number() && r % 44 == 43) pages = r / 44 + 1;
+                    if (r % 44 >= 8 && r % 44 < 43 && !read_text(*sheet, r, col).empty())
+                        carried[r / 44] = true;
+                }
+            }
+            ASSERT_GT(pages, 0);
+            for (int p = 0; p < pages; ++p) EXPECT_TRUE(carried[p]) << "page " << p + 1 << " is blank";
+        }
+        EXPECT_TRUE(placed) << c.drawing << " was not placed";
     }
 }
 
