@@ -45,6 +45,7 @@ void Settings::reset() {
     output = std::move(fresh.output);
     wrap_variants.clear();
     top_variants.clear();
+    sized_wrap_variants.clear();
     Que = std::move(fresh.Que);
     curStep = 0;
     step_kind = {};
@@ -94,6 +95,19 @@ const io::Format* Settings::wrapped(const io::Format* style) {
     return variant;
 }
 
+const io::Format* Settings::wrapped(const io::Format* style, double font_size) {
+    const io::Format* wrapping = wrapped(style);
+    if (!wrapping) return wrapping;
+    const auto key = std::make_pair(wrapping, font_size);
+    if (auto found = sized_wrap_variants.find(key); found != sized_wrap_variants.end())
+        return found->second;
+    io::FormatSpec look = wrapping->look();
+    look.font_size = font_size;
+    const io::Format* variant = output->add_format(look);
+    sized_wrap_variants.emplace(key, variant);
+    return variant;
+}
+
 const io::Format* Settings::top_aligned(const io::Format* style) {
     if (!style || style->look().valign == io::VAlign::Top) return style;
     if (auto found = top_variants.find(style); found != top_variants.end()) return found->second;
@@ -108,6 +122,7 @@ const io::Format* Settings::top_aligned(const io::Format* style) {
 void Settings::get_output_workbook(const std::string& filename) {
     wrap_variants.clear();
     top_variants.clear();
+    sized_wrap_variants.clear();
     output = std::make_unique<io::Workbook>(filename);
     set_workbook_style();
 }

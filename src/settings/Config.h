@@ -24,6 +24,7 @@ struct Settings : TemplateWorkbook, PriceCatalogue, StyleCatalogue {
     std::unique_ptr<io::Workbook> output;
     std::map<const io::Format*, const io::Format*> wrap_variants;  // of `output`
     std::map<const io::Format*, const io::Format*> top_variants;
+    std::map<std::pair<const io::Format*, double>, const io::Format*> sized_wrap_variants;
 
     double img_scale = 0.55;
     double ERV_img_scale = 0.24;
@@ -78,6 +79,8 @@ struct Settings : TemplateWorkbook, PriceCatalogue, StyleCatalogue {
     // The wrapping variant of a catalogue style: the same look with its text
     // wrapped instead of shrunk or left on one line; `style` when it wraps.
     const io::Format* wrapped(const io::Format* style);
+    // The wrapping variant in a smaller font of `font_size` points.
+    const io::Format* wrapped(const io::Format* style, double font_size);
     // The same look aligned to the top of its cell, so that a text longer than
     // its cell shows its start.
     const io::Format* top_aligned(const io::Format* style);

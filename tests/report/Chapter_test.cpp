@@ -1,6 +1,7 @@
 #include "report/framework/Chapter.h"
 
 #include "report/ReportFixture.h"
+#include "report/framework/TextFit.h"
 
 namespace hvac::report::test {
 namespace {
@@ -175,6 +176,102 @@ TEST_F(ChapterTest, PageTopOfSummarySystemAndProposalPages) {
     EXPECT_EQ(text_at(pws, 1, 1), "Proposal Caption");
     EXPECT_EQ(text_at(pws, 2, 44), "Proj(V1)");
     EXPECT_FALSE(pws.has_cell(3, 1));
+}
+
+// Page-top texts of any length are printed in full: each line takes the rows
+// its text needs (in a smaller font when the top would otherwise end too low),
+// the lines below move down, and the page's content starts below them, on
+// every page alike.
+TEST_F(ChapterTest, LongPageTopTextsTakeTheRowsTheyNeed) {
+    const auto long_text = [](const std::string& name, std::size_t length) {
+        std::string t = name;
+        const char* words[] = {" refrigerant", " pipe", " outdoor", " branch", " capacity"};
+        for (std::size_t i = 0; t.size() < length; ++i) t += words[i % 5];
+        return t;
+    };
+    struct Case {
+        const char* name;
+        std::string project, title, system_name, date;
+        bool smaller_title;  // the title is set in the smaller font
+    };
+    const Case cases[] = {
+        {"system name of 240 characters", "Proj", "Title", long_text("Name", 240), "2024-01-15",
+         false},
+        {"date of 120 characters", "Proj", "Title", "S-1", long_text("Date", 120), false},
+        {"name and date of 240 characters", "Proj", "Title", long_text("Name", 240),
+         long_text("Date", 240), false},
+        {"long title, project, name and date", long_text("Project", 200),
+         long_text("Title", 300), long_text("Name", 240), long_text("Date", 120), true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cfg.common_data["ProjectName"] = c.project;
+        cfg.common_data["Date"] = c.date;
+        ojson system;
+        system["SystemName"] = c.system_name;
+        io::Worksheet& ws = worksheet("T" + std::to_string(n++));
+        FakeSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
+        FakeChapter chapter(1, JsonRef(system, "VeltoZ.System[0]"), std::nullopt, rsc_, &ws,
+                            ChapterKind::System, sheet, 0);
+        chapter.systemNo = 1;
+        chapter.num_system = 1;
+        chapter.title = c.title;
+        chapter.write_page_top();
+        const int content_row = chapter.currow;
+        EXPECT_LE(content_row, 19) << "the page keeps room for its content";
+        chapter.turn_page();
+        chapter.write_page_top();
+        EXPECT_EQ(chapter.currow, 44 + content_row) << "every page top alike";
+
+        // The lines from top to bottom; the name and the date may share rows.
+        const std::vector<std::string> lines = {
+            "VELTO Z", c.project + "(V1)", c.title, "System Name: " + c.system_name, c.date,
+            "System No. 1/1"};
+        int below = 1;  // the first row the next line may start on
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            SCOPED_TRACE(lines[i].substr(0, 20));
+            int row = -1, col = -1;
+            for (int r = 1; r < content_row && row < 0; ++r) {
+                for (int cc = 1; cc < 40; ++cc) {
+                    if (text_at(ws, r, cc) == lines[i]) {
+                        row = r;
+                        col = cc;
+                        break;
+                    }
+                }
+            }
+            ASSERT_GE(row, 0) << "not printed in full";
+            const io::Format* style = format_at(ws, row, col);
+            int last_row = row;
+            bool merged = false;
+            for (const io::MergeRange& m : ws.merged_ranges()) {
+                if (m.first_row != row || m.first_col != col) continue;
+                merged = true;
+                last_row = m.last_row;
+                EXPECT_LE(m.last_col, 39) << "inside the frame";
+                if (style->look().wrap) {
+                    EXPECT_GE(m.last_row - m.first_row + 1,
+                              rows_for_text(sheet, lines[i], style, m.first_col, m.last_col))
+                        << "clipped";
+                } else {
+                    EXPECT_TRUE(fits_on_one_line(sheet, lines[i], style, m.first_col, m.last_col));
+                }
+            }
+            if (!merged) {
+                EXPECT_TRUE(fits_on_one_line(sheet, lines[i], style, 1, 39));
+            }
+            if (i == 2) {
+                EXPECT_EQ(font_of(style).size < 16, c.smaller_title);
+            }
+            const bool beside_name = i == 4 && row < below;
+            if (!beside_name) {
+                EXPECT_GE(row, below) << "over the line above";
+            }
+            EXPECT_LT(last_row, content_row) << "content would start on it";
+            below = std::max(below, last_row + 1);
+        }
+    }
 }
 
 TEST_F(ChapterTest, LogoIsPlacedUnlessRegionIsTamsori) {

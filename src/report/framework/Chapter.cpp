@@ -142,11 +142,31 @@ bool Chapter::make_room(int rows, std::optional<RowRange> range, bool notes_on_p
 }
 
 namespace {
-// The date keeps to at most this many columns at the right end of its row.
+// The date keeps to at most this many columns at the right end of its row; a
+// longer one takes a line of its own below the system name.
 constexpr int kDateColumns = 12;
-// A line of the page top takes at most this many rows; a longer text shows
-// what they hold (its cell keeps all of it).
-constexpr int kTopLineRows = 3;
+// The page top ends on this in-page row at the lowest, so that a page keeps
+// room for a table's title, head and rows and for its notes. Longer texts are
+// set in a smaller font (down to the smallest readable size) before that; past
+// it a text shows what its rows hold (its cell keeps all of it).
+constexpr int kLowestTopEnd = 19;
+
+// A text of the page top in columns [first_col, last_col]: the rows it needs
+// in its style and in the smaller font, which it is set in, and the most rows
+// it may take.
+struct TopText {
+    std::string text;
+    const io::Format* style;
+    int first_col, last_col;
+    int rows = 1, small_rows = 1;
+    bool small = false;
+    int cap = 1 << 20;
+    int shown() const { return std::min(small ? small_rows : rows, cap); }
+};
+
+const io::Format* smaller(const io::Format* style) {
+    return cfg.wrapped(style, smallest_readable_size(font_of(style)));
+}
 }  // namespace
 
 bool Chapter::is_system_page() const {
@@ -204,59 +224,103 @@ void Chapter::write_page_top(std::optional<std::pair<int, int>> DOASNo) {
         mySheet.add_image(cfg.qnw_image_path, top, 0, logo);
     }
     const std::string heading = proposal ? common_text("ProposaltSystem") : mySheet.tSheet;
-    // Each line keeps its row when its text fits there, and takes the rows it
-    // needs when longer; the lines below move down with it.
-    int row = top + 1;
-    row += write_text_block(row, 1, 1, heading_col, heading, cfg.Style_FS11_Bold_B3_2gray_AHorR,
-                            kTopLineRows);
     const std::string version =
         common_text(mySheet.kind == SheetKind::ERV ? "Version_ERV" : "Version");
-    row += write_right_aligned(row, 1, heading_col,
-                               common_text("ProjectName") + "(" + version + ")",
-                               cfg.Style_FS8_AHorR, kTopLineRows);
-    if (proposal) {
-        currow = row;
-        top_end_row_ = get_currow_in_page();
-        return;
-    }
-    row += write_text_block(row, 1, 1, 39, title, cfg.Style_FS16_ASh, kTopLineRows);
-    row += 1;
     std::string system_line;
     if (is_system_page()) {
         if (!data) throw Error(fmt::format("the {} page has no system data", mySheet.tSheet));
         system_line = common_text("SystemNameColumn") + ": " + (*data)["SystemName"].text();
     }
-    // The date keeps to the right end of its row; the system name to the
-    // columns left of it, so that a long name never runs under the date.
+    // The date keeps to the right end of its row and the system name to the
+    // columns left of it, so that a long name never runs under the date; a
+    // date too long for that takes a line of its own.
     const std::string date = common_text("Date");
     const auto* date_style = cfg.Style_FS10_Bold_U1_AHorR;
-    // The fewest columns that hold the date on one line, up to its most.
     int date_cols = 1;
     while (date_cols < kDateColumns &&
            !fits_on_one_line(mySheet, date, date_style, 38 - date_cols + 1, 38)) {
         ++date_cols;
     }
-    const int date_first = 38 - date_cols + 1;
-    int line_rows = write_right_aligned(row, date_first, 38, date, date_style, kTopLineRows);
-    if (system_line.empty() ||
-        fits_on_one_line(mySheet, system_line, cfg.Style_FS10_AHorL, 2, date_first - 1)) {
-        mySheet.write(row, 2, system_line, cfg.Style_FS10_AHorL);
-    } else {
-        line_rows = std::max(line_rows, write_text_block(row, 1, 2, date_first - 1, system_line,
-                                                         cfg.Style_FS10_AHorL, kTopLineRows));
-    }
-    row += line_rows;
-    if (is_system_page()) {
-        const std::string number_line =
-            fmt::format("{} {}/{}", common_text("SystemNoColumn"), systemNo, num_system);
-        if (fits_on_one_line(mySheet, number_line, cfg.Style_FS10_AHorL, cfg.first_data_col,
-                             content_last_col())) {
-            mySheet.write(row++, cfg.first_data_col, number_line, cfg.Style_FS10_AHorL);
-        } else {
-            row += write_text_block(row, 1, cfg.first_data_col, content_last_col(), number_line,
-                                    cfg.Style_FS10_AHorL, kTopLineRows);
+    const bool date_line = !fits_on_one_line(mySheet, date, date_style, 38 - date_cols + 1, 38);
+    const int date_first = date_line ? cfg.first_data_col : 38 - date_cols + 1;
+    const int name_last = date_line ? 38 : date_first - 1;
+
+    enum { kHeading, kProject, kTitle, kName, kDate, kNumber };
+    std::vector<TopText> texts = {
+        {heading, cfg.Style_FS11_Bold_B3_2gray_AHorR, 1, heading_col},
+        {common_text("ProjectName") + "(" + version + ")", cfg.Style_FS8_AHorR, 1, heading_col}};
+    if (!proposal) {
+        texts.push_back({title, cfg.Style_FS16_ASh, 1, 39});
+        texts.push_back({system_line, cfg.Style_FS10_AHorL, 2, name_last});
+        texts.push_back({date, date_style, date_first, 38});
+        if (is_system_page()) {
+            texts.push_back({fmt::format("{} {}/{}", common_text("SystemNoColumn"), systemNo,
+                                         num_system),
+                             cfg.Style_FS10_AHorL, cfg.first_data_col, content_last_col()});
         }
     }
+    for (TopText& t : texts) {
+        if (t.text.empty()) continue;
+        t.rows = text_rows(t.text, t.style, t.first_col, t.last_col, 1, rows_in_page);
+        t.small_rows = text_rows(t.text, smaller(t.style), t.first_col, t.last_col, 1, rows_in_page);
+    }
+    const auto end_row = [&] {
+        int end = 1 + texts[kHeading].shown() + texts[kProject].shown();
+        if (proposal) return end;
+        end += texts[kTitle].shown() + 1;
+        end += date_line ? texts[kName].shown() + texts[kDate].shown()
+                         : std::max(texts[kName].shown(), texts[kDate].shown());
+        if (texts.size() > kNumber) end += texts[kNumber].shown();
+        return end + (DOASNo ? 1 : 0) + 1;
+    };
+    // Too tall: the tallest texts first take the smaller font, then fewer rows.
+    while (end_row() > kLowestTopEnd) {
+        TopText* tallest = nullptr;
+        for (TopText& t : texts) {
+            if (!t.small && t.small_rows < t.rows && (!tallest || t.rows > tallest->rows))
+                tallest = &t;
+        }
+        if (!tallest) break;
+        tallest->small = true;
+    }
+    while (end_row() > kLowestTopEnd) {
+        TopText* tallest = nullptr;
+        for (TopText& t : texts) {
+            if (t.shown() > 1 && (!tallest || t.shown() > tallest->shown())) tallest = &t;
+        }
+        if (!tallest) break;
+        tallest->cap = tallest->shown() - 1;
+    }
+    // Each text keeps its one row and place when it stands on one line there
+    // (`plain_col`, or merged over its columns when there is none), and wraps
+    // over the rows planned for it otherwise; the lines below move down.
+    const auto put = [&](int row, const TopText& t, int plain_col) {
+        if (!t.small && t.rows == 1 && plain_col >= 0 &&
+            fits_on_one_line(mySheet, t.text, t.style, t.first_col, t.last_col)) {
+            mySheet.write(row, plain_col, t.text, t.style);
+            return 1;
+        }
+        return write_text_block(row, 1, t.first_col, t.last_col, t.text,
+                                t.small ? smaller(t.style) : t.style, t.shown());
+    };
+    int row = top + 1;
+    row += put(row, texts[kHeading], -1);
+    row += put(row, texts[kProject], heading_col);
+    if (proposal) {
+        currow = row;
+        top_end_row_ = get_currow_in_page();
+        return;
+    }
+    row += put(row, texts[kTitle], -1);
+    row += 1;
+    if (date_line) {
+        row += put(row, texts[kName], 2);
+        row += put(row, texts[kDate], 38);
+    } else {
+        const int date_rows = put(row, texts[kDate], 38);
+        row += std::max(date_rows, put(row, texts[kName], 2));
+    }
+    if (texts.size() > kNumber) row += put(row, texts[kNumber], cfg.first_data_col);
     if (DOASNo) {
         mySheet.write(row++, 2, fmt::format("DOAS No :{}/{}", DOASNo->first, DOASNo->second),
                       cfg.Style_FS10_AHorL);
