@@ -14,18 +14,23 @@ proposal, the project cost estimate or the pipe summary) and changes it:
 
 Every document is run with the layout checker on (HVAC_LAYOUT_CHECK=1). For
 every output: the run ends with status 0; every changed text that the report
-prints is found in full in the workbook (the few members the report does not
-print are listed in NOT_PRINTED); and the workbook printed to PDF by
-LibreOffice has as many pages as its last page number.
+prints is found in full in the workbook (the members the report does not print
+for the document are left out: NOT_PRINTED and Document.printed); and the
+workbook printed to PDF by LibreOffice has as many pages as its last page
+number.
 
+    /usr/bin/python3 tools/report_sweep.py --program build/hvac-print --grid smoke --no-pdf
     /usr/bin/python3 tools/report_sweep.py --program build/hvac-print
     /usr/bin/python3 tools/report_sweep.py --program build/hvac-print --grid full
 
+ctest runs the first (report_sweep_smoke).
+
 Exit status 0 when every document passes, 1 otherwise, 77 when a tool it needs
-(LibreOffice, pdfinfo, openpyxl, PIL) is missing.
+(LibreOffice, pdfinfo, PIL) is missing.
 """
 import argparse
 import copy
+import html
 import json
 import os
 import random
@@ -34,12 +39,12 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import zipfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DEMO = os.path.join(ROOT, "examples", "demo")
 
 try:
-    import openpyxl
     from PIL import Image
 except ImportError as missing:  # pragma: no cover
     print(f"skipped: {missing}")
@@ -96,7 +101,11 @@ NOTES_AT_LEAST = [
 ]
 
 GRIDS = {
-    # A few documents a part, as CI runs it.
+    # One document a part with the sizes that break pages most often, as ctest
+    # runs it (without the PDF check).
+    "smoke": {"documents": 1, "rows": [9, 31, 35, 41], "notes": [1, 3, 9],
+              "texts": [45, 120], "drawings": [(50, 50), (1114, 1612)]},
+    # A few documents a part.
     "ci": {"documents": 2, "rows": [1, 9, 16, 24, 30, 31, 33, 35, 41, 60, 75],
            "notes": [0, 1, 3, 8, 9, 12], "texts": [1, 12, 45, 120, 400],
            "drawings": [(50, 50), (1114, 1612), (2400, 300), (700, 6300)]},
@@ -244,15 +253,55 @@ class Document:
 
     def prints_common(self, key):
         """Whether the kept part prints this Common text: system lines on system
-        pages, total labels in tables with totals or cost estimates."""
+        pages, total labels in tables with totals or cost estimates (the
+        control system sheet prints its cost only in the project estimate), the
+        version the sheet's page tops name."""
         part = self.doc.get(self.part, {})
         if key in ("SystemNameColumn", "SystemNoColumn"):
             return self.part in FAMILIES and self.part != "PipeSummary" and "System" in part
         if key == "SubTotalString":
-            return self.part == "ProjectCost" or "Cost" in part or any(
-                isinstance(s, dict) and "Cost" in s for s in part.get("System", []))
+            return self.part == "ProjectCost" or (self.part != "ACS" and ("Cost" in part or any(
+                isinstance(s, dict) and "Cost" in s for s in part.get("System", []))))
         if key == "TotalString":
-            return self.part not in ("Proposal", "ProjectCost")
+            return self.part not in ("Proposal", "ProjectCost", "TXV", "AHU", "DOAS")
+        if key == "Version":
+            return self.part != "ERV"
+        return True
+
+    def printed(self, path):
+        """Whether the report prints the text at `path` for this document:
+        texts of blocks that only some documents have are left out when the
+        document has none (head texts of the water-source and validation
+        tables, the minimum room area heads of the other refrigerant, the
+        controller accessories, which the project estimate does not list)."""
+        if any(re.search(p, path) for p in NOT_PRINTED):
+            return False
+        family = path.split(".", 1)[0]
+        systems = [s for s in self.doc.get(family, {}).get("System", []) if isinstance(s, dict)]
+        if re.search(r"^(TXV|AHU)\.Strings\.Design_Conditions_WaterType", path):
+            return any(s.get("bWater") in (1, True) for s in systems)
+        if re.search(r"^(TXV|AHU)\.Strings\.(ValidProperty|Title\[(5|7)\])", path):
+            return any(s.get("ValidProperty") for s in systems)
+        if re.search(r"^Multi\.SystemStrings\.MiniRoomArea(R32|R410A)", path):
+            three = [self.doc["Common"].get("Version_region") == "DOM" or
+                     len((s["MiniRoomArea"].get("Data") or [[]])[0]) == 3
+                     for s in systems if isinstance(s.get("MiniRoomArea"), dict)]
+            return (any(three) if "R410A" in path else not all(three)) if three else False
+        # A VRF system's texts of its blocks that it may lack: outdoor detail,
+        # water information, minimum room area.
+        match = re.search(r"^(VeltoZ|STD_AHU)\.System\[(\d+)\]\.(.*)$", path)
+        if match:
+            system = self.doc[match.group(1)]["System"][int(match.group(2))]
+            rest = match.group(3)
+            for block, members in (
+                    ("ODUDetail", r"Strings\.TableTitle\[4\]|Strings\.ODUDetail\."),
+                    ("WaterInfo", r"Strings\.TableTitle\[2[12]\]|Strings\.WaterInfo\["),
+                    ("MiniRoomArea", r"PageTitle\[5\]|Strings\.TableTitle\[8\]|"
+                                     r"Strings\.MiniRoomArea\[")):
+                if re.match(members, rest) and block not in system:
+                    return False
+        if self.part == "ProjectCost" and path.startswith("ACS.Cost.ACC"):
+            return False
         return True
 
     def place_drawings(self, node, images):
@@ -290,17 +339,27 @@ def make_images(folder, sizes):
 
 
 def cell_texts(path):
+    """Every text of the workbook's cells, and its last page number (a number
+    in column T or W of a page's last row). Read from the package's XML, which
+    is many times faster than a cell reader on large reports."""
     texts = []
     last_page = 0
-    book = openpyxl.load_workbook(path)
-    for sheet in book.worksheets:
-        for row in sheet.iter_rows():
-            for cell in row:
-                value = cell.value
-                if isinstance(value, str):
-                    texts.append(value)
-                elif isinstance(value, (int, float)) and cell.row % 44 == 0 and cell.column in (20, 23):
-                    last_page = max(last_page, int(value))
+    with zipfile.ZipFile(path) as package:
+        names = package.namelist()
+        if "xl/sharedStrings.xml" in names:
+            shared = package.read("xl/sharedStrings.xml").decode("utf-8")
+            for item in re.findall(r"<si>(.*?)</si>", shared, re.S):
+                texts.append(html.unescape("".join(re.findall(r"<t[^>]*>(.*?)</t>", item, re.S))))
+        for name in names:
+            if not re.fullmatch(r"xl/worksheets/sheet\d+\.xml", name):
+                continue
+            sheet = package.read(name).decode("utf-8")
+            for item in re.findall(r"<is>(.*?)</is>", sheet, re.S):
+                texts.append(html.unescape("".join(re.findall(r"<t[^>]*>(.*?)</t>", item, re.S))))
+            for column, row, attrs, value in re.findall(
+                    r'<c r="([TW])(\d+)"([^>]*)>(?:<f>[^<]*</f>)?<v>([^<]*)</v>', sheet):
+                if int(row) % 44 == 0 and 't="' not in attrs:
+                    last_page = max(last_page, int(float(value)))
     return "\n\x00".join(texts), last_page
 
 
@@ -362,7 +421,7 @@ def main():
             output = os.path.join(folder, "out", name + ".xlsx")
             texts, last_page = cell_texts(output)
             for path, text in document.texts.items():
-                if len(text) < 8 or any(re.search(p, path) for p in NOT_PRINTED):
+                if len(text) < 8 or not document.printed(path):
                     continue
                 # Titles of some parts drop their first characters (Parts 5.1 to 5.3).
                 if text[3:] not in texts:
