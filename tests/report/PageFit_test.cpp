@@ -186,6 +186,22 @@ TEST_F(PageFitTest, EveryNoteAndLongTextIsPrintedInFull) {
         {"DOAS notes longer than the frame", "DOAS",
          [&](ojson& d) { d["DOAS"]["System"][0]["Notes"] = json_list(notes("DOAS note", 5, 200)); },
          notes("DOAS note", 5, 200)},
+        // Each page the pipes and branches turn ends with notes that go on
+        // over a page of their own: both tables continue after it.
+        {"DOAS notes going on over a page under tables side by side", "DOAS",
+         [&](ojson& d) {
+             auto& system = d["DOAS"]["System"][0];
+             system["Notes"] = json_list(notes("Foot note", 8, 300));
+             ojson pipes = ojson::array(), branches = ojson::array();
+             for (int i = 1; i <= 70; ++i) {
+                 pipes.push_back(ojson::parse(R"({"Diameter": "12.7 / 22.2", "Length": 21.0})"));
+                 pipes.back()["Index"] = i;
+                 branches.push_back(ojson::parse(R"({"ModelName": "YB-1", "Quantity": 1})"));
+             }
+             system["PIPE"] = pipes;
+             system["YBR"] = branches;
+         },
+         notes("Foot note", 8, 300)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -344,12 +344,16 @@ void Chapter::turn_page() {
 }
 
 void Chapter::add_new_page(bool isTableHead) {
-    const bool reuse = side_pages_ && !side_pages_->recording &&
-                       side_pages_->row_below_top.count(page + 1) > 0;
-    if (reuse) {
-        // The left table of the pair has closed this page and opened the next.
-        turn_page();
-        currow = side_pages_->row_below_top.at(page);
+    // The left table of the pair has closed this page and opened a later one
+    // (the next, or the one after the continuation pages of this page's notes).
+    std::optional<std::pair<int, int>> opened;
+    if (side_pages_ && !side_pages_->recording) {
+        const auto later = side_pages_->row_below_top.upper_bound(page);
+        if (later != side_pages_->row_below_top.end()) opened = *later;
+    }
+    if (opened) {
+        page = opened->first;
+        currow = opened->second;
     } else {
         write_page_bottom(table_case);
         turn_page();

@@ -212,7 +212,10 @@ class Chapter {
                           const HeadTexts& strings);
     // The rows a table's title line takes (0 without a title): one when it
     // stands on one line (beside its comment), else the rows it wraps over.
-    int title_height(const TableTitle& table_title, const CellRange& head) const;
+    // With `head_rows` (the rows of the head below it), at most what leaves
+    // room for that head and one row on a page.
+    int title_height(const TableTitle& table_title, const CellRange& head,
+                     int head_rows = -1) const;
     void table_head_copy_with_strings(const CellRange& sPos, CellPos dPos,
                                       const HeadTexts& strings);
     std::vector<io::MergedRange> get_merge_index(const CellRange& sPos) const;
@@ -227,7 +230,8 @@ class Chapter {
     std::vector<int> head_row_heights(const CellRange& sPos, const HeadTexts& strings) const;
     int head_height(const CellRange& sPos, const HeadTexts& strings) const;
     // The title line's rows and the last column its text may use.
-    std::pair<int, int> title_line(const TableTitle& table_title, const CellRange& head) const;
+    std::pair<int, int> title_line(const TableTitle& table_title, const CellRange& head,
+                                   int head_rows = -1) const;
     std::vector<const io::Format*> get_style_list(bool total = false, bool FIDU = false) const;
     static ojson get_empty_data(const std::vector<std::string>& keys);
     // The title line text "<number>. <title>".

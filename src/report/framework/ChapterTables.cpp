@@ -130,8 +130,8 @@ void Chapter::writeTable(Table t, TableCase case_, std::optional<std::vector<int
         return sum;
     };
 
-    const int title_rows = title_height(table->title, head);
     const int head_rows = head_height(head, table->strings);
+    const int title_rows = title_height(table->title, head, head_rows);
     // A row keeps to what a page holds under its title and head.
     const int most_rows =
         std::max(1, writable_row_range.end - (first_content_row() + title_rows + head_rows));
@@ -279,15 +279,16 @@ int Chapter::head_height(const CellRange& sPos, const HeadTexts& strings) const 
 void Chapter::write_table_head(const std::string& sPosStr, const TableTitle& table_title,
                                const HeadTexts& strings) {
     const CellRange head = parse_range(sPosStr);
+    const int head_rows = head_height(head, strings);
     if (!table_title.none()) {
         const bool doas = mySheet.kind == SheetKind::DOAS;
         last_title_ = numbered_title(table_title);
         const auto* style = doas ? cfg.Style_FS12_AHorL : cfg.Style_FS12_Bold_AHorL;
-        const auto [rows, last_col] = title_line(table_title, head);
+        const auto [rows, last_col] = title_line(table_title, head, head_rows);
         if (rows == 1) {
             mySheet.write(currow, head.first_col, last_title_, style);
         } else {
-            write_text_block(currow, rows, head.first_col, last_col, last_title_, style);
+            write_text_block(currow, rows, head.first_col, last_col, last_title_, style, rows);
         }
         if (!doas && table_title.comment && !table_title.comment->empty()) {
             mySheet.write(currow, head.last_col, *table_title.comment, cfg.Style_FS7_AHorR);
@@ -295,18 +296,23 @@ void Chapter::write_table_head(const std::string& sPosStr, const TableTitle& tab
         currow += rows;
     }
     table_head_copy_with_strings(head, {currow, head.first_col}, strings);
-    currow += head_height(head, strings);
+    currow += head_rows;
 }
 
-std::pair<int, int> Chapter::title_line(const TableTitle& table_title,
-                                       const CellRange& head) const {
+std::pair<int, int> Chapter::title_line(const TableTitle& table_title, const CellRange& head,
+                                       int head_rows) const {
+    // A title leaves room on a page below its top for its head and one row;
+    // a longer one shows what its rows hold (its cell keeps all of it).
+    const int most =
+        head_rows < 0 ? 0
+                      : std::max(1, writable_row_range.end - first_content_row() - head_rows - 1);
     const bool doas = mySheet.kind == SheetKind::DOAS;
     const auto* style = doas ? cfg.Style_FS12_AHorL : cfg.Style_FS12_Bold_AHorL;
     const std::string text = numbered_title(table_title);
     // A title keeps to its head's columns: a table beside it has its own.
     const int last = head.last_col;
     if (doas || !table_title.comment || table_title.comment->empty()) {
-        return {text_rows(text, style, head.first_col, last), last};
+        return {text_rows(text, style, head.first_col, last, 1, most), last};
     }
     const std::string& comment = *table_title.comment;
     const auto* comment_style = cfg.Style_FS7_AHorR;
@@ -323,11 +329,12 @@ std::pair<int, int> Chapter::title_line(const TableTitle& table_title,
         ++cols;
     }
     const int title_last = std::max(head.first_col, head.last_col - cols);
-    return {text_rows(text, style, head.first_col, title_last), title_last};
+    return {text_rows(text, style, head.first_col, title_last, 1, most), title_last};
 }
 
-int Chapter::title_height(const TableTitle& table_title, const CellRange& head) const {
-    return table_title.none() ? 0 : title_line(table_title, head).first;
+int Chapter::title_height(const TableTitle& table_title, const CellRange& head,
+                          int head_rows) const {
+    return table_title.none() ? 0 : title_line(table_title, head, head_rows).first;
 }
 
 std::vector<io::MergedRange> Chapter::get_merge_index(const CellRange& sPos) const {

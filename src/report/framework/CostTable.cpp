@@ -188,8 +188,8 @@ void Chapter::writeTableCost(Table t) {
 
     // The title, the head and two rows must fit; cost pages carry no notes.
     const int in_page = get_currow_in_page();
-    const int title_rows = title_height(table->title, head);
     const int head_rows = head_height(head, table->strings);
+    const int title_rows = title_height(table->title, head, head_rows);
     const int most_rows =
         std::max(1, writable_row_range.end - (first_content_row() + title_rows + head_rows));
     for (int& h : heights) h = std::min(h, most_rows);
