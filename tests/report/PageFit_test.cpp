@@ -40,6 +40,16 @@ class PageFitTest : public ReportRunTest {
         }
         return all;
     }
+    // A fresh run of the demo's `family` sheet alone, shaped by `shape`.
+    std::vector<ProgressMessage> run_shaped(const std::string& family,
+                                            const std::function<void(ojson&)>& shape) {
+        cfg.reset();
+        fs::remove_all(dir / "out");
+        erase_families();
+        doc[family] = demo_doc[family];
+        shape(doc);
+        return run();
+    }
     ojson demo_doc;
 };
 
@@ -205,12 +215,7 @@ TEST_F(PageFitTest, EveryNoteAndLongTextIsPrintedInFull) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        cfg.reset();
-        fs::remove_all(dir / "out");
-        erase_families();
-        doc[c.family] = demo_doc[c.family];
-        c.shape(doc);
-        const auto messages = run();
+        const auto messages = run_shaped(c.family, c.shape);
         ASSERT_EQ(failure_text(messages), "<no failure>");
         ASSERT_EQ(messages.back().value, 100);
         const std::string written = written_texts();
@@ -243,12 +248,7 @@ TEST_F(PageFitTest, LongTitlesAndNamesWrapInsideTheFrame) {
     const std::string long_text = text("Long name", 150);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        cfg.reset();
-        fs::remove_all(dir / "out");
-        erase_families();
-        doc[c.family] = demo_doc[c.family];
-        c.shape(doc, long_text);
-        const auto messages = run();
+        const auto messages = run_shaped(c.family, [&](ojson& d) { c.shape(d, long_text); });
         ASSERT_EQ(failure_text(messages), "<no failure>");
         auto book = io::read_xlsx(output().string());
         int found = 0;
@@ -343,12 +343,7 @@ TEST_F(PageFitTest, DrawingsStayInsideTheirPagesAndNoPageIsBlank) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        cfg.reset();
-        fs::remove_all(dir / "out");
-        erase_families();
-        doc[c.family] = demo_doc[c.family];
-        c.shape(doc);
-        const auto messages = run();
+        const auto messages = run_shaped(c.family, c.shape);
         ASSERT_EQ(failure_text(messages), "<no failure>");
         const auto drawings = drawings_by_sheet(output());
         auto book = io::read_xlsx(output().string());
