@@ -12,6 +12,7 @@
 #include "io/util/Error.h"
 #include "io/util/Paths.h"
 #include "io/util/PyNum.h"
+#include "io/util/XmlText.h"
 #include "platform/Files.h"
 
 namespace hvac {
@@ -152,8 +153,7 @@ namespace {
 // rather than at the cell it would have gone to.
 const std::string& checked_cell_length(const JsonRef& value, const std::string& text) {
     if (text.size() <= kMaxCellText) return text;
-    std::size_t characters = 0;
-    for (char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    const std::size_t characters = io::excel_length(text);
     if (characters > kMaxCellText) {
         value.fail(fmt::format("text of {} characters; a cell holds at most {}", characters,
                                kMaxCellText));

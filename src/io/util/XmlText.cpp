@@ -143,4 +143,10 @@ std::string unescape_xstring(std::string_view text) {
     return out;
 }
 
+std::size_t excel_length(std::string_view text) {
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < text.size();) units += next_char(text, i) > 0xFFFF ? 2 : 1;
+    return units;
+}
+
 }  // namespace hvac::io

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,11 @@ namespace hvac::io {
 // UTF-8 in, text safe for any XML 1.0 part out. Bytes that are not UTF-8 at
 // all become U+FFFD.
 std::string escape_xstring(std::string_view text);
+
+// The length Excel gives a text when it limits cells (32767) and sheet names
+// (31): UTF-16 code units, so a character past U+FFFF counts twice. A byte that
+// is not UTF-8 counts once, as the U+FFFD it is written as.
+std::size_t excel_length(std::string_view text);
 
 // The reverse, for texts read from a package: each _xHHHH_ becomes its
 // character (a surrogate pair joins; a lone surrogate becomes U+FFFD).

@@ -12,6 +12,7 @@
 #include "io/util/Error.h"
 #include "io/util/Paths.h"
 #include "io/util/PyNum.h"
+#include "io/util/XmlText.h"
 #include "io/workbook/WorksheetImpl.h"
 #include "io/workbook/PackageWriter.h"
 
@@ -25,13 +26,8 @@ std::uint64_t cell_key(int row, int col) {
     return (static_cast<std::uint64_t>(row) << 16) | static_cast<std::uint32_t>(col);
 }
 
-std::size_t utf8_length(const std::string& text) {
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-}
-
 bool is_valid_sheet_name(const std::string& name) {
-    if (name.empty() || utf8_length(name) > 31) return false;
+    if (name.empty() || excel_length(name) > 31) return false;
     if (name.front() == '\'' || name.back() == '\'') return false;
     return name.find_first_of("[]:*?/\\") == std::string::npos;
 }
@@ -152,7 +148,7 @@ void Worksheet::write_number(int row, int col, double value, const Format* forma
 
 void Worksheet::store_text(int row, int col, const std::string& text, const Format* format,
                            bool formula) {
-    if (utf8_length(text) > kMaxCellText) {
+    if (text.size() > kMaxCellText && excel_length(text) > kMaxCellText) {
         check_cell(row, col);
         throw Error(file_name_of(owner_.target_path()) + ": " + where(row, col) +
                     ": text longer than 32767 characters");

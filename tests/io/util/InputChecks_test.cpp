@@ -172,11 +172,18 @@ TEST(InputChecks, DeepNestingIsRefusedWithoutExhaustingTheStack) {
 TEST(InputChecks, CellTextsLongerThanACellHoldsNameTheirMember) {
     const ojson doc = {{"Rooms",
                         {std::string(32767, 'x'), std::string(32768, 'x'),
-                         std::string(32767, 'x') + "\xEB\x83\x89"}}};
+                         std::string(32767, 'x') + "\xEB\x83\x89",
+                         // Excel counts UTF-16 units: 16,384 emoji are 32,768.
+                         [] {
+                             std::string t;
+                             for (int i = 0; i < 16384; ++i) t += "\U0001F600";
+                             return t;
+                         }()}}};
     const JsonRef rooms = JsonRef(doc)["Rooms"];
     EXPECT_EQ(cell_text(rooms[0]).size(), 32767u);
     EXPECT_THAT(error_of([&] { cell_text(rooms[1]); }), HasSubstr("Rooms[1]: text of 32768"));
     EXPECT_THAT(error_of([&] { cell_text(rooms[2]); }), HasSubstr("Rooms[2]: text of 32768"));
+    EXPECT_THAT(error_of([&] { cell_text(rooms[3]); }), HasSubstr("Rooms[3]: text of 32768"));
     // Labels read with text() go into cells too.
     EXPECT_EQ(rooms[0].text().size(), 32767u);
     EXPECT_THAT(error_of([&] { (void)rooms[1].text(); }), HasSubstr("Rooms[1]: text of 32768"));

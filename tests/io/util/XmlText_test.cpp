@@ -43,5 +43,21 @@ TEST(XmlText, BytesThatAreNotCharactersNeverPassRaw) {
     EXPECT_EQ(unescape_xstring("_xDC00_"), "\uFFFD");
 }
 
+TEST(XmlText, LengthsCountWhatExcelCounts) {
+    struct Case {
+        std::string text;
+        std::size_t length;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"Lobby", 5},
+        {"Prüfung 냉매", 10},
+        {"\U0001F600x", 3},   // past U+FFFF: two UTF-16 units
+        {"\xED\xA0\x80", 1},  // a surrogate on its own, written as one escape
+        {"a\xFF\xC3", 3},     // bytes that are not UTF-8: one U+FFFD each
+    };
+    for (const Case& c : cases) EXPECT_EQ(excel_length(c.text), c.length) << c.text;
+}
+
 }  // namespace
 }  // namespace hvac::io
