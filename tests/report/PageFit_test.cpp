@@ -2,6 +2,7 @@
 // texts longer than their cells) written by whole report runs: every text is
 // printed in full, and the layout checker, on in every test run, fails the run
 // when a block writes over another or off its page.
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -25,6 +26,7 @@ class PageFitTest : public ReportRunTest {
         doc["Common"]["ReportItems"]["ModelSummary"] = true;
         doc["Common"]["ReportItems"]["Systems"] = true;
         fs::copy(demo / "drawings", dir / "drawings");
+        base_doc = doc;
     }
     // Every text of every sheet's cells, one after another.
     std::string written_texts() const {
@@ -40,17 +42,19 @@ class PageFitTest : public ReportRunTest {
         }
         return all;
     }
-    // A fresh run of the demo's `family` sheet alone, shaped by `shape`.
+    // A fresh run of the demo's `family` sheet alone, shaped by `shape`; no
+    // shape of an earlier run is kept.
     std::vector<ProgressMessage> run_shaped(const std::string& family,
                                             const std::function<void(ojson&)>& shape) {
         cfg.reset();
         fs::remove_all(dir / "out");
-        erase_families();
+        doc = base_doc;
         doc[family] = demo_doc[family];
         shape(doc);
         return run();
     }
     ojson demo_doc;
+    ojson base_doc;  // the document every shaped run starts from
 };
 
 // A text of about `length` characters that names its place, so that a lost
@@ -222,6 +226,214 @@ TEST_F(PageFitTest, EveryNoteAndLongTextIsPrintedInFull) {
         for (const std::string& t : c.printed)
             EXPECT_NE(written.find(t), std::string::npos) << "not printed in full: " << t;
     }
+}
+
+// Every merged range of every sheet lies on one page, and only the page
+// number's on a page's last row; (sheet, range) of the first that does not.
+std::string range_off_its_page(const io::ReadBook& book) {
+    for (const auto& sheet : book.sheets()) {
+        for (const auto& m : sheet->merged_cells()) {
+            const int last = m.r2 - 1;
+            const bool page_number = m.r1 == last && last % 44 == 43;
+            if (m.r1 / 44 != last / 44 || (last % 44 == 43 && !page_number)) {
+                return sheet->name() + " " + cell_name(m.r1, m.c1) + ":" + cell_name(last, m.c2 - 1);
+            }
+        }
+    }
+    return "<none>";
+}
+
+// Page tops of about 19 rows (long project, system name and date), which
+// leave a page 24 rows: blocks that fitted under the usual top do not.
+void tall_page_tops(ojson& d) {
+    for (const char* key : {"ProjectName", "SystemNameColumn", "Date"})
+        d["Common"][key] = text(std::string("Page top ") + key, 400);
+}
+
+// Blocks placed by their own rules (cover texts, a party block's heading,
+// a caution under its heading, a label over its value, a table's
+// "(continued)" line) that ran across a page's end or onto the page-number
+// row: each moves on under the next page's top, or keeps to the rows a page
+// has. The layout checker fails the run on a block that crosses; the read
+// back checks every merged range.
+TEST_F(PageFitTest, BlocksThatDoNotFitMoveOnWithAPageTop) {
+    struct Case {
+        const char* name;
+        const char* family;
+        std::function<void(ojson&)> shape;
+        std::vector<std::string> printed;
+    };
+    const auto long_list = [](const std::string& name, std::size_t count, std::size_t length) {
+        return json_list(texts(name, static_cast<int>(count), length));
+    };
+    const std::vector<Case> cases = {
+        {"proposal cover texts reaching past the page", "Single",
+         [](ojson& d) {
+             auto& proposal = d["Proposal"];
+             proposal["Title"] = text("Proposal title", 400);
+             for (const char* key : {"Title2", "Address", "ContractorName", "ContractorAddress"})
+                 proposal["TitlePage"][key] = text(std::string("Cover ") + key, 400);
+         },
+         {text("Cover ContractorAddress", 400)}},
+        {"proposal party heading at the page's end", "Single",
+         [&](ojson& d) {
+             auto& page = d["Proposal"]["TitlePage"];
+             for (const char* key : {"Customer", "Contractor"})
+                 page["Strings"][key] = text(std::string("Party ") + key, 400);
+             page["Customer"] = long_list("Customer value", page["Strings"]["Items"].size(), 460);
+         },
+         {text("Party Contractor", 400)}},
+        {"proposal load summary headings", "Single",
+         [&](ojson& d) {
+             auto& summary = d["Proposal"]["LoadSummary"];
+             summary["Title"] = text("Load title", 400);
+             auto titles = long_list("Load heading", summary["Strings"]["Title"].size(), 400);
+             titles[2] = "Location" + text(":Place", 400);
+             summary["Strings"]["Title"] = titles;
+         },
+         {text("Load heading 4", 400)}},
+        {"water-setting caution under a tall page top", "VeltoZ",
+         [&](ojson& d) {
+             tall_page_tops(d);
+             d["VeltoZ"]["WaterSetting"]["Strings"]["Caution"] = long_list("Caution", 8, 400);
+         },
+         {}},
+        {"single split label over value, continued under a tall page top", "Single",
+         [&](ojson& d) {
+             tall_page_tops(d);
+             auto& titles = d["Single"]["Strings"]["Title"];
+             titles = long_list("Single title", titles.size(), 400);
+             for (auto& set : d["Single"]["System"]) {
+                 for (const char* block : {"Requirements", "ProductInfo", "SimulResults"}) {
+                     if (!set.contains(block)) continue;
+                     for (auto& [key, pair] : set[block].items()) {
+                         if (pair.is_array() && pair.size() == 2)
+                             pair = ojson::array({text("Label " + key, 400), text("Value " + key, 400)});
+                     }
+                 }
+             }
+         },
+         {}},
+        {"ERV untitled table continued above tall notes", "ERV",
+         [&](ojson& d) {
+             tall_page_tops(d);
+             for (auto& system : d["ERV"]["System"]) {
+                 auto& summary = system["SystemSummary"];
+                 const std::size_t notes = summary.contains("Notes") ? summary["Notes"].size() : 0;
+                 summary["Notes"] = long_list("ERV note", std::max<std::size_t>(notes, 3), 400);
+                 auto& strings = summary["Strings"];
+                 strings["Title"] = long_list("ERV title", strings["Title"].size(), 400);
+                 for (const char* key : {"SimResults1", "SimResults2", "SimResults3"})
+                     strings[key] = long_list(std::string("Head ") + key, strings[key].size(), 400);
+             }
+         },
+         {text("ERV note 3", 400)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Every case is run, also after one that fails.
+        const std::string failure = failure_text(run_shaped(c.family, c.shape));
+        EXPECT_EQ(failure, "<no failure>");
+        if (failure != "<no failure>") continue;
+        EXPECT_EQ(range_off_its_page(*io::read_xlsx(output().string())), "<none>");
+        const std::string written = written_texts();
+        for (const std::string& t : c.printed)
+            EXPECT_NE(written.find(t), std::string::npos) << "not printed in full: " << t;
+    }
+}
+
+// The multi split model summary's last table ending on rows 40, 41 and 42
+// (the last writable row) and on the next page: the system page always
+// starts on a page of its own, under its page top, with all its notes.
+TEST_F(PageFitTest, ChapterEndingOnTheLastWritableRowLeavesTheNextChapterItsOwnPage) {
+    const std::vector<std::string> notes = {text("Indoor note one"), text("Indoor note two")};
+    std::vector<int> last_rows;
+    for (int refrigerants = 1; refrigerants <= 4; ++refrigerants) {
+        SCOPED_TRACE(refrigerants);
+        const auto messages = run_shaped("Multi", [&](ojson& d) {
+            ojson rows = ojson::array();
+            for (int i = 1; i <= refrigerants; ++i) {
+                rows.push_back(ojson::object());
+                rows.back()["RefType"] = "R32 charge " + std::to_string(i);
+                rows.back()["AdditionalRef"] = 0.45;
+            }
+            d["Multi"]["Summary"]["REF"] = rows;
+            d["Multi"]["SystemStrings"]["Notes"] = notes[0] + "\\" + notes[1];
+        });
+        ASSERT_EQ(failure_text(messages), "<no failure>");
+        auto book = io::read_xlsx(output().string());
+        const io::ReadSheet* sheet = nullptr;
+        for (const auto& s : book->sheets()) {
+            if (s->name() == "MULTI, SINGLE CAC") sheet = s.get();
+        }
+        ASSERT_NE(sheet, nullptr);
+        int last_ref = -1, system_title = -1;
+        for (int r = 0; r < sheet->nrows(); ++r) {
+            for (int col = 1; col < 40; ++col) {
+                if (read_text(*sheet, r, col).starts_with("R32 charge")) last_ref = r;
+            }
+            if (system_title < 0 && read_text(*sheet, r, 1) == "Multi Split System") system_title = r;
+        }
+        ASSERT_GE(last_ref, 0);
+        ASSERT_GE(system_title, 0);
+        last_rows.push_back(last_ref % 44);
+        EXPECT_EQ(system_title % 44, 3) << "the system page's title is not on its page top";
+        EXPECT_GT(system_title / 44, last_ref / 44) << "the system page shares the summary's page";
+        EXPECT_EQ(range_off_its_page(*book), "<none>");
+        const std::string written = written_texts();
+        for (const std::string& t : notes)
+            EXPECT_NE(written.find(t), std::string::npos) << "not printed in full: " << t;
+    }
+    // The walk crosses the last writable row.
+    EXPECT_NE(std::find(last_rows.begin(), last_rows.end(), 42), last_rows.end());
+}
+
+// A TXV pipe table growing row by row across a page's end: its two notes
+// follow its last rows on their page (moving on with the last two rows when
+// they do not fit below them), never alone on a page.
+TEST_F(PageFitTest, TableNotesStayWithTheTablesLastRows) {
+    std::vector<int> notes_rows;
+    for (int coils = 37; coils <= 40; ++coils) {
+        SCOPED_TRACE(coils);
+        const auto messages = run_shaped("TXV", [&](ojson& d) {
+            auto& system = d["TXV"]["System"][0];
+            const ojson first = system["PIPEACC"][0];
+            ojson rows = ojson::array();
+            for (int i = 1; i <= coils; ++i) {
+                rows.push_back(first);
+                rows.back()["ModelName"] = "Coil " + std::to_string(i);
+            }
+            system["PIPEACC"] = rows;
+            system["bWater"] = 0;
+            system["Notes"] = ojson::array({"Lead TXV note", "Second TXV note"});
+        });
+        ASSERT_EQ(failure_text(messages), "<no failure>");
+        auto book = io::read_xlsx(output().string());
+        const io::ReadSheet* sheet = nullptr;
+        for (const auto& s : book->sheets()) {
+            if (s->name() == "TXV") sheet = s.get();
+        }
+        ASSERT_NE(sheet, nullptr);
+        int last_coil = -1, lead = -1, second = -1;
+        for (int r = 0; r < sheet->nrows(); ++r) {
+            for (int col = 1; col < 40; ++col) {
+                const std::string t = read_text(*sheet, r, col);
+                if (t == "Coil " + std::to_string(coils)) last_coil = r;
+                if (t == "Lead TXV note") lead = r;
+                if (t == "Second TXV note") second = r;
+            }
+        }
+        ASSERT_GE(last_coil, 0);
+        ASSERT_GE(lead, 0);
+        ASSERT_GE(second, 0);
+        EXPECT_EQ(lead / 44, last_coil / 44) << "the notes left their table";
+        EXPECT_GT(lead, last_coil);
+        EXPECT_EQ(second / 44, lead / 44);
+        EXPECT_LT(second % 44, 43);
+        notes_rows.push_back(second % 44);
+    }
+    // The walk takes the notes down to the page's last writable row and on.
+    EXPECT_NE(std::find(notes_rows.begin(), notes_rows.end(), 42), notes_rows.end());
 }
 
 // Texts written in one place that is narrower than they are wrap inside the

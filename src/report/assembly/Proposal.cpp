@@ -41,13 +41,13 @@ void Chapter_proposal::Write() {
 void Chapter_proposal::write_cover_page(const JsonRef& title_page) {
     write_page_top();
     // Each text on its row of the cover (rows below a page top of three
-    // rows), or below the text before it when that one needed more rows.
+    // rows), or below the text before it when that one needed more rows; the
+    // cover goes on on a further page when its texts reach the page's end.
     const int top = currow - 3;
     int next = top;
     const auto block = [&](int row, int rows, int c1, int c2, const std::string& text,
                            const io::Format* style) {
-        const int at = std::max(top + row, next);
-        next = at + write_text_block(at, rows, c1, c2, text, style);
+        next = write_text_block_on_page(std::max(top + row, next), rows, c1, c2, text, style);
     };
     const JsonRef strings = title_page["Strings"];
     block(3, 2, 1, 44, (*data)["Title"].text(), cfg.Style_FS22_Bold_AWrap);
@@ -85,7 +85,9 @@ int Chapter_proposal::write_party_block(int row, const std::string& heading, con
     // from column T; each wraps in its columns when longer, and the block goes
     // on on the next page when it reaches the page-number row.
     const auto* style = cfg.Style_FS12_AHorL;
-    row = room_for(row, 1 + (items.size() > 0 ? 1 : 0));
+    const int heading_rows =
+        text_rows(heading, cfg.Style_FS14_Bold_Italic, 10, content_last_col());
+    row = room_for(row, heading_rows + (items.size() > 0 ? 1 : 0));
     row += write_text(row, 10, heading, cfg.Style_FS14_Bold_Italic);
     for (std::size_t i = 0; i < items.size(); ++i) {
         const std::string label = items[i].text() + " :";
@@ -148,10 +150,11 @@ void Chapter_proposal::write_load_summary_page(const JsonRef& load_summary) {
     const auto* style = cfg.Style_FS12_AHorL_ASh;
     // Rows 3 and 5 to 8, each text moving down when the one before needed more.
     int row = top + 3;
-    row += write_text_block(row, 1, 1, 44, load_summary["Title"].text(), cfg.Style_FS16_Bold);
+    row = write_text_block_on_page(row, 1, 1, 44, load_summary["Title"].text(),
+                                   cfg.Style_FS16_Bold);
     row = std::max(row + 1, top + 5);
-    row += write_text_block(row, 1, 3, 42, titles[0].text(), style);
-    row += write_text_block(row, 1, 3, 42, titles[1].text(), style);
+    row = write_text_block_on_page(row, 1, 3, 42, titles[0].text(), style);
+    row = write_text_block_on_page(row, 1, 3, 42, titles[1].text(), style);
     const std::string location = titles[2].text();
     const auto colon = location.find(':');
     if (colon == std::string::npos)
@@ -161,14 +164,16 @@ void Chapter_proposal::write_load_summary_page(const JsonRef& load_summary) {
     const std::string place = ":" + location.substr(colon + 1, second - colon - 1);
     const int place_rows =
         std::max(text_rows(caption, style, 3, 8), text_rows(place, style, 9, 42));
+    row = room_for(row, place_rows);
     write_text_block(row, place_rows, 3, 8, caption, style);
     write_text_block(row, place_rows, 9, 42, place, style);
     row += place_rows;
-    row += write_text_block(row, 1, 3, 42, titles[3].text(), style);
+    row = write_text_block_on_page(row, 1, 3, 42, titles[3].text(), style);
     currow = row;
     write_design_conditions(strings, load_summary["DesignConditions"]);
 
-    row = room_for(currow + 2, 1);
+    row = room_for(currow + 2, text_rows(titles[4].text(), cfg.Style_FS12_AHorL, 3,
+                                         content_last_col()));
     row += write_text(row, 3, titles[4].text(), cfg.Style_FS12_AHorL);
     currow = row;
     std::vector<std::string> heads;

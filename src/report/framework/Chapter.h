@@ -132,12 +132,17 @@ class Chapter {
     // (row, col) as a one-line cell when it stands on one line up to `last_col`
     // (default: the last content column), else wrapped over as many rows as it
     // needs, merged across to `last_col`; returns the rows taken.
+    // `max_rows` > 0 caps the rows (the cell keeps the whole text).
     int write_text(int row, int col, const std::string& text, const io::Format* style,
-                   int last_col = -1);
+                   int last_col = -1, int max_rows = 0);
     // A merged block of at least `rows` rows over [first_col, last_col], more
     // when the text needs them; returns the rows taken.
     int write_text_block(int row, int rows, int first_col, int last_col, const std::string& text,
                          const io::Format* style, int max_rows = 0);
+    // write_text_block at `row`, or under the next page's top when its rows
+    // do not fit above this page's page-number row; returns the row below it.
+    int write_text_block_on_page(int row, int rows, int first_col, int last_col,
+                                 const std::string& text, const io::Format* style);
     // A right-aligned text in `col`, running left up to `first_col`: one cell
     // when it fits there, else wrapped over [first_col, col]; returns the rows.
     int write_right_aligned(int row, int first_col, int col, const std::string& text,
@@ -145,6 +150,8 @@ class Chapter {
     // The most rows a wrapped text takes (0: a page's content rows, less two),
     // and the highest row a page-foot block of notes may start on.
     int max_block_rows() const;
+    // The rows a page holds between its top and its page-number row.
+    int fresh_page_rows() const { return rows_in_page - 1 - first_content_row(); }
     int highest_foot_row() const;
     // The rows write_text_block would take (at least `rows`, at most
     // `max_rows`, by default max_block_rows()).

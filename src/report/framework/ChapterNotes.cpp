@@ -67,14 +67,14 @@ int Chapter::text_rows(const std::string& text, const io::Format* style, int fir
 }
 
 int Chapter::write_text(int row, int col, const std::string& text, const io::Format* style,
-                        int last_col) {
+                        int last_col, int max_rows) {
     if (last_col < 0) last_col = content_last_col();
     if (fits_on_one_line(mySheet, text, style, col, last_col)) {
         mySheet.write(row, col, text, style);
         return 1;
     }
     const io::Format* wrapping = cfg.wrapped(style);
-    const int rows = text_rows(text, wrapping, col, last_col);
+    const int rows = text_rows(text, wrapping, col, last_col, 1, max_rows);
     mySheet.write_merge(row, row + rows - 1, col, last_col, text, wrapping);
     return rows;
 }
@@ -89,6 +89,12 @@ int Chapter::write_text_block(int row, int rows, int first_col, int last_col,
             : cfg.wrapped(style);
     mySheet.write_merge(row, row + needed - 1, first_col, last_col, text, used);
     return needed;
+}
+
+int Chapter::write_text_block_on_page(int row, int rows, int first_col, int last_col,
+                                      const std::string& text, const io::Format* style) {
+    row = room_for(row, text_rows(text, style, first_col, last_col, rows));
+    return row + write_text_block(row, rows, first_col, last_col, text, style);
 }
 
 int Chapter::content_last_col() const {

@@ -155,11 +155,13 @@ void Chapter::writeTable(Table t, TableCase case_, std::optional<std::vector<int
         turned = true;
     }
     if (turned && table->title.none() && !last_title_.empty()) {
-        // An untitled part that opens a page says whose continuation it is.
+        // An untitled part that opens a page says whose continuation it is;
+        // like a title, the line leaves room for the head and one row.
         currow += write_text(
             currow, head.first_col, last_title_ + " " + kContinued,
             mySheet.kind == SheetKind::DOAS ? cfg.Style_FS12_AHorL : cfg.Style_FS12_Bold_AHorL,
-            head.last_col);
+            head.last_col,
+            std::max(1, writable_row_range.end - first_content_row() - head_rows - 1));
     }
     write_table_head(table->head_sPosStr, table->title, table->strings);
 

@@ -19,8 +19,6 @@ namespace hvac::report {
 namespace {
 
 constexpr int kCostSteps = 4;
-// Rows from the top of a set page's content down to the row above the page number.
-constexpr int kRowsOfAFreshPage = 43 - 8;
 constexpr const char* kCostHeadSingle = "C98:AM98";
 // The chart's fixed place: the rows it covers and its scale.
 constexpr int kChartRows = 21;
@@ -156,14 +154,31 @@ void Single_System::_write_data(const std::string& block_title, const JsonRef& v
         return fit_side_by_side(mySheet, text_of(label), label_style, text_of(value), value_style,
                                 c.label_col, c.value_col);
     };
+    // A label over its value takes at most a page's rows less one, which
+    // leaves a row for the "(continued)" heading above it.
+    const int most_rows = std::max(2, fresh_page_rows() - 1);
+    const auto stacked_rows = [&](const Column& c, std::size_t i) {
+        int label = text_rows(text_of(c.pairs[i].first), label_style, c.label_col, c.value_col);
+        int value = text_rows(text_of(c.pairs[i].second), value_style, c.label_col, c.value_col);
+        if (label + value > most_rows) {
+            const int half = most_rows / 2;
+            if (label <= half) {
+                value = most_rows - label;
+            } else if (value <= most_rows - half) {
+                label = most_rows - value;
+            } else {
+                label = half;
+                value = most_rows - half;
+            }
+        }
+        return std::pair{label, value};
+    };
     const auto rows_of = [&](std::size_t i) {
         int rows = 1;
         for (const Column& c : columns) {
             if (i >= c.pairs.size() || shares_row(c, i)) continue;
-            rows = std::max(
-                rows,
-                text_rows(text_of(c.pairs[i].first), label_style, c.label_col, c.value_col) +
-                    text_rows(text_of(c.pairs[i].second), value_style, c.label_col, c.value_col));
+            const auto [label, value] = stacked_rows(c, i);
+            rows = std::max(rows, label + value);
         }
         return rows;
     };
@@ -178,7 +193,7 @@ void Single_System::_write_data(const std::string& block_title, const JsonRef& v
     const std::string heading = numbered_title(TableTitle(block_title));
     const auto* heading_style = cfg.Style_FS12_Bold_AHorL;
     const int heading_rows = text_rows(heading, heading_style, 2, content_last_col());
-    keep_on_page(all_rows + heading_rows + 1 <= kRowsOfAFreshPage
+    keep_on_page(all_rows + heading_rows + 1 <= fresh_page_rows()
                      ? all_rows + heading_rows + 1
                      : heading_rows + (count > 0 ? rows_of(0) : 0));
 
@@ -188,8 +203,11 @@ void Single_System::_write_data(const std::string& block_title, const JsonRef& v
         const int rows = rows_of(i);
         const int page_before = page;
         keep_on_page(rows);
-        if (page != page_before)
-            currow += write_text(currow, 2, heading + " (continued)", heading_style);
+        // The heading goes on above the line, in the rows the line leaves.
+        if (page != page_before) {
+            currow += write_text(currow, 2, heading + " (continued)", heading_style, -1,
+                                 std::max(1, fresh_page_rows() - rows));
+        }
         for (const Column& c : columns) {
             if (i >= c.pairs.size()) continue;
             const auto& [label, value] = c.pairs[i];
@@ -198,14 +216,17 @@ void Single_System::_write_data(const std::string& block_title, const JsonRef& v
                 mySheet.write(currow, c.value_col, value, value_style);
                 continue;
             }
+            const auto [label_rows, value_rows] = stacked_rows(c, i);
             int row = currow;
             if (std::holds_alternative<std::string>(label)) {
-                row += write_text(row, c.label_col, text_of(label), label_style, c.value_col);
+                row += write_text(row, c.label_col, text_of(label), label_style, c.value_col,
+                                  label_rows);
             } else {
                 mySheet.write(row++, c.label_col, label, label_style);
             }
             if (std::holds_alternative<std::string>(value)) {
-                write_right_aligned(row, c.label_col, c.value_col, text_of(value), value_style);
+                write_right_aligned(row, c.label_col, c.value_col, text_of(value), value_style,
+                                    value_rows);
             } else {
                 mySheet.write(row, c.value_col, value, value_style);
             }

@@ -263,13 +263,20 @@ void ChapterWaterSetting::Write() {
                      text_list(strings["Table"]), as_lists));
 
     // Heading two rows below the table, the text in the twelve rows under it,
-    // or in as many as it needs; both on one page.
+    // or in as many as it needs; both on one page, so together they take at
+    // most a page's rows.
     const std::string text = caution_text(caution);
-    const int text_rows_needed = this->text_rows(text, cfg.Style_FS9_AHorLVerT_Wrap, 2, 38, 12);
-    const int heading_rows = this->text_rows(caution[0], cfg.Style_FS9_Bold_AHorL, 2, 39);
+    constexpr int kCautionRows = 12;
+    const int heading_rows = this->text_rows(caution[0], cfg.Style_FS9_Bold_AHorL, 2, 39, 1,
+                                             std::max(1, fresh_page_rows() - kCautionRows));
+    const int text_rows_needed =
+        this->text_rows(text, cfg.Style_FS9_AHorLVerT_Wrap, 2, 38, kCautionRows,
+                        std::max(kCautionRows, fresh_page_rows() - heading_rows));
     const int heading = room_for_rows(*this, currow + 1, heading_rows + text_rows_needed);
-    const int below = heading + write_text(heading, 2, caution[0], cfg.Style_FS9_Bold_AHorL);
-    write_text_block(below, 12, 2, 38, text, cfg.Style_FS9_AHorLVerT_Wrap);
+    const int below =
+        heading + write_text(heading, 2, caution[0], cfg.Style_FS9_Bold_AHorL, 39, heading_rows);
+    write_text_block(below, kCautionRows, 2, 38, text, cfg.Style_FS9_AHorLVerT_Wrap,
+                     text_rows_needed);
     turn_page();
 }
 
