@@ -49,6 +49,7 @@ class ReportModelTest : public ::testing::Test {
         cfg.layout_check = true;  // every sheet a test writes is held to its page grid
         cfg.common_data = default_common();
         cfg.get_output_workbook(::testing::TempDir() + "/never_written.xlsx");
+        cfg.output->keep_rows(true);  // the tests read the sheets' cells back
         // Formatting records: 0 default, 1 shrink+left, 2 shrink+centre, 3 shrink+right,
         // 4 wrap 5pt, 5 wrap 6pt, 6 wrap 8pt, 7 wrap 7pt.
         auto& xfs = book_.mutable_xfs();

@@ -1,6 +1,7 @@
 #include "report/framework/Sheet.h"
 
 #include "io/workbook/WorksheetImpl.h"
+#include "io/xlsx/XlsxReader.h"
 #include "report/ReportFixture.h"
 
 namespace hvac::report::test {
@@ -104,6 +105,76 @@ TEST_F(SheetTest, ThreePagesAreFramedAndNumberedFromTheFirstPageNumber) {
     sheet.set_page_breaks();
     EXPECT_EQ(ws.impl().setup.h_breaks, (std::vector<int>{44, 88, 132}));
     EXPECT_EQ(ws.impl().setup.v_breaks, (std::vector<int>{41}));
+}
+
+// Chapters of `pages` pages each, writing one text on every page; the last
+// one writes on the first page, which an earlier chapter finished.
+class ChaptersSheet : public Sheet {
+  public:
+    using Sheet::Sheet;
+    class Pages : public Chapter {
+      public:
+        Pages(int pages, int page, Sheet& sheet)
+            : Chapter(page, std::nullopt, std::nullopt, sheet.rscSheet, sheet.dstSheet,
+                      ChapterKind::System, sheet, 0),
+              pages_(pages) {}
+        void Write() override {
+            const int first = page;
+            if (pages_ == 0) {
+                mySheet.write(5, 3, std::string("back on page 1"));
+                return;
+            }
+            for (int pg = first; pg < first + pages_; ++pg)
+                mySheet.write(44 * (pg - 1) + 5, 3, "page " + std::to_string(pg));
+            page = first + pages_ - 1;
+            currow = 44 * (page - 1) + 6;
+        }
+
+      private:
+        int pages_;
+    };
+    int Write_chapters() override {
+        for (int pages : {2, 1, 3}) {
+            write_chapter("chapter", [&] { return Pages(pages, page, *this); });
+            EXPECT_EQ(dstSheet->released_rows(), 44 * (page - 1));
+        }
+        write_chapter("chapter", [&] { return Pages(0, page, *this); });
+        return finish_pages();
+    }
+    int GetProgressCount() const override { return 0; }
+};
+
+// Each finished chapter's pages go to the package framed, numbered and with
+// their row heights; a chapter writing on an earlier chapter's page fails; the
+// workbook reads back whole.
+TEST_F(SheetTest, FinishedChaptersPagesGoToThePackageFramedAndNumbered) {
+    const std::string path = ::testing::TempDir() + "/chapters.xlsx";
+    cfg.get_output_workbook(path);
+    io::Worksheet& ws = worksheet("VELTO Z");
+    ChaptersSheet sheet(rsc_, ws, std::nullopt, "VELTO Z");
+    sheet.total_page = 3;
+    try {
+        sheet.Write_chapters();
+        ADD_FAILURE() << "a write on a finished page was taken";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "chapters.xlsx: sheet \"VELTO Z\", cell D6 is in the package already and "
+                  "cannot be changed");
+    }
+    EXPECT_EQ(sheet.page, 7);
+    sheet.set_width_height();
+    sheet.set_page_breaks();
+    cfg.output->finish_sheet(ws);
+    cfg.output->close();
+    auto read = io::read_xlsx(path);
+    const io::ReadSheet& back = read->sheet_by_name("VELTO Z");
+    for (int pg = 1; pg <= 6; ++pg) {
+        SCOPED_TRACE(pg);
+        const int top = 44 * (pg - 1);
+        EXPECT_EQ(back.cell_value(top + 5, 3).text, "page " + std::to_string(pg));
+        EXPECT_EQ(back.cell_value(top + 43, 19).number, 2 + pg);
+    }
+    EXPECT_EQ(back.nrows(), 44 * 6);
 }
 
 // A sheet carries a limited number of page breaks. Past them the pages print

@@ -1,6 +1,7 @@
 #include "io/workbook/Deflate.h"
 
 #include <libdeflate.h>
+#include <zlib.h>
 
 #include <array>
 #include <cstring>
@@ -369,6 +370,25 @@ void DeflatedPart::finish() {
     jobs_.push_back(pool_.submit(std::move(held_), true));
     held_ = {};
     finished_ = true;
+}
+
+void DeflatedPart::finish_segment() {
+    if (finished_) return;
+    if (!held_.empty()) jobs_.push_back(pool_.submit(std::move(held_), false));
+    held_ = {};
+    finished_ = true;
+}
+
+std::uint32_t crc32_joined(std::uint32_t crc_first, std::uint32_t crc_second,
+                           std::uint64_t size_second) {
+    // zlib's length is a long on some platforms: the shift goes in steps
+    // (joining with a CRC of 0 only shifts the first).
+    constexpr std::uint64_t kStep = std::uint64_t{1} << 30;
+    uLong crc = crc_first;
+    for (; size_second > kStep; size_second -= kStep)
+        crc = ::crc32_combine(crc, 0, static_cast<z_off_t>(kStep));
+    crc = ::crc32_combine(crc, crc_second, static_cast<z_off_t>(size_second));
+    return static_cast<std::uint32_t>(crc);
 }
 
 const std::vector<std::vector<std::uint8_t>>& DeflatedPart::pieces() {

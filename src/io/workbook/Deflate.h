@@ -83,6 +83,10 @@ class DeflatePool {
     std::vector<std::thread> threads_;
 };
 
+// The CRC-32 of two texts one after the other, from the CRCs of each.
+std::uint32_t crc32_joined(std::uint32_t crc_first, std::uint32_t crc_second,
+                           std::uint64_t size_second);
+
 // One part's deflated stream, built from pieces of text in order.
 class DeflatedPart {
   public:
@@ -91,6 +95,9 @@ class DeflatedPart {
     // Hands the last text over without waiting for the workers, so that the
     // caller goes on (lays out the next sheet) while they deflate it.
     void finish();
+    // The same for a part whose stream goes on in another part's pieces: its
+    // last piece does not end the stream (Deflater::piece).
+    void finish_segment();
 
     std::uint32_t crc32() const { return crc_; }
     std::uint64_t size() const { return size_; }  // bytes before compression

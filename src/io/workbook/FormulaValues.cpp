@@ -111,6 +111,8 @@ class Parser {
                 if (!second) return std::nullopt;
                 last = *second;
             }
+            if (!owner_.reads_rows(std::min(first->row, last.row), std::max(first->row, last.row)))
+                return std::nullopt;
             // Only written cells can add anything: the loop never leaves them.
             const auto& rows = owner_.sheet().impl().rows;
             const int last_row = std::min<long>(last.row, static_cast<long>(rows.size()) - 1);
@@ -190,6 +192,12 @@ class Parser {
 
 }  // namespace
 
+void FormulaValues::read_rows(int first, int end) {
+    first_row_ = first;
+    end_row_ = end;
+    memo_.clear();
+}
+
 std::optional<double> FormulaValues::evaluate(std::string_view formula) {
     if (formula.empty() || formula[0] != '=') return std::nullopt;
     auto cell = [](FormulaValues& self, int row, int col, bool in_sum) {
@@ -231,6 +239,7 @@ std::optional<double> FormulaValues::operand_of_cell(int row, int col, bool in_s
     // Every formula together reads at most this many operands; past it the
     // remaining formulas simply carry no value.
     if (++reads_ > kMaxReads) return std::nullopt;
+    if (!reads_rows(row, row)) return std::nullopt;
     const Worksheet::Impl& impl = sheet_.impl();
     const Slot* s = impl.find(row, col);
     if (!s) return 0.0;

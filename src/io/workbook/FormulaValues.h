@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -20,6 +21,14 @@ class FormulaValues {
   public:
     explicit FormulaValues(const Worksheet& sheet) : sheet_(sheet) {}
 
+    // Only rows from `first` up to (not including) `end` are read: a formula
+    // reading a cell outside them has no value, never one computed from what
+    // is gone or not written yet. Forgets the values found so far.
+    void read_rows(int first, int end);
+
+    // Whether rows `first` to `last` (inclusive) are all read.
+    bool reads_rows(int first, int last) const { return first >= first_row_ && last < end_row_; }
+
     std::optional<double> value_of_cell(int row, int col);
     std::optional<double> evaluate(std::string_view formula);
     const Worksheet& sheet() const { return sheet_; }
@@ -31,6 +40,8 @@ class FormulaValues {
     std::optional<double> operand_of_cell(int row, int col, bool in_sum);
 
     const Worksheet& sheet_;
+    int first_row_ = 0;
+    int end_row_ = std::numeric_limits<int>::max();
     std::unordered_map<std::uint64_t, std::optional<double>> memo_;
     std::unordered_map<std::uint64_t, bool> in_progress_;
     int depth_ = 0;

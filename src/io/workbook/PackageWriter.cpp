@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string_view>
 
 #include "io/image/Image.h"
@@ -240,9 +241,24 @@ struct PackageWriter::Media {
     std::uint64_t hash = 0;
 };
 
+// A sheet part is three deflate segments joined at the end: the head, which
+// names the used range and so is written last; the rows, serialized as they
+// are handed over; and the tail with merges and print setup.
 struct PackageWriter::SheetPart {
-    explicit SheetPart(DeflatePool& pool) : xml(pool) {}
-    DeflatedPart xml;
+    SheetPart(DeflatePool& pool, const Worksheet& sheet)
+        : head(pool),
+          rows(pool),
+          tail(pool),
+          rows_text(std::make_unique<PartText>(rows)),
+          values(std::make_unique<FormulaValues>(sheet)) {}
+    DeflatedPart head, rows, tail;
+    // While rows are still to come:
+    std::unique_ptr<PartText> rows_text;
+    std::unique_ptr<FormulaValues> values;
+    std::vector<std::uint32_t> shared;  // the sheet's text ids to shared string ids
+    std::size_t next_row = 0;           // rows before it are serialized
+    int first_row = -1, last_row = -1, first_col = kMaxSheetCols, last_col = -1;  // used range
+    bool done = false;
     int drawing = 0;  // its drawing part's number; 0 for none
     std::unique_ptr<DeflatedPart> drawing_xml;
     std::string drawing_rels;
@@ -255,7 +271,14 @@ PackageWriter::PackageWriter(const Workbook& book, unsigned workers)
 PackageWriter::~PackageWriter() = default;
 
 bool PackageWriter::has_sheet(const Worksheet& sheet) const {
-    return sheets_.count(&sheet) > 0;
+    const auto found = sheets_.find(&sheet);
+    return found != sheets_.end() && found->second->done;
+}
+
+PackageWriter::SheetPart& PackageWriter::part_of(const Worksheet& sheet) {
+    auto& part = sheets_[&sheet];
+    if (!part) part = std::make_unique<SheetPart>(pool_, sheet);
+    return *part;
 }
 
 std::size_t PackageWriter::media_for(const Image& image) {
@@ -355,82 +378,24 @@ std::string PackageWriter::drawing_xml(const Worksheet& sheet, SheetPart& part) 
     return rels + "</Relationships>";
 }
 
-void PackageWriter::add_sheet(const Worksheet& sheet) {
-    if (has_sheet(sheet)) return;
-    const auto& sheets = book_.worksheets();
-    const bool first = !sheets.empty() && sheets.front().get() == &sheet;
-    auto part = std::make_unique<SheetPart>(pool_);
-    if (!sheet.images().empty()) {
-        part->drawing = ++drawings_;
-        part->drawing_rels = drawing_xml(sheet, *part);
-    }
+void PackageWriter::write_rows(const Worksheet& sheet, SheetPart& part, std::size_t end) {
     const Worksheet::Impl& impl = sheet.impl();
-    const PageSetup& setup = impl.setup;
-    PartText out(part->xml);
-    out.raw(kXmlHead)
-        .raw("<worksheet xmlns=\"")
-        .raw(kMainNs)
-        .raw("\" xmlns:r=\"")
-        .raw(kRelNs)
-        .raw("\">");
-    if (setup.fit_pages) out.raw("<sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr>");
-
-    // The used range, and whether each cell is written at all: a blank
-    // without a format carries nothing.
+    PartText& out = *part.rows_text;
+    FormulaValues& values = *part.values;
+    // The last rows may read any row after them: nothing more comes.
+    const bool last = end == std::numeric_limits<std::size_t>::max();
+    values.read_rows(static_cast<int>(part.next_row),
+                     last ? std::numeric_limits<int>::max() : static_cast<int>(end));
+    std::vector<std::uint32_t>& shared = part.shared;
+    constexpr std::uint32_t kNoId = 0xFFFFFFFF;
+    // A blank without a format carries nothing.
     const auto written = [](const Slot& s) {
         return s.kind != Slot::Empty && (s.kind != Slot::Blank || s.format != 0);
     };
-    int first_row = -1, last_row = -1, first_col = kMaxSheetCols, last_col = -1;
-    for (std::size_t r = 0; r < impl.rows.size(); ++r) {
-        const auto& cells = impl.rows[r];
-        for (std::size_t c = 0; c < cells.size(); ++c) {
-            if (!written(cells[c])) continue;
-            if (first_row < 0) first_row = static_cast<int>(r);
-            last_row = static_cast<int>(r);
-            first_col = std::min(first_col, static_cast<int>(c));
-            last_col = std::max(last_col, static_cast<int>(c));
-        }
-    }
-    out.raw("<dimension ref=\"")
-        .raw(first_row < 0 ? "A1" : range_ref(first_row, first_col, last_row, last_col))
-        .raw("\"/><sheetViews><sheetView");
-    if (setup.hide_gridlines) out.raw(" showGridLines=\"0\"");
-    if (first) out.raw(" tabSelected=\"1\"");
-    out.raw(" workbookViewId=\"0\"/></sheetViews><sheetFormatPr defaultRowHeight=\"15\"/>");
-
-    // Runs of equal column settings, one element each.
-    const auto& columns = impl.columns;
-    bool cols_open = false;
-    for (std::size_t start = 0; start < columns.size();) {
-        std::size_t end = start;
-        while (end + 1 < columns.size() && columns[end + 1] == columns[start]) ++end;
-        const ColumnSetting& s = columns[start];
-        if (!std::isnan(s.width) || s.format) {
-            if (!cols_open) out.raw("<cols>");
-            cols_open = true;
-            const double width = std::isnan(s.width) ? kDefaultColumnWidth : s.width;
-            out.raw("<col min=\"")
-                .uint(start + 1)
-                .raw("\" max=\"")
-                .uint(end + 1)
-                .raw("\" width=\"")
-                .number(column_width_in_file(width))
-                .raw('"');
-            if (s.format) out.raw(" style=\"").uint(s.format).raw('"');
-            if (!std::isnan(s.width)) out.raw(" customWidth=\"1\"");
-            out.raw("/>");
-        }
-        start = end + 1;
-    }
-    if (cols_open) out.raw("</cols>");
-
-    out.raw("<sheetData>");
-    FormulaValues values(sheet);
-    std::vector<std::uint32_t> shared(0);
-    constexpr std::uint32_t kNoId = 0xFFFFFFFF;
-    const std::size_t row_count = std::max(impl.rows.size(), impl.row_heights.size());
+    const std::size_t row_count =
+        std::min(end, std::max(impl.rows.size(), impl.row_heights.size()));
     std::string ref;
-    for (std::size_t r = 0; r < row_count; ++r) {
+    for (std::size_t r = part.next_row; r < row_count; ++r) {
         const bool has_height = r < impl.row_heights.size() && !std::isnan(impl.row_heights[r]);
         char number[16];
         const auto row_end = std::to_chars(number, number + sizeof number, r + 1).ptr;
@@ -447,7 +412,13 @@ void PackageWriter::add_sheet(const Worksheet& sheet) {
             for (std::size_t c = 0; c < cells.size(); ++c) {
                 const Slot& s = cells[c];
                 if (!written(s)) continue;
-                if (!open) open_row(false);
+                if (!open) {
+                    open_row(false);
+                    if (part.first_row < 0) part.first_row = static_cast<int>(r);
+                    part.last_row = static_cast<int>(r);
+                    part.first_col = std::min(part.first_col, static_cast<int>(c));
+                }
+                part.last_col = std::max(part.last_col, static_cast<int>(c));
                 open = true;
                 ref.clear();
                 append_column(ref, static_cast<int>(c));
@@ -495,6 +466,78 @@ void PackageWriter::add_sheet(const Worksheet& sheet) {
         }
         out.piece_break();
     }
+    part.next_row = std::max(part.next_row, end);
+}
+
+void PackageWriter::add_rows(const Worksheet& sheet, int end_row) {
+    if (has_sheet(sheet) || end_row <= 0) return;
+    SheetPart& part = part_of(sheet);
+    if (static_cast<std::size_t>(end_row) <= part.next_row) return;
+    write_rows(sheet, part, static_cast<std::size_t>(end_row));
+}
+
+void PackageWriter::add_sheet(const Worksheet& sheet) {
+    if (has_sheet(sheet)) return;
+    const auto& sheets = book_.worksheets();
+    const bool first = !sheets.empty() && sheets.front().get() == &sheet;
+    SheetPart& part = part_of(sheet);
+    write_rows(sheet, part, std::numeric_limits<std::size_t>::max());
+    part.rows_text->finish_segment();
+    part.rows_text.reset();
+    part.values.reset();
+    part.shared = {};
+    if (!sheet.images().empty()) {
+        part.drawing = ++drawings_;
+        part.drawing_rels = drawing_xml(sheet, part);
+    }
+    const Worksheet::Impl& impl = sheet.impl();
+    const PageSetup& setup = impl.setup;
+    {
+        PartText out(part.head, 4096);
+        out.raw(kXmlHead)
+            .raw("<worksheet xmlns=\"")
+            .raw(kMainNs)
+            .raw("\" xmlns:r=\"")
+            .raw(kRelNs)
+            .raw("\">");
+        if (setup.fit_pages) out.raw("<sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr>");
+        out.raw("<dimension ref=\"")
+            .raw(part.first_row < 0
+                     ? "A1"
+                     : range_ref(part.first_row, part.first_col, part.last_row, part.last_col))
+            .raw("\"/><sheetViews><sheetView");
+        if (setup.hide_gridlines) out.raw(" showGridLines=\"0\"");
+        if (first) out.raw(" tabSelected=\"1\"");
+        out.raw(" workbookViewId=\"0\"/></sheetViews><sheetFormatPr defaultRowHeight=\"15\"/>");
+        // Runs of equal column settings, one element each.
+        const auto& columns = impl.columns;
+        bool cols_open = false;
+        for (std::size_t start = 0; start < columns.size();) {
+            std::size_t end = start;
+            while (end + 1 < columns.size() && columns[end + 1] == columns[start]) ++end;
+            const ColumnSetting& s = columns[start];
+            if (!std::isnan(s.width) || s.format) {
+                if (!cols_open) out.raw("<cols>");
+                cols_open = true;
+                const double width = std::isnan(s.width) ? kDefaultColumnWidth : s.width;
+                out.raw("<col min=\"")
+                    .uint(start + 1)
+                    .raw("\" max=\"")
+                    .uint(end + 1)
+                    .raw("\" width=\"")
+                    .number(column_width_in_file(width))
+                    .raw('"');
+                if (s.format) out.raw(" style=\"").uint(s.format).raw('"');
+                if (!std::isnan(s.width)) out.raw(" customWidth=\"1\"");
+                out.raw("/>");
+            }
+            start = end + 1;
+        }
+        if (cols_open) out.raw("</cols>");
+        out.raw("<sheetData>");
+        out.finish_segment();
+    }
+    PartText out(part.tail);
     out.raw("</sheetData>");
 
     if (setup.is_protected) {
@@ -525,8 +568,19 @@ void PackageWriter::add_sheet(const Worksheet& sheet) {
     }
 
     if (!impl.merges.empty()) {
-        out.raw("<mergeCells count=\"").uint(impl.merges.size()).raw("\">");
-        for (const MergeRange& m : impl.merges) {
+        // In sheet order: the page numbers of pages handed over early are
+        // merged before the later pages' contents. Registered ranges never
+        // overlap, so no two share a first cell.
+        const auto& merges = impl.merges;
+        std::vector<std::uint32_t> order(merges.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return std::pair(merges[a].first_row, merges[a].first_col) <
+                   std::pair(merges[b].first_row, merges[b].first_col);
+        });
+        out.raw("<mergeCells count=\"").uint(merges.size()).raw("\">");
+        for (std::uint32_t i : order) {
+            const MergeRange& m = merges[i];
             out.raw("<mergeCell ref=\"")
                 .raw(range_ref(m.first_row, m.first_col, m.last_row, m.last_col))
                 .raw("\"/>");
@@ -592,10 +646,10 @@ void PackageWriter::add_sheet(const Worksheet& sheet) {
     };
     breaks(setup.h_breaks, "rowBreaks", kMaxSheetCols - 1);
     breaks(setup.v_breaks, "colBreaks", kMaxSheetRows - 1);
-    if (part->drawing) out.raw("<drawing r:id=\"rId1\"/>");
+    if (part.drawing) out.raw("<drawing r:id=\"rId1\"/>");
     out.raw("</worksheet>");
     out.finish();
-    sheets_.emplace(&sheet, std::move(part));
+    part.done = true;
 }
 
 void PackageWriter::write(const std::string& path) {
@@ -635,8 +689,16 @@ void PackageWriter::write(const std::string& path) {
     for (std::size_t i = 0; i < book_.worksheets().size(); ++i) {
         SheetPart& part = *sheets_.at(book_.worksheets()[i].get());
         const std::string n = std::to_string(i + 1);
-        zip.add_deflated("xl/worksheets/sheet" + n + ".xml", part.xml.pieces(), part.xml.crc32(),
-                         part.xml.size());
+        std::vector<std::vector<std::uint8_t>> pieces;
+        std::uint32_t crc = 0;
+        std::uint64_t size = 0;
+        for (DeflatedPart* segment : {&part.head, &part.rows, &part.tail}) {
+            const auto& more = segment->pieces();
+            pieces.insert(pieces.end(), more.begin(), more.end());
+            crc = crc32_joined(crc, segment->crc32(), segment->size());
+            size += segment->size();
+        }
+        zip.add_deflated("xl/worksheets/sheet" + n + ".xml", pieces, crc, size);
         if (part.drawing)
             add_text("xl/worksheets/_rels/sheet" + n + ".xml.rels", sheet_rels_xml(part.drawing));
     }

@@ -28,9 +28,13 @@ class PackageWriter {
     PackageWriter(const PackageWriter&) = delete;
     PackageWriter& operator=(const PackageWriter&) = delete;
 
-    // Serializes the sheet: cells (texts into the shared strings), merges,
-    // columns, rows, print setup, protection and drawing. Reads the model
-    // only during the call.
+    // Serializes the sheet's rows before `end_row` not serialized yet, in
+    // order, so that the model may let their cells go. A formula there that
+    // reads a cell outside these rows carries no cached value.
+    void add_rows(const Worksheet& sheet, int end_row);
+    // Serializes the sheet: its remaining rows (texts into the shared
+    // strings), merges, columns, print setup, protection and drawing. Reads
+    // the model only during the call.
     void add_sheet(const Worksheet& sheet);
     bool has_sheet(const Worksheet& sheet) const;
     // Serializes the sheets not added yet and writes the package to a
@@ -43,6 +47,8 @@ class PackageWriter {
     struct Media;
     class SharedStrings;
 
+    SheetPart& part_of(const Worksheet& sheet);
+    void write_rows(const Worksheet& sheet, SheetPart& part, std::size_t end);
     std::size_t media_for(const Image& image);
     std::string drawing_xml(const Worksheet& sheet, SheetPart& part);
 

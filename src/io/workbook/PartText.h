@@ -17,7 +17,10 @@ class PartText {
   public:
     static constexpr std::size_t kPieceSize = 1 << 20;
 
-    explicit PartText(DeflatedPart& part) : part_(part) { buffer_.reserve(kPieceSize + 4096); }
+    // `reserve`: the buffer's first size, for a part known to be short.
+    explicit PartText(DeflatedPart& part, std::size_t reserve = kPieceSize + 4096) : part_(part) {
+        buffer_.reserve(reserve);
+    }
 
     PartText& raw(std::string_view s) {
         buffer_.append(s);
@@ -58,6 +61,11 @@ class PartText {
     void finish() {
         flush();
         part_.finish();
+    }
+    // The same for a segment that others follow (DeflatedPart::finish_segment).
+    void finish_segment() {
+        flush();
+        part_.finish_segment();
     }
 
   private:

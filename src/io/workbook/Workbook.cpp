@@ -106,6 +106,19 @@ void Worksheet::release_contents() {
 }
 
 void Worksheet::check_cell(int row, int col) const {
+    check_place(row, col);
+    check_held(row, col);
+}
+
+// Rows handed to the package are final: nothing may land there or read them.
+void Worksheet::check_held(int row, int col) const {
+    if (row >= 0 && row < released_) {
+        throw Error(file_name_of(owner_.target_path()) + ": " + where(row, col) +
+                    " is in the package already and cannot be changed");
+    }
+}
+
+void Worksheet::check_place(int row, int col) const {
     check_open();
     if (row < 0 || row >= kMaxSheetRows || col < 0 || col >= kMaxSheetCols) {
         throw Error(file_name_of(owner_.target_path()) + ": sheet \"" + name_ + "\": cell (" +
@@ -281,11 +294,13 @@ void Worksheet::check_dropped_write(int row, int col) const {
 }
 
 bool Worksheet::has_cell(int row, int col) const {
+    check_held(row, col);
     const Slot* s = impl_->find(row, col);
     return s && s->kind != Slot::Empty;
 }
 
 const Cell* Worksheet::cell(int row, int col) const {
+    check_held(row, col);
     const Slot* s = impl_->find(row, col);
     if (!s || s->kind == Slot::Empty) return nullptr;
     // Bounded so that a scan over a large sheet does not copy the whole sheet.
@@ -322,6 +337,7 @@ const Cell* Worksheet::cell(int row, int col) const {
 
 void Worksheet::clear_cell(int row, int col) {
     check_open();
+    check_held(row, col);
     auto* s = const_cast<Slot*>(impl_->find(row, col));
     if (!s) return;
     impl_->forget_lookup(row, col);
@@ -341,6 +357,7 @@ bool Worksheet::remove_merged_range(int first_row, int first_col, int last_row, 
     // Chapters remove ranges they have just merged, so search from the end.
     auto found = std::find(merges.rbegin(), merges.rend(), wanted);
     if (found == merges.rend()) return false;
+    check_held(found->first_row, found->first_col);
     mark_merge(*found, false);
     merges.erase(std::next(found).base());
     return true;
@@ -366,6 +383,7 @@ std::vector<MergeRange> Worksheet::remove_merged_ranges(const std::vector<MergeR
     std::vector<std::size_t> removed;  // descending
     for (std::size_t i = merges.size(); i-- > 0 && !wanted.empty();) {
         if (wanted.erase(merges[i]) == 0) continue;
+        check_held(merges[i].first_row, merges[i].first_col);
         mark_merge(merges[i], false);
         removed.push_back(i);
     }
@@ -410,8 +428,12 @@ void Worksheet::check_image_place(int row, int col, const ImageInfo& info,
 }
 
 void Worksheet::set_row_height(int row, double points) {
-    check_cell(row, 0);
+    check_place(row, 0);
     auto& heights = impl_->row_heights;
+    // A row in the package keeps its height; setting the same one again is no change.
+    if (row < released_ && !(static_cast<std::size_t>(row) < heights.size() &&
+                             heights[static_cast<std::size_t>(row)] == points))
+        check_held(row, 0);
     if (static_cast<std::size_t>(row) >= heights.size())
         heights.resize(static_cast<std::size_t>(row) + 1, NAN);
     heights[static_cast<std::size_t>(row)] = points;
@@ -419,8 +441,8 @@ void Worksheet::set_row_height(int row, double points) {
 
 void Worksheet::set_column_width(int first_col, int last_col, double width, const Format* format) {
     if (first_col > last_col) std::swap(first_col, last_col);
-    check_cell(0, first_col);
-    check_cell(0, last_col);
+    check_place(0, first_col);
+    check_place(0, last_col);
     auto format_id = format_ref(format);
     auto& columns = impl_->columns;
     if (static_cast<std::size_t>(last_col) >= columns.size())
@@ -479,16 +501,16 @@ void Worksheet::fit_to_pages(int width, int height) {
 
 void Worksheet::repeat_rows(int first_row, int last_row) {
     if (first_row > last_row) std::swap(first_row, last_row);
-    check_cell(first_row, 0);
-    check_cell(last_row, 0);
+    check_place(first_row, 0);
+    check_place(last_row, 0);
     open_setup().repeat_rows = std::make_pair(first_row, last_row);
 }
 
 void Worksheet::set_print_area(int first_row, int first_col, int last_row, int last_col) {
     if (first_row > last_row) std::swap(first_row, last_row);
     if (first_col > last_col) std::swap(first_col, last_col);
-    check_cell(first_row, first_col);
-    check_cell(last_row, last_col);
+    check_place(first_row, first_col);
+    check_place(last_row, last_col);
     open_setup().print_area = MergeRange{first_row, first_col, last_row, last_col};
 }
 
@@ -506,13 +528,13 @@ void Worksheet::check_page_breaks(std::vector<int>& positions, const char* kind)
 }
 
 void Worksheet::set_h_pagebreaks(std::vector<int> rows) {
-    for (int row : rows) check_cell(row, 0);
+    for (int row : rows) check_place(row, 0);
     check_page_breaks(rows, "row");
     open_setup().h_breaks = std::move(rows);
 }
 
 void Worksheet::set_v_pagebreaks(std::vector<int> cols) {
-    for (int col : cols) check_cell(0, col);
+    for (int col : cols) check_place(0, col);
     check_page_breaks(cols, "column");
     open_setup().v_breaks = std::move(cols);
 }
@@ -526,14 +548,31 @@ void Worksheet::protect(const std::string& password, const Protection& permissio
 
 int Worksheet::max_row() const {
     const auto& rows = impl_->rows;
-    for (std::size_t r = rows.size(); r > 0; --r) {
+    for (std::size_t r = rows.size(); r > static_cast<std::size_t>(released_); --r) {
         const auto& cells = rows[r - 1];
         if (std::any_of(cells.begin(), cells.end(),
                         [](const Slot& s) { return s.kind != Slot::Empty; })) {
             return static_cast<int>(r);
         }
     }
-    return 0;
+    return released_max_row_;
+}
+
+void Worksheet::release_rows(int end_row) {
+    owner_.release_rows(*this, end_row);
+}
+
+void Worksheet::drop_rows(int end_row) {
+    auto& rows = impl_->rows;
+    const auto end = std::min(rows.size(), static_cast<std::size_t>(std::max(end_row, 0)));
+    for (auto r = static_cast<std::size_t>(released_); r < end; ++r) {
+        if (std::any_of(rows[r].begin(), rows[r].end(),
+                        [](const Slot& s) { return s.kind != Slot::Empty; }))
+            released_max_row_ = static_cast<int>(r) + 1;
+        std::vector<Slot>().swap(rows[r]);
+    }
+    impl_->looked_up.clear();
+    released_ = std::max(released_, end_row);
 }
 
 std::optional<double> Worksheet::row_height(int row) const {
@@ -618,6 +657,19 @@ void Workbook::finish_sheet(Worksheet& sheet) {
         writer_->add_sheet(sheet);
     });
     sheet.release_contents();
+}
+
+void Workbook::release_rows(Worksheet& sheet, int end_row) {
+    if (closed_)
+        throw Error(file_name_of(target_path_) + ": the workbook has already been written");
+    sheet.check_open();
+    end_row = std::min(end_row, kMaxSheetRows);
+    if (keep_rows_ || end_row <= sheet.released_rows()) return;
+    writing(target_path_, [&] {
+        if (!writer_) writer_ = std::make_unique<PackageWriter>(*this);
+        writer_->add_rows(sheet, end_row);
+    });
+    sheet.drop_rows(end_row);
 }
 
 void Workbook::check_before_write() const {

@@ -214,10 +214,18 @@ class Worksheet {
     // its cells are gone and it takes no more writes.
     bool finished() const { return finished_; }
 
+    // Hands the rows before `end_row` to the package now (Workbook::release_rows);
+    // their cells are gone, and writing or reading them throws.
+    void release_rows(int end_row);
+    int released_rows() const { return released_; }
+
   private:
     friend class Workbook;
     void release_contents();
     void check_open() const;
+    void check_place(int row, int col) const;
+    void check_held(int row, int col) const;
+    void drop_rows(int end_row);
     void check_page_breaks(std::vector<int>& positions, const char* kind) const;
     PageSetup& open_setup();
     std::string where(int row, int col) const;
@@ -235,6 +243,8 @@ class Worksheet {
     std::unique_ptr<Impl> impl_;
     std::vector<Image> images_;
     bool finished_ = false;
+    int released_ = 0;           // rows before it are in the package
+    int released_max_row_ = 0;   // max_row() of those rows
     std::unique_ptr<LayoutChecker> checker_;
     bool replacing_ = false;  // inside overwrite / overwrite_merge
 };
@@ -265,6 +275,14 @@ class Workbook {
     // holds one sheet's cells at a time; later writes to it throw. Nothing
     // reaches the disk before close().
     void finish_sheet(Worksheet& sheet);
+    // The same for the sheet's rows before `end_row`, so that a long sheet
+    // holds only the rows still being written; rows, merged ranges and
+    // drawings after them may still come. A formula handed over here that
+    // reads a cell outside these rows carries no cached value.
+    void release_rows(Worksheet& sheet, int end_row);
+    // Keeps rows in the model until their sheet is finished (release_rows
+    // does nothing), for readers of the model such as tests of a sheet writer.
+    void keep_rows(bool on) { keep_rows_ = on; }
 
     // Writes the package to a temporary file beside the target and renames it
     // over the target when complete. On failure no new file is left and an
@@ -281,6 +299,7 @@ class Workbook {
     std::vector<std::unique_ptr<Format>> formats_;
     bool strings_to_numbers_ = false;
     bool closed_ = false;
+    bool keep_rows_ = false;
     std::unique_ptr<PackageWriter> writer_;  // from the first finished sheet on
 };
 

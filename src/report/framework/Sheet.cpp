@@ -138,9 +138,13 @@ void Sheet::add_image(const std::string& path, int row, int col,
 }
 
 void Sheet::draw_page_borders() {
+    draw_page_borders(released_page_, page);
+}
+
+void Sheet::draw_page_borders(int first_page, int end_page) {
     const WriterScope frame(*dstSheet, io::WriterRole::Frame);
     const int c = cols_in_sheet - 1;
-    for (int pg = 1; pg < page; ++pg) {
+    for (int pg = first_page; pg < end_page; ++pg) {
         const int t = first_row_of_page(pg);
         const int b = t + rows_in_page - 1;
         for (int row = t + 1; row < b; ++row) {
@@ -159,18 +163,37 @@ void Sheet::draw_page_borders() {
 }
 
 void Sheet::write_page_number() {
+    write_page_number(released_page_, page);
+}
+
+void Sheet::write_page_number(int first_page, int end_page) {
     const bool proposal = kind == SheetKind::Proposal;
     const int col1 = proposal ? 22 : 19;
     const int col2 = proposal ? 23 : 21;
     const WriterScope number(*dstSheet, io::WriterRole::PageNumber);
-    for (int i = 0; i + 1 < page; ++i) {
+    for (int i = first_page - 1; i + 1 < end_page; ++i) {
         const int row = rows_in_page * (i + 1) - 1;
         write_merge(row, row, col1, col2, static_cast<double>(total_page + i), cfg.Style_FS8_B3_1);
     }
 }
 
+void Sheet::set_row_heights(int first_page, int end_page) {
+    for (int row = first_row_of_page(first_page); row < first_row_of_page(end_page); ++row)
+        dstSheet->set_row_height(row, kRowHeight);
+}
+
+void Sheet::release_finished_pages() {
+    if (page <= released_page_) return;
+    draw_page_borders(released_page_, page);
+    write_page_number(released_page_, page);
+    set_row_heights(released_page_, page);
+    dstSheet->release_rows(first_row_of_page(page));
+    released_page_ = page;
+}
+
 void Sheet::set_width_height() {
-    for (int row = 0; row < rows_in_page * page; ++row) dstSheet->set_row_height(row, kRowHeight);
+    // Through the page after the last one, as the sheets have always had it.
+    set_row_heights(released_page_, page + 1);
     if (kind == SheetKind::Proposal) {
         dstSheet->set_column_width(0, 45, kProposalColumnWidth);  // A to AT
     } else {

@@ -101,6 +101,8 @@ class Sheet {
     void add_image(const std::string& path, int row, int col, std::vector<std::uint8_t> image_data,
                    const io::ImageOptions& options = {});
 
+    // Borders, page numbers and row heights of the pages not handed to the
+    // package yet.
     void draw_page_borders();
     void write_page_number();
     void set_width_height();
@@ -145,6 +147,7 @@ class Sheet {
             chapter.num_system = static_cast<int>(n);
             chapter.Write();
             page = chapter.page_after();
+            release_finished_pages();
             after(i);
         }
     }
@@ -161,6 +164,7 @@ class Sheet {
         auto chapter = make();
         chapter.Write();
         page = chapter.page_after();
+        release_finished_pages();
     }
 
     // The family's sheet cost chapter, written when SystemTypeCost is 1; `make()`
@@ -171,12 +175,23 @@ class Sheet {
         if (type_cost_selected(steps)) write_chapter(trace, std::forward<Make>(make));
     }
 
+    // Finishes the pages before the current one (borders, page numbers, row
+    // heights) and hands their rows to the package, so that a long sheet holds
+    // only the chapter being written. Chapters never write on an earlier
+    // chapter's pages.
+    void release_finished_pages();
+
   private:
+    void draw_page_borders(int first_page, int end_page);
+    void write_page_number(int first_page, int end_page);
+    void set_row_heights(int first_page, int end_page);
     void apply_print_setup();
     static void trace_system(std::string_view trace, std::size_t i, std::size_t n);
     static void trace_chapter(std::string_view trace);
     // True when SystemTypeCost is 1; otherwise makes the cost chapter's `steps`.
     bool type_cost_selected(int steps) const;
+
+    int released_page_ = 1;  // pages before it are in the package
 };
 
 // The closing information's lines on sheets printed partly without page

@@ -29,6 +29,7 @@ class VeltoZSheetTest : public ::testing::Test {
         cfg.common_data = doc["Common"];
         set_document_folder(demo.string());
         cfg.get_output_workbook(::testing::TempDir() + "/never_written.xlsx");
+        cfg.output->keep_rows(true);  // the tests read the sheets' cells back
     }
     void TearDown() override {
         cfg.reset();
