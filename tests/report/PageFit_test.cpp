@@ -456,6 +456,21 @@ TEST_F(PageFitTest, LongTitlesAndNamesWrapInsideTheFrame) {
          }},
         {"single split block title", "Single",
          [](ojson& d, const std::string& t) { d["Single"]["Strings"]["Title"][1] = "2. " + t; }},
+        // A taller page top, a grown head and eight notes of two rows each
+        // leave the title one row.
+        {"table title kept to one row", "Single",
+         [](ojson& d, const std::string& t) {
+             for (const char* key : {"ProjectName", "SystemNameColumn", "Date"})
+                 d["Common"][key] = text(std::string("Page top ") + key, 120);
+             auto& strings = d["Single"]["Strings"];
+             strings["Title"][0] = "1. " + t;
+             strings["Design_Conditions"] =
+                 json_list(texts("Head", static_cast<int>(strings["Design_Conditions"].size()), 120));
+             for (auto& set : d["Single"]["System"]) {
+                 set["Notes"] = json_list(texts("Set note", 8, 120));
+                 set["Title"] = json_list(texts("Set title", static_cast<int>(set["Title"].size()), 120));
+             }
+         }},
     };
     const std::string long_text = text("Long name", 150);
     for (const Case& c : cases) {

@@ -287,7 +287,9 @@ void Chapter::write_table_head(const std::string& sPosStr, const TableTitle& tab
         last_title_ = numbered_title(table_title);
         const auto* style = doas ? cfg.Style_FS12_AHorL : cfg.Style_FS12_Bold_AHorL;
         const auto [rows, last_col] = title_line(table_title, head, head_rows);
-        if (rows == 1) {
+        // A title kept to one row that is longer than it is still merged
+        // inside the head's columns, never left to run past the frame.
+        if (rows == 1 && fits_on_one_line(mySheet, last_title_, style, head.first_col, last_col)) {
             mySheet.write(currow, head.first_col, last_title_, style);
         } else {
             write_text_block(currow, rows, head.first_col, last_col, last_title_, style, rows);
