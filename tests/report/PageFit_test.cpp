@@ -471,6 +471,25 @@ TEST_F(PageFitTest, LongTitlesAndNamesWrapInsideTheFrame) {
                  set["Title"] = json_list(texts("Set title", static_cast<int>(set["Title"].size()), 120));
              }
          }},
+        // Under a tall page top, a capped title and head and six long notes
+        // the table's rows keep to one grid row each.
+        {"table values in rows kept to one row", "Single",
+         [](ojson& d, const std::string& t) {
+             for (const char* key : {"ProjectName", "SystemNameColumn", "Date"})
+                 d["Common"][key] = text(std::string("Page top ") + key, 400);
+             auto& summary = d["Single"]["Summary"];
+             summary["Notes"] = json_list(texts("Summary note", 6, 400));
+             auto& strings = summary["Strings"];
+             strings["Title"] =
+                 json_list(texts("Summary title", static_cast<int>(strings["Title"].size()), 400));
+             strings["Units"] =
+                 json_list(texts("Unit head", static_cast<int>(strings["Units"].size()), 400));
+             for (auto& row : summary["Units"]) {
+                 for (auto& [key, value] : row.items()) {
+                     if (value.is_string()) value = t;
+                 }
+             }
+         }},
     };
     const std::string long_text = text("Long name", 150);
     for (const Case& c : cases) {

@@ -489,10 +489,11 @@ void Chapter::write_table_data(const TableRow& row, bool total, TableCase row_ca
     const int last = currow + std::max(height, 1) - 1;
     for (std::size_t i = 0; i < values.size(); ++i) {
         const io::Format* style = styles[i];
-        // A value longer than its cell wraps over the row's rows.
+        // A value longer than its cell wraps over the row's rows; also in a
+        // row kept to one grid row, where it shows what the row holds: shrunk
+        // on one line, LibreOffice prints it on pages right of the frame.
         if (const auto* text = std::get_if<std::string>(&values[i]);
-            text && last > currow &&
-            !fits_on_one_line(mySheet, *text, style, spans[i].first, spans[i].second - 1)) {
+            text && !fits_on_one_line(mySheet, *text, style, spans[i].first, spans[i].second - 1)) {
             style = cfg.wrapped(style);
         }
         mySheet.write_merge(currow, last, spans[i].first, spans[i].second - 1, values[i], style);
