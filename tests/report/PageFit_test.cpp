@@ -521,6 +521,58 @@ TEST_F(PageFitTest, LongTitlesAndNamesWrapInsideTheFrame) {
     }
 }
 
+// A table value that needs more rows than a page leaves under the table's
+// title and head (here a DOAS page whose notes foot is high) is set in the
+// smaller font, max(5 pt, 70 %), over the rows the page has; one that does
+// not fit even so keeps wrapping inside its cell. It is never left in a
+// one-line shrinking cell: LibreOffice printed those past the frame, on blank
+// extra pages.
+TEST_F(PageFitTest, TableValuesTallerThanThePageRoomStayInsideTheirCells) {
+    struct Case {
+        const char* name;
+        std::size_t length;  // of the first indoor unit's model name
+        double points;       // the size it is printed in
+    };
+    const std::vector<Case> cases = {
+        {"a name that needs one row more than the room", 150, 7.0},
+        {"a name that fits the room in the smaller font", 900, 5.0},
+        {"a name longer than the room holds in any font", 2500, 5.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = text("Indoor unit", c.length);
+        const auto messages = run_shaped("DOAS", [&](ojson& d) {
+            auto& system = d["DOAS"]["System"][0];
+            system["Notes"] = json_list(texts("Foot note", 4, 200));
+            for (auto& row : system["IDU"]) row["ModelName"] = name;
+        });
+        ASSERT_EQ(failure_text(messages), "<no failure>");
+        auto book = io::read_xlsx(output().string());
+        const auto& sheet = book->sheet_by_name("DOAS");
+        int found = 0;
+        for (int r = 0; r < sheet.nrows(); ++r) {
+            for (int col = 0; col < sheet.ncols(); ++col) {
+                if (sheet.cell_value(r, col).text != name) continue;
+                ++found;
+                SCOPED_TRACE(cell_name(r, col));
+                const auto& xf = book->xf_list()[static_cast<std::size_t>(sheet.cell_xf_index(r, col))];
+                EXPECT_TRUE(xf.wrap);
+                EXPECT_FALSE(xf.shrink_to_fit);
+                const auto& font = book->font_list()[static_cast<std::size_t>(xf.font_index)];
+                EXPECT_EQ(font.height, static_cast<int>(c.points * 20));
+                bool merged = false;
+                for (const auto& m : sheet.merged_cells()) {
+                    if (m.r1 != r || m.c1 != col) continue;
+                    merged = true;
+                    EXPECT_EQ((m.r2 - 1) / 44, r / 44) << "crosses its page's end";
+                }
+                EXPECT_TRUE(merged);
+            }
+        }
+        EXPECT_GT(found, 0);
+    }
+}
+
 // Drawings larger than their places and blocks that used to leave a page
 // holding nothing but its frame: every drawing is placed inside the frame of
 // one page above its page-number row, and every numbered page carries

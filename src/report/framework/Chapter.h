@@ -157,6 +157,13 @@ class Chapter {
     // `max_rows`, by default max_block_rows()).
     int text_rows(const std::string& text, const io::Format* style, int first_col, int last_col,
                   int rows = 1, int max_rows = 0) const;
+    // The style a value takes in a cell of `rows` grid rows over
+    // [first_col, last_col]: its own when it stands on one line there, else
+    // wrapped, and in the smaller font (max(5 pt, 70 %)) when the wrapped text
+    // needs more rows than the cell has. Never a one-line style for a text
+    // that does not fit: it would print past the cell.
+    const io::Format* cell_style(const std::string& text, const io::Format* style, int first_col,
+                                 int last_col, int rows) const;
     // The last column inside the frame.
     int content_last_col() const;
     // Writable rows from in-page row `first` up to, not including, the first row
@@ -234,6 +241,11 @@ class Chapter {
     // Grid rows a table row in these styles needs, and a head's rows with the
     // rows its longer texts add, per template row and in all.
     int row_height(const TableRow& row, const std::vector<const io::Format*>& styles) const;
+    // The grid rows of a table row that may take at most `most_rows`: as
+    // row_height, or with its longer texts in the smaller font when those
+    // need more (cell_style then sets them in it).
+    int fitted_row_height(const TableRow& row, const std::vector<const io::Format*>& styles,
+                          int most_rows) const;
     std::vector<int> head_row_heights(const CellRange& sPos, const HeadTexts& strings) const;
     int head_height(const CellRange& sPos, const HeadTexts& strings) const;
     // The title line's rows and the last column its text may use.

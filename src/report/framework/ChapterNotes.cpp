@@ -97,6 +97,16 @@ int Chapter::write_text_block_on_page(int row, int rows, int first_col, int last
     return row + write_text_block(row, rows, first_col, last_col, text, style);
 }
 
+const io::Format* Chapter::cell_style(const std::string& text, const io::Format* style,
+                                      int first_col, int last_col, int rows) const {
+    if (!style || text.empty()) return style;
+    const bool wraps = style->look().wrap && !style->look().shrink;
+    if (!wraps && fits_on_one_line(mySheet, text, style, first_col, last_col)) return style;
+    const io::Format* wrapping = cfg.wrapped(style);
+    if (rows_for_text(mySheet, text, wrapping, first_col, last_col) <= rows) return wrapping;
+    return cfg.wrapped(style, smallest_readable_size(font_of(style)));
+}
+
 int Chapter::content_last_col() const {
     return mySheet.cols_in_sheet - 2;
 }

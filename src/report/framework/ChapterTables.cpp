@@ -135,7 +135,12 @@ void Chapter::writeTable(Table t, TableCase case_, std::optional<std::vector<int
     // A row keeps to what a page holds under its title and head.
     const int most_rows =
         std::max(1, writable_row_range.end - (first_content_row() + title_rows + head_rows));
-    for (int& h : heights) h = std::min(h, most_rows);
+    for (std::size_t idx = 0; idx < rows.size(); ++idx) {
+        if (heights[idx] <= most_rows) continue;
+        const Look look = look_of(idx);
+        heights[idx] = fitted_row_height(rows[idx], row_styles(look.total, look.row_case, look.future),
+                                         most_rows);
+    }
     const std::size_t kept = std::min<std::size_t>(kKeptRows, rows.size());
     const int first_rows = std::max(1, rows_height(0, kept));
     const int page_number_row = rows_in_page - 1;
@@ -221,6 +226,19 @@ void Chapter::writeTablesSideBySide(Table left, Table right, TableCase case_, in
     writeTable(std::move(right), case_);
     page = std::max(page, left_page);
     currow = std::max(currow, left_row);
+}
+
+int Chapter::fitted_row_height(const TableRow& row, const std::vector<const io::Format*>& styles,
+                               int most_rows) const {
+    const int height = row_height(row, styles);
+    if (height <= most_rows) return height;
+    std::vector<const io::Format*> smaller;
+    for (const auto* style : styles) {
+        smaller.push_back(style ? cfg.wrapped(style, smallest_readable_size(font_of(style)))
+                                : style);
+    }
+    // Past that the cells show what their rows hold; each keeps all its text.
+    return std::min(row_height(row, smaller), most_rows);
 }
 
 int Chapter::row_height(const TableRow& row, const std::vector<const io::Format*>& styles) const {
@@ -489,12 +507,10 @@ void Chapter::write_table_data(const TableRow& row, bool total, TableCase row_ca
     const int last = currow + std::max(height, 1) - 1;
     for (std::size_t i = 0; i < values.size(); ++i) {
         const io::Format* style = styles[i];
-        // A value longer than its cell wraps over the row's rows; also in a
-        // row kept to one grid row, where it shows what the row holds: shrunk
-        // on one line, LibreOffice prints it on pages right of the frame.
-        if (const auto* text = std::get_if<std::string>(&values[i]);
-            text && !fits_on_one_line(mySheet, *text, style, spans[i].first, spans[i].second - 1)) {
-            style = cfg.wrapped(style);
+        // A value longer than its cell wraps over the row's rows.
+        if (const auto* text = std::get_if<std::string>(&values[i])) {
+            style = cell_style(*text, style, spans[i].first, spans[i].second - 1,
+                               last - currow + 1);
         }
         mySheet.write_merge(currow, last, spans[i].first, spans[i].second - 1, values[i], style);
     }

@@ -192,7 +192,9 @@ void Chapter::writeTableCost(Table t) {
     const int title_rows = title_height(table->title, head, head_rows);
     const int most_rows =
         std::max(1, writable_row_range.end - (first_content_row() + title_rows + head_rows));
-    for (int& h : heights) h = std::min(h, most_rows);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (heights[i] > most_rows) heights[i] = fitted_row_height(rows[i], plain, most_rows);
+    }
     const int first_rows = heights.empty() ? 2 : heights[0] + (heights.size() > 1 ? heights[1] : 1);
     if (!writable_row_range.contains(in_page) ||
         !fits(currow, title_rows + head_rows + first_rows, writable_row_range)) {
@@ -240,10 +242,8 @@ void Chapter::writeTableDataCost(const TableRow& row, bool bTotal, int height) {
     if (table) styles = with_number_looks(*table, std::move(styles));
     for (std::size_t i = 0; i < values.size(); ++i) {
         const io::Format* style = styles[i];
-        if (const auto* text = std::get_if<std::string>(&values[i]);
-            text && last > currow &&
-            !fits_on_one_line(mySheet, *text, style, first_col(i), last_col(i))) {
-            style = cfg.wrapped(style);
+        if (const auto* text = std::get_if<std::string>(&values[i])) {
+            style = cell_style(*text, style, first_col(i), last_col(i), last - currow + 1);
         }
         mySheet.write_merge(currow, last, first_col(i), last_col(i), values[i], style);
     }
