@@ -414,11 +414,21 @@ def main():
                                  timeout=600)
             what = (f"{name} (texts of {document.length} characters, drawing "
                     f"{document.drawing[0]}x{document.drawing[1]})")
-            if run.returncode != 0:
+            output = os.path.join(folder, "out", name + ".xlsx")
+            rerun = run.returncode != 0
+            if rerun:
                 failures.append(f"{what}: status {run.returncode}: "
                                 f"{run.stderr.strip().splitlines()[-1:] }")
-                continue
-            output = os.path.join(folder, "out", name + ".xlsx")
+                # A layout fault does not hide lost texts: the texts are
+                # checked in the workbook written without the checker.
+                if "internal layout error" not in run.stderr:
+                    continue
+                run = subprocess.run(
+                    [args.program, "report", os.path.join(folder, "report.json"), "--headless"],
+                    capture_output=True, text=True, env=dict(env, HVAC_LAYOUT_CHECK="0"),
+                    timeout=600)
+                if run.returncode != 0:
+                    continue
             texts, last_page = cell_texts(output)
             for path, text in document.texts.items():
                 if len(text) < 8 or not document.printed(path):
@@ -426,7 +436,8 @@ def main():
                 # Titles of some parts drop their first characters (Parts 5.1 to 5.3).
                 if text[3:] not in texts:
                     failures.append(f"{what}: {path} is not printed in full: {text[:40]}...")
-            outputs.append((what, output, last_page))
+            if not rerun:
+                outputs.append((what, output, last_page))
     if not args.no_pdf and outputs:
         pdf_dir = os.path.join(work, "pdf")
         os.makedirs(pdf_dir, exist_ok=True)
