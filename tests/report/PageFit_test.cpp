@@ -521,30 +521,36 @@ TEST_F(PageFitTest, LongTitlesAndNamesWrapInsideTheFrame) {
     }
 }
 
-// A table value that needs more rows than a page leaves under the table's
-// title and head (here a DOAS page whose notes foot is high) is set in the
-// smaller font, max(5 pt, 70 %), over the rows the page has; one that does
+// A table value or title that needs more rows than a page leaves under the
+// table's title and head (here a DOAS page whose notes foot is high) is set in
+// the smaller font, max(5 pt, 70 %), over the rows the page has; one that does
 // not fit even so keeps wrapping inside its cell. It is never left in a
-// one-line shrinking cell: LibreOffice printed those past the frame, on blank
-// extra pages.
+// one-line cell: LibreOffice printed those past the frame, on blank extra
+// pages.
 TEST_F(PageFitTest, TableValuesTallerThanThePageRoomStayInsideTheirCells) {
     struct Case {
         const char* name;
-        std::size_t length;  // of the first indoor unit's model name
-        double points;       // the size it is printed in
+        std::size_t length;
+        bool title;     // the indoor unit table's title, else its first model name
+        double points;  // the size it is printed in
     };
     const std::vector<Case> cases = {
-        {"a name that needs one row more than the room", 150, 7.0},
-        {"a name that fits the room in the smaller font", 900, 5.0},
-        {"a name longer than the room holds in any font", 2500, 5.0},
+        {"a name that needs one row more than the room", 150, false, 7.0},
+        {"a name that fits the room in the smaller font", 900, false, 5.0},
+        {"a name longer than the room holds in any font", 2500, false, 5.0},
+        {"a title that fits the room in the smaller font", 3000, true, 8.4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string name = text("Indoor unit", c.length);
+        const std::string name = text(c.title ? "Indoor unit table" : "Indoor unit", c.length);
         const auto messages = run_shaped("DOAS", [&](ojson& d) {
             auto& system = d["DOAS"]["System"][0];
             system["Notes"] = json_list(texts("Foot note", 4, 200));
-            for (auto& row : system["IDU"]) row["ModelName"] = name;
+            if (c.title) {
+                d["DOAS"]["Strings"]["Title"][4] = name;
+            } else {
+                for (auto& row : system["IDU"]) row["ModelName"] = name;
+            }
         });
         ASSERT_EQ(failure_text(messages), "<no failure>");
         auto book = io::read_xlsx(output().string());
@@ -552,19 +558,22 @@ TEST_F(PageFitTest, TableValuesTallerThanThePageRoomStayInsideTheirCells) {
         int found = 0;
         for (int r = 0; r < sheet.nrows(); ++r) {
             for (int col = 0; col < sheet.ncols(); ++col) {
-                if (sheet.cell_value(r, col).text != name) continue;
+                const std::string& value = sheet.cell_value(r, col).text;
+                if (value.size() < name.size() || value.substr(value.size() - name.size()) != name)
+                    continue;
                 ++found;
                 SCOPED_TRACE(cell_name(r, col));
                 const auto& xf = book->xf_list()[static_cast<std::size_t>(sheet.cell_xf_index(r, col))];
                 EXPECT_TRUE(xf.wrap);
                 EXPECT_FALSE(xf.shrink_to_fit);
                 const auto& font = book->font_list()[static_cast<std::size_t>(xf.font_index)];
-                EXPECT_EQ(font.height, static_cast<int>(c.points * 20));
+                EXPECT_EQ(font.height, static_cast<int>(c.points * 20 + 0.5));
                 bool merged = false;
                 for (const auto& m : sheet.merged_cells()) {
                     if (m.r1 != r || m.c1 != col) continue;
                     merged = true;
                     EXPECT_EQ((m.r2 - 1) / 44, r / 44) << "crosses its page's end";
+                    EXPECT_LE(m.c2, 40) << "runs into the frame";
                 }
                 EXPECT_TRUE(merged);
             }

@@ -305,12 +305,14 @@ void Chapter::write_table_head(const std::string& sPosStr, const TableTitle& tab
         last_title_ = numbered_title(table_title);
         const auto* style = doas ? cfg.Style_FS12_AHorL : cfg.Style_FS12_Bold_AHorL;
         const auto [rows, last_col] = title_line(table_title, head, head_rows);
-        // A title kept to one row that is longer than it is still merged
-        // inside the head's columns, never left to run past the frame.
         if (rows == 1 && fits_on_one_line(mySheet, last_title_, style, head.first_col, last_col)) {
             mySheet.write(currow, head.first_col, last_title_, style);
         } else {
-            write_text_block(currow, rows, head.first_col, last_col, last_title_, style, rows);
+            // A title held to fewer rows than it needs (a page with little
+            // room under its top) takes the smaller font, and never runs on
+            // past the frame from a one-line cell.
+            mySheet.write_merge(currow, currow + rows - 1, head.first_col, last_col, last_title_,
+                                cell_style(last_title_, style, head.first_col, last_col, rows));
         }
         if (!doas && table_title.comment && !table_title.comment->empty()) {
             mySheet.write(currow, head.last_col, *table_title.comment, cfg.Style_FS7_AHorR);
@@ -431,10 +433,7 @@ void Chapter::table_head_copy_with_strings(const CellRange& sPos, CellPos dPos,
         d.last_row += offset[static_cast<std::size_t>(m.r2 - sPos.first_row)];
         const io::Format* style = head_style(m.r1, m.c1);
         const int rows = d.last_row - d.first_row + 1;
-        if (!style->look().wrap && text_rows(strings[i], style, d.first_col, d.last_col, rows) > 1 &&
-            !fits_on_one_line(mySheet, strings[i], style, d.first_col, d.last_col)) {
-            style = cfg.wrapped(style);
-        }
+        style = cell_style(strings[i], style, d.first_col, d.last_col, rows);
         mySheet.write_merge(d.first_row, d.last_row, d.first_col, d.last_col, strings[i], style);
     }
 }
