@@ -38,21 +38,17 @@ scripts/install-deps.sh --windows
 
 # --- Debian source packages through a private APT configuration -------------
 apt_dir=$cache/apt
-setup_apt() {
-    mkdir -p "$apt_dir/etc/sources.list.d" "$apt_dir/etc/preferences.d" \
-        "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
-    # The deb-src twins of this machine's own deb lines: same archives, same suites.
-    local suites
+# The deb-src twins of this machine's own deb lines: same archives, same suites.
+apt_sources() {
+    local suites keyring=/usr/share/keyrings/debian-archive-keyring.gpg
     suites=$(. /etc/os-release && echo "${VERSION_CODENAME}")
-    : >"$apt_dir/etc/sources.list"
-    local keyring=/usr/share/keyrings/debian-archive-keyring.gpg
     for s in "$suites" "$suites-updates"; do
-        echo "deb-src [signed-by=$keyring] http://deb.debian.org/debian $s main" \
-            >>"$apt_dir/etc/sources.list"
+        echo "deb-src [signed-by=$keyring] http://deb.debian.org/debian $s main"
     done
-    echo "deb-src [signed-by=$keyring] http://deb.debian.org/debian-security $suites-security main" \
-        >>"$apt_dir/etc/sources.list"
-    cat >"$apt_dir/apt.conf" <<EOF
+    echo "deb-src [signed-by=$keyring] http://deb.debian.org/debian-security $suites-security main"
+}
+apt_config() {
+    cat <<EOF
 Dir::Etc::sourcelist "$apt_dir/etc/sources.list";
 Dir::Etc::sourceparts "$apt_dir/etc/sources.list.d";
 Dir::Etc::preferencesparts "$apt_dir/etc/preferences.d";
@@ -60,16 +56,34 @@ Dir::State::Lists "$apt_dir/lists";
 Dir::Cache "$apt_dir/cache";
 APT::Sandbox::User "root";
 EOF
-    # Lists older than a day are refreshed; a failed refresh keeps the old ones.
-    if [ -z "$(find "$apt_dir/lists" -maxdepth 1 -name '*Sources*' -mmin -1440 2>/dev/null)" ]; then
+}
+# Lists older than a day are refreshed.
+apt_lists_fresh() {
+    [ -n "$(find "$apt_dir/lists" -maxdepth 1 -name '*Sources*' -mmin -1440 2>/dev/null)" ]
+}
+# Whether the private APT configuration is in place and its lists fresh: read only.
+apt_ready() {
+    [ "$(cat "$apt_dir/etc/sources.list" 2>/dev/null)" = "$(apt_sources)" ] &&
+        [ "$(cat "$apt_dir/apt.conf" 2>/dev/null)" = "$(apt_config)" ] && apt_lists_fresh
+}
+# Writes the configuration and refreshes the lists: under the exclusive lock only.
+setup_apt() {
+    mkdir -p "$apt_dir/etc/sources.list.d" "$apt_dir/etc/preferences.d" \
+        "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
+    apt_sources >"$apt_dir/etc/sources.list"
+    apt_config >"$apt_dir/apt.conf"
+    # A failed refresh keeps the old lists.
+    if ! apt_lists_fresh; then
         APT_CONFIG=$apt_dir/apt.conf apt-get update -qq ||
             [ -n "$(find "$apt_dir/lists" -maxdepth 1 -name '*Sources*')" ]
     fi
 }
 
-# The versions of source package $1 that the lists offer, newest first.
+# The versions of source package $1 that the lists offer, newest first; APT's
+# binary caches stay in memory, so that this writes nothing under a shared lock.
 source_versions() {
-    APT_CONFIG=$apt_dir/apt.conf apt-cache showsrc --only-source "$1" 2>/dev/null |
+    APT_CONFIG=$apt_dir/apt.conf apt-cache -o Dir::Cache::pkgcache= -o Dir::Cache::srcpkgcache= \
+        showsrc --only-source "$1" 2>/dev/null |
         awk '/^Version:/ {print $2}' | sort -Vr | uniq
 }
 
@@ -202,40 +216,61 @@ deps=(fmtlib nlohmann-json3 pugixml expat libpng1.6 libjpeg-turbo libzip googlet
 # The package writer's zip container.
 deps+=(minizip)
 
-# Builds that share the cache take turns: one that rebuilds a library holds
-# the cache alone, the others use it together.
-exec 9>"$cache/.lock"
-flock 9
-setup_apt
-for pkg in "${deps[@]}"; do
-    # The newest version the archive still serves (a security update may be
-    # listed before its files reach the mirror).
-    builder=build_${pkg//[.-]/_}
-    # The recipe: this package's build function and the common cross settings,
-    # wherever the clone is (CI builds in a fresh one).
-    recipe=$( (declare -f "$builder" cmake_dep; echo "${cmake_cross[*]//"$root"/}"
-        cat "$root/cmake/mingw-w64-x86_64.cmake") | sha256sum | cut -c1-16)
-    version=
-    for candidate in $(source_versions "$pkg"); do
-        stamp="$candidate $compiler_id $recipe"
-        if [ "$(cat "$cache/stamps/$pkg" 2>/dev/null)" = "$stamp" ] ||
-            fetch_source "$pkg" "$candidate"; then
-            version=$candidate
-            break
-        fi
+# The recipe of package $1: its build function and the common cross settings,
+# wherever the clone is (CI builds in a fresh one).
+recipe_of() {
+    (declare -f "build_${1//[.-]/_}" cmake_dep; echo "${cmake_cross[*]//"$root"/}"
+        cat "$root/cmake/mingw-w64-x86_64.cmake") | sha256sum | cut -c1-16
+}
+
+# Whether every library is built from the newest source the lists offer, with
+# this compiler and recipe: read only, so that builds can ask it together.
+deps_current() {
+    apt_ready || return 1
+    local pkg newest
+    for pkg in "${deps[@]}"; do
+        newest=$(source_versions "$pkg" | head -n 1)
+        [ -n "$newest" ] &&
+            [ "$(cat "$cache/stamps/$pkg" 2>/dev/null)" = "$newest $compiler_id $(recipe_of "$pkg")" ] ||
+            return 1
     done
-    if [ -z "$version" ]; then
-        echo "build-windows.sh: the source of $pkg cannot be fetched through the private APT lists" >&2
-        exit 1
-    fi
-    stamp_file=$cache/stamps/$pkg
-    if [ "$(cat "$stamp_file" 2>/dev/null)" = "$stamp" ]; then continue; fi
-    echo "Building $pkg $version for Windows"
-    "$builder" "$(source_folder "$pkg" "$version")"
-    mkdir -p "$cache/stamps"
-    echo "$stamp" >"$stamp_file"
-done
+}
+
+# Builds that share the cache use it together; one that must rebuild a library
+# (or refresh the lists) holds it alone, and looks again once it does: another
+# build may have done the work meanwhile.
+exec 9>"$cache/.lock"
 flock -s 9
+if ! deps_current; then
+    flock 9
+    setup_apt
+    for pkg in "${deps[@]}"; do
+        builder=build_${pkg//[.-]/_}
+        recipe=$(recipe_of "$pkg")
+        # The newest version the archive still serves (a security update may be
+        # listed before its files reach the mirror).
+        version=
+        for candidate in $(source_versions "$pkg"); do
+            stamp="$candidate $compiler_id $recipe"
+            if [ "$(cat "$cache/stamps/$pkg" 2>/dev/null)" = "$stamp" ] ||
+                fetch_source "$pkg" "$candidate"; then
+                version=$candidate
+                break
+            fi
+        done
+        if [ -z "$version" ]; then
+            echo "build-windows.sh: the source of $pkg cannot be fetched through the private APT lists" >&2
+            exit 1
+        fi
+        stamp_file=$cache/stamps/$pkg
+        if [ "$(cat "$stamp_file" 2>/dev/null)" = "$stamp" ]; then continue; fi
+        echo "Building $pkg $version for Windows"
+        "$builder" "$(source_folder "$pkg" "$version")"
+        mkdir -p "$cache/stamps"
+        echo "$stamp" >"$stamp_file"
+    done
+    flock -s 9
+fi
 [ "$deps_only" = 1 ] && exit 0
 
 # --- The program and its tests ----------------------------------------------

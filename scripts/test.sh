@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test, then again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, then cross-built for Windows under Wine
-# (scripts/build-windows.sh; HVAC_WINDOWS=0 leaves that out of a local run).
+# (scripts/build-windows.sh, built beside the Linux stages; HVAC_WINDOWS=0
+# leaves it out of a local run).
 # GUI tests need a display: the suite runs under xvfb-run when none is set.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -54,7 +55,30 @@ run_ctest() {
 
 # Every document a test runs to completion is kept, then checked against its schema.
 accepted=$(mktemp -d)
-trap 'rm -rf "$accepted" "$stage_times"' EXIT
+windows_log=$(mktemp)
+windows_build=
+cleanup() {
+    # A failed Linux stage ends the Windows build too (its own process group).
+    [ -z "$windows_build" ] || kill -- "-$windows_build" 2>/dev/null || true
+    rm -rf "$accepted" "$stage_times" "$windows_log"
+}
+trap cleanup EXIT
+
+# The Windows build compiles from the start at the lowest priority, on the
+# processor time the Linux stages leave (their tests wait much of theirs);
+# its tests run after the Linux ones.
+windows=${HVAC_WINDOWS:-1}
+if [ "$windows" != 0 ]; then
+    set -m
+    (
+        start=$SECONDS
+        nice -n 19 scripts/build-windows.sh --no-tests
+        echo "test.sh: Windows build, beside the Linux stages at low priority:" \
+            "$((SECONDS - start)) s" >&2
+    ) >"$windows_log" 2>&1 &
+    windows_build=$!
+    set +m
+fi
 # The plain build is the optimised one packagers make, so its warnings are caught too.
 scripts/build.sh build -DCMAKE_BUILD_TYPE=Release
 HVAC_ACCEPTED_DOCUMENTS=$accepted run_ctest build
@@ -64,15 +88,22 @@ stage "Linux Release build and tests"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:suppressions=$PWD/scripts/asan.supp
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# Line tables are all a sanitizer's report needs, and full debug information
-# costs the build time.
-scripts/build.sh build-sanitize -DHVAC_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1
+# Of the Release type, so that its tests' own code is compiled as the plain
+# build's and comes from the compile cache; the product code is instrumented,
+# unoptimised and has its assertions whatever the type (CMakeLists.txt).
+scripts/build.sh build-sanitize -DHVAC_SANITIZE=ON -DCMAKE_BUILD_TYPE=Release
 run_ctest build-sanitize
 stage "Linux sanitizer build and tests"
 
-# The Windows build, its tests under Wine, and the eight samples written under
-# Wine against this Release build's.
-if [ "${HVAC_WINDOWS:-1}" != 0 ]; then
+# The Windows tests under Wine, and the eight samples written under Wine
+# against this Release build's.
+if [ "$windows" != 0 ]; then
+    status=0
+    wait "$windows_build" || status=$?
+    windows_build=
+    cat "$windows_log" >&2
+    [ "$status" = 0 ] || exit "$status"
+    stage "waiting for the Windows build"
     HVAC_LINUX_EXE=$PWD/build/hvac-print scripts/build-windows.sh
-    stage "Windows build, tests under Wine and sample comparison"
+    stage "Windows tests under Wine and sample comparison"
 fi

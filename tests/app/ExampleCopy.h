@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "io/util/Json.h"
+#include "testutil/BuildPaths.h"
 
 // A private copy of the bundled samples (examples/) for a test to change.
 namespace hvac::testing_support {

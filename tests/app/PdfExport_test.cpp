@@ -13,6 +13,7 @@
 #include "platform/Files.h"
 #include "platform/System.h"
 #include "settings/Config.h"
+#include "testutil/BuildPaths.h"
 
 namespace hvac::app {
 namespace {

@@ -18,6 +18,7 @@
 #include "app/GuiCore.h"
 #include "platform/Files.h"
 #include "platform/System.h"
+#include "testutil/BuildPaths.h"
 #include "testutil/Terminal.h"
 
 namespace hvac::app {

@@ -12,6 +12,7 @@
 #include "platform/Files.h"
 #include "platform/Process.h"
 #include "platform/System.h"
+#include "testutil/BuildPaths.h"
 
 namespace hvac::testing_support {
 

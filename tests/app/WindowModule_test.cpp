@@ -13,6 +13,7 @@
 #include "ProgramWindow.h"
 #include "RunProgram.h"
 #include "platform/System.h"
+#include "testutil/BuildPaths.h"
 
 namespace hvac::app {
 namespace {

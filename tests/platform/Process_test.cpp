@@ -8,6 +8,7 @@
 
 #include "platform/Files.h"
 #include "platform/System.h"
+#include "testutil/BuildPaths.h"
 
 namespace hvac::platform {
 namespace {

@@ -13,6 +13,7 @@
 #include "io/util/Json.h"
 #include "io/workbook/PackageXml.h"
 #include "settings/Config.h"
+#include "testutil/BuildPaths.h"
 
 namespace hvac::equipment_test {
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "testutil/BuildPaths.h"
+
 // Shared helpers of the side-export tests: scratch folders and package parts.
 namespace hvac::side_test {
 

@@ -19,6 +19,7 @@
 #include "platform/System.h"
 #include "platform/Files.h"
 #include "app/RunProgram.h"
+#include "testutil/BuildPaths.h"
 
 namespace hvac {
 namespace {

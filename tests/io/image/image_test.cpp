@@ -11,6 +11,7 @@
 #include "io/image/ImageFixtures.h"
 #include "io/util/Error.h"
 #include "platform/Files.h"
+#include "testutil/BuildPaths.h"
 
 using namespace hvac::io;
 using fixtures::RgbaImage;

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "io/util/Error.h"
+#include "testutil/BuildPaths.h"
 #include "testutil/ErrorOf.h"
 
 namespace hvac::io {

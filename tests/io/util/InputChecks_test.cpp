@@ -8,6 +8,7 @@
 #include "io/util/Error.h"
 #include "io/util/Json.h"
 #include "io/util/Paths.h"
+#include "testutil/BuildPaths.h"
 #include "testutil/ErrorOf.h"
 
 namespace hvac {

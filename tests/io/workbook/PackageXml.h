@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "testutil/BuildPaths.h"
+
 // Reads the parts of a written .xlsx package, for checks that the cell
 // reader does not cover (formula text, page setup, protection, drawings).
 class PackageXml {

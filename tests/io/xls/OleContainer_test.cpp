@@ -13,6 +13,7 @@
 #include "CfbWriter.h"
 #include "io/util/ByteSource.h"
 #include "io/util/Error.h"
+#include "testutil/BuildPaths.h"
 
 namespace hvac::io::xls {
 namespace {

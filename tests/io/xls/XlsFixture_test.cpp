@@ -12,6 +12,7 @@
 #include "io/xls/ByteReader.h"
 #include "io/xls/XlsReader.h"
 #include "io/xlsx/XlsxReader.h"
+#include "testutil/BuildPaths.h"
 
 namespace hvac::io {
 namespace {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "io/util/Error.h"
+#include "testutil/BuildPaths.h"
 
 namespace hvac::io {
 namespace {
