@@ -223,16 +223,26 @@ recipe_of() {
         cat "$root/cmake/mingw-w64-x86_64.cmake") | sha256sum | cut -c1-16
 }
 
-# Whether every library is built from the newest source the lists offer, with
-# this compiler and recipe: read only, so that builds can ask it together.
+# Listed versions whose source the archive did not serve are marked, and not
+# asked for again for a day.
+unserved=$cache/unserved
+unserved_lately() {
+    [ -n "$(find "$unserved/$1=$2" -mmin -1440 2>/dev/null)" ]
+}
+
+# Whether every library is built from the newest source the lists offer (or
+# the newest served lately), with this compiler and recipe: read only, so that
+# builds can ask it together.
 deps_current() {
     apt_ready || return 1
-    local pkg newest
+    local pkg candidate stamp
     for pkg in "${deps[@]}"; do
-        newest=$(source_versions "$pkg" | head -n 1)
-        [ -n "$newest" ] &&
-            [ "$(cat "$cache/stamps/$pkg" 2>/dev/null)" = "$newest $compiler_id $(recipe_of "$pkg")" ] ||
-            return 1
+        stamp=$(cat "$cache/stamps/$pkg" 2>/dev/null) || return 1
+        for candidate in $(source_versions "$pkg") ''; do
+            [ -n "$candidate" ] || return 1
+            [ "$stamp" != "$candidate $compiler_id $(recipe_of "$pkg")" ] || break
+            unserved_lately "$pkg" "$candidate" || return 1
+        done
     done
 }
 
@@ -257,6 +267,8 @@ if ! deps_current; then
                 version=$candidate
                 break
             fi
+            mkdir -p "$unserved"
+            touch "$unserved/$pkg=$candidate"
         done
         if [ -z "$version" ]; then
             echo "build-windows.sh: the source of $pkg cannot be fetched through the private APT lists" >&2
