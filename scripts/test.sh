@@ -98,6 +98,9 @@ stage "Linux sanitizer build and tests"
 # The Windows tests under Wine, and the eight samples written under Wine
 # against this Release build's.
 if [ "$windows" != 0 ]; then
+    # Waited for, it no longer gives way (where the system lets a process raise
+    # its priority again): on a shared machine it would wait for every other.
+    renice -n 0 -g "$windows_build" >/dev/null 2>&1 || true
     status=0
     wait "$windows_build" || status=$?
     windows_build=
