@@ -24,6 +24,82 @@ namespace {
 // value far from the end of the stack.
 constexpr int kMaxNesting = 256;
 
+// Builds the document as nlohmann's own DOM parser does (a repeated key keeps
+// its first place and takes the last value), but grows an object's members
+// by moving them: the ordered map's members hold const keys, so its vector
+// would copy every member's whole value each time it grows, and the members
+// of a document's top level are its largest subtrees.
+class DocumentBuilder {
+  public:
+    explicit DocumentBuilder(ojson& root) : root_(root) {}
+
+    bool null() { return add(nullptr); }
+    bool boolean(bool value) { return add(value); }
+    bool number_integer(ojson::number_integer_t value) { return add(value); }
+    bool number_unsigned(ojson::number_unsigned_t value) { return add(value); }
+    bool number_float(ojson::number_float_t value, const std::string&) { return add(value); }
+    bool string(std::string& value) { return add(value); }
+    bool binary(ojson::binary_t& value) { return add(std::move(value)); }
+    bool start_object(std::size_t) {
+        open_.push_back(place(ojson::value_t::object));
+        return true;
+    }
+    bool key(std::string& name) {
+        auto& members = open_.back()->get_ref<ojson::object_t&>();
+        if (members.size() == members.capacity()) {
+            ojson::object_t grown;
+            grown.reserve(std::max<std::size_t>(1, 2 * members.size()));
+            for (auto& [member, value] : members) grown.emplace_back(member, std::move(value));
+            members.swap(grown);
+        }
+        member_ = &members[name];
+        return true;
+    }
+    bool end_object() {
+        open_.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) {
+        open_.push_back(place(ojson::value_t::array));
+        return true;
+    }
+    bool end_array() {
+        open_.pop_back();
+        return true;
+    }
+    template <class Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception& failure) {
+        throw failure;
+    }
+
+  private:
+    template <class Value>
+    bool add(Value&& value) {
+        place(std::forward<Value>(value));
+        return true;
+    }
+    // The new value's place: the root, the next element of the open array, or
+    // the member of the open object named last.
+    template <class Value>
+    ojson* place(Value&& value) {
+        if (open_.empty()) {
+            root_ = ojson(std::forward<Value>(value));
+            return &root_;
+        }
+        if (open_.back()->is_array()) {
+            auto& elements = open_.back()->get_ref<ojson::array_t&>();
+            elements.emplace_back(std::forward<Value>(value));
+            return &elements.back();
+        }
+        *member_ = ojson(std::forward<Value>(value));
+        return member_;
+    }
+
+    ojson& root_;
+    std::vector<ojson*> open_;  // the objects and arrays being filled, innermost last
+    ojson* member_ = nullptr;
+};
+
 // The first offset outside a string literal for which `stop(i)` holds, if any.
 template <class Stop>
 std::optional<std::size_t> first_outside_strings(std::string_view text, Stop&& stop) {
@@ -123,7 +199,10 @@ ojson parse_json_text(std::string_view text, const std::string& path) {
                                 kMaxNesting, place_of(text, *at)));
     }
     try {
-        return ojson::parse(text);
+        ojson document;
+        DocumentBuilder builder(document);
+        ojson::sax_parse(text, &builder);
+        return document;
     } catch (const ojson::exception& e) {
         // The parser's "[json.exception.parse_error.101] " tag means nothing
         // to a user; its place and reason do.

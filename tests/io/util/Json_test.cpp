@@ -48,3 +48,33 @@ TEST(JsonRef, LongDocumentTextsAreCutInMessages) {
 
 }  // namespace
 }  // namespace hvac
+
+namespace {
+
+// The document reader gives what nlohmann's own parser gives, member order
+// and repeated keys included, also for objects of many members.
+TEST(JsonDocument, ReadsAsTheLibraryParserDoes) {
+    std::string wide = "{";
+    for (int i = 0; i < 40; ++i) {
+        wide += (i ? ", \"k" : "\"k") + std::to_string(39 - i) + "\": {\"list\": [" +
+                std::to_string(i) + ", {\"x\": [[" + std::to_string(i) + "]]}]}";
+    }
+    wide += ", \"k7\": \"again\"}";
+    const std::string texts[] = {
+        "{}",
+        "[]",
+        "7",
+        "\"text\"",
+        "null",
+        "{\"b\": 1, \"a\": [true, false, null, -2, 18446744073709551615, 1.5e3, \"s\"]}",
+        "{\"a\": 1, \"b\": {\"c\": [1, {\"d\": 2}], \"e\": {}}, \"a\": [3], \"f\": \"\\u00e9\"}",
+        "[{\"z\": 1, \"y\": 2}, [], [[]], {\"x\": {\"w\": {}}}]",
+        wide,
+    };
+    for (const std::string& text : texts) {
+        const hvac::ojson read = hvac::parse_json_text(text, "t.json");
+        EXPECT_EQ(read.dump(), hvac::ojson::parse(text).dump()) << text;
+    }
+}
+
+}  // namespace
